@@ -1,0 +1,31 @@
+# vx_add_test(NAME SOURCES files... LIBS targets... [GUI] [LABELS ...] [RESOURCE_LOCK ...])
+#
+# One test program per core or window. Plain tests link GoogleTest; GUI tests use
+# Qt Test and run headless (offscreen platform, SDL's dummy audio driver).
+find_package(GTest REQUIRED)
+
+function(vx_add_test name)
+    cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_compile_definitions(${name} PRIVATE
+        VX_PROGRAM_DIR="${VX_PROGRAM_DIR}"
+        VX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    if(T_GUI)
+        target_link_libraries(${name} PRIVATE Qt6::Test)
+        add_test(NAME ${name} COMMAND ${name})
+    else()
+        target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
+        add_test(NAME ${name} COMMAND ${name})
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy"
+        TIMEOUT 600)
+    if(T_LABELS)
+        set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+    endif()
+    if(T_RESOURCE_LOCK)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_RESOURCE_LOCK}")
+    endif()
+endfunction()

@@ -1,0 +1,172 @@
+// Process control against real child processes.
+
+#include "processcontrol.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace vx;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A copy of `sleep` under the given name, so the process carries that name.
+QString sleeperNamed(const QTemporaryDir& dir, const QString& name)
+{
+    const QString path = dir.filePath(name);
+    QFile::copy(QStringLiteral("/bin/sleep"), path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+bool waitUntil(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 400; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    return condition();
+}
+
+bool processGone(pid_t pid)
+{
+    return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+} // namespace
+
+TEST(ProcessControl, FindsEndsAndReapsEveryProcessOfAName)
+{
+    QTemporaryDir dir;
+    const QString core = sleeperNamed(dir, QStringLiteral("nimbrelspeechcore.exe"));
+    const pid_t first = startProgram('"' + core + "\" 30", ShowMode::Hidden, dir.path() + '/');
+    const pid_t second = startProgram('"' + core + "\" 30", ShowMode::Hidden, dir.path() + '/');
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    ASSERT_TRUE(waitUntil([] { return findProcesses("nimbrelspeechcore.exe").size() == 2; }));
+
+    EXPECT_TRUE(CheckTask("NIMBRELSPEECHCORE.EXE"));
+    EXPECT_TRUE(CheckTask("NimbrelSpeechCore.exe"));
+    EXPECT_TRUE(CheckTask(core)) << "the whole executable name matches too";
+    EXPECT_FALSE(CheckTask("nimbrelspeechcore"));
+
+    EndProcess("Nimbrelspeechcore.EXE");
+    EXPECT_TRUE(waitUntil([&] { return processGone(first) && processGone(second); }))
+        << "both ended and reaped, no zombie left";
+    EXPECT_FALSE(CheckTask("nimbrelspeechcore.exe"));
+}
+
+TEST(ProcessControl, OnlyAsciiLettersAreFolded)
+{
+    QTemporaryDir dir;
+    const QString program = sleeperNamed(dir, QStringLiteral("vx-ç-core"));
+    const pid_t pid = startProgram('"' + program + "\" 30", ShowMode::Hidden, dir.path() + '/');
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitUntil([] { return CheckTask("vx-ç-core"); }));
+    EXPECT_TRUE(CheckTask("VX-ç-CORE"));
+    EXPECT_FALSE(CheckTask("vx-Ç-core"));
+    killexe("VX-ç-CORE");
+    EXPECT_FALSE(CheckTask("vx-ç-core"));
+    EXPECT_TRUE(waitUntil([&] { return processGone(pid); }));
+}
+
+TEST(ProcessControl, KillexeWithoutProcessReturnsAtOnce)
+{
+    const auto start = std::chrono::steady_clock::now();
+    killexe("no-such-program-here.exe");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+}
+
+TEST(ProcessControl, ChildrenStartedWithoutWaitingAreReaped)
+{
+    const pid_t pid = startProgram("sh -c \"exit 0\"", ShowMode::Hidden, QDir::tempPath() + '/');
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(waitUntil([&] { return processGone(pid); }));
+}
+
+TEST(ProcessControl, RunAndWaitReturnsTheExitCode)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + '/';
+    // A program in the program's folder is found by its bare name.
+    QFile script(dir.filePath("tool.sh"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho \"$1\" > \"$2\"\nexit 7\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const QString out = dir.filePath("out put.txt");
+    EXPECT_EQ(RunAndWait("tool.sh \"a b\" \"" + out + '"', false, folder), 7);
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "a b\n");
+
+    EXPECT_EQ(RunAndWait("sh -c \"exit 0\"", false, folder), 0);
+    EXPECT_EQ(RunAndWait("sh -c \"exit 255\"", true, folder), 255);
+    EXPECT_TRUE(QFileInfo::exists(folder + "sh.log")) << "a shown program's output goes to a log";
+}
+
+TEST(ProcessControl, RunAndWaitRefusesWhatCannotStart)
+{
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunAndWait("/no/such/program.exe /x", false, "/tmp/"), -1);
+    EXPECT_EQ(RunAndWait("no-such-program.exe", false, "/tmp/"), -1);
+    EXPECT_EQ(RunAndWait("", false, "/tmp/"), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "nothing is waited for";
+    EXPECT_EQ(RunAndWait("true " + QString(510, 'x'), false, "/tmp/"), -1) << "over 512 characters";
+    EXPECT_EQ(RunAndWait("true " + QString(500, 'x'), false, "/tmp/"), 0);
+}
+
+TEST(ProcessControl, CommandLinesSplitAsOnWindows)
+{
+    const struct
+    {
+        const char* line;
+        QStringList words;
+    } cases[] = {
+        {"a b  c", {"a", "b", "c"}},
+        {"\"C:/Program Files/core.exe\" /runid:6", {"C:/Program Files/core.exe", "/runid:6"}},
+        {"core /filename:\"/tmp/my file.wav\" /lang:en-US", {"core", "/filename:/tmp/my file.wav", "/lang:en-US"}},
+        {"a \"\" b", {"a", "", "b"}},
+        {"a\\\"b", {"a\"b"}},
+        {"\"a\\\\\" b", {"a\\", "b"}},
+        {"a\\b", {"a\\b"}},
+        {"\"say \"\"hi\"\"\"", {"say \"hi\""}},
+        {"  ", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(splitCommandLine(QString::fromUtf8(c.line)), c.words) << c.line;
+}
+
+TEST(ProcessControl, PDelayHandlesEventsAtLeastOnce)
+{
+    for (int ms : {0, -5}) {
+        bool handled = false;
+        QTimer::singleShot(0, [&] { handled = true; });
+        const auto start = std::chrono::steady_clock::now();
+        PDelay(ms);
+        EXPECT_TRUE(handled);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, 5ms);
+    }
+    bool handled = false;
+    QTimer::singleShot(30, [&] { handled = true; });
+    PDelay(60);
+    EXPECT_TRUE(handled) << "timers fire inside the wait";
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Control of outside programs (the speech core, the converter) by executable name.
+//
+// Names compare equal after folding the ASCII letters a-z to A-Z; no other character
+// is folded. A process matches a name when the file-name part or the whole of its
+// executable path, or of its first command-line word, equals the name.
+// Ending a process sends SIGKILL. Everything here runs on the calling thread.
+
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+#include <vector>
+
+namespace vx {
+
+// How a started console program is shown: hidden sends its output to /dev/null,
+// shown or minimised appends it to "<program name>.log" in the program's folder.
+enum class ShowMode { Hidden, Shown, Minimised };
+
+bool sameProgramName(const QString& a, const QString& b);
+
+// Process identifiers of the running processes that match the name.
+std::vector<pid_t> findProcesses(const QString& exeFileName);
+
+bool CheckTask(const QString& exeFileName);
+void EndProcess(const QString& fileName);
+
+// Repeats EndProcess until no matching process is left. A process that refuses to
+// go (another user's, for instance) is given up after killexeLimitMs.
+constexpr int killexeLimitMs = 3000;
+void killexe(const QString& fileName);
+
+// Splits a command line with the quoting rules of Windows programs: blanks separate
+// words, double quotes group them and are removed, backslashes before a quote escape it.
+QStringList splitCommandLine(const QString& commandLine);
+
+// The command line's program, looked up in the program's folder, then the working
+// directory, then along PATH; empty when none is found.
+QString resolveProgram(const QString& program, const QString& programFolder);
+
+// Starts a command line and blocks until it ends; no events are handled meanwhile.
+// Returns the exit code, or -1 when it could not be started. Command lines longer
+// than runAndWaitMaxLength characters are refused (-1) rather than cut, since a cut
+// command line could run something else.
+constexpr int runAndWaitMaxLength = 512;
+int RunAndWait(const QString& commandLine, bool show, const QString& programFolder);
+
+// Starts a command line without waiting; the child is reaped when it ends, so it
+// never lingers as a zombie. Returns the process identifier, or -1.
+pid_t startProgram(const QString& commandLine, ShowMode mode, const QString& programFolder);
+
+// Waits ms milliseconds (at least one pass) while the application keeps handling
+// its events; each pass handles events, reads the clock and sleeps 5 ms.
+void PDelay(int ms);
+
+} // namespace vx

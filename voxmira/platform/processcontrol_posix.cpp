@@ -1,0 +1,263 @@
+#include "processcontrol.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace vx {
+namespace {
+
+QString fileNamePart(const QString& path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(QChar('/')), path.lastIndexOf(QChar('\\')));
+    return path.mid(cut + 1);
+}
+
+bool nameMatches(const QString& reported, const QString& name)
+{
+    return !reported.isEmpty() &&
+           (sameProgramName(fileNamePart(reported), name) || sameProgramName(reported, name));
+}
+
+QString executableOf(const QByteArray& procDir)
+{
+    char target[4096];
+    const ssize_t n = readlink((procDir + "/exe").constData(), target, sizeof target - 1);
+    if (n <= 0)
+        return {};
+    QString path = QString::fromLocal8Bit(target, n);
+    if (path.endsWith(QStringLiteral(" (deleted)")))
+        path.chop(10);
+    return path;
+}
+
+QString firstCommandWordOf(const QByteArray& procDir)
+{
+    QFile file(QString::fromLocal8Bit(procDir + "/cmdline"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.read(4096);
+    return QString::fromLocal8Bit(bytes.left(bytes.indexOf('\0')));
+}
+
+// The output a started program writes: /dev/null when hidden, else a log file
+// named after the program, in the program's folder.
+QByteArray outputPathFor(const QString& program, ShowMode mode, const QString& programFolder)
+{
+    if (mode == ShowMode::Hidden)
+        return QByteArrayLiteral("/dev/null");
+    return QFile::encodeName(programFolder + fileNamePart(program) + QStringLiteral(".log"));
+}
+
+pid_t spawn(const QString& commandLine, ShowMode mode, const QString& programFolder)
+{
+    const QStringList words = splitCommandLine(commandLine);
+    if (words.isEmpty())
+        return -1;
+    const QString program = resolveProgram(words.front(), programFolder);
+    if (program.isEmpty())
+        return -1;
+
+    std::vector<QByteArray> args;
+    args.push_back(QFile::encodeName(program));
+    for (qsizetype i = 1; i < words.size(); ++i)
+        args.push_back(words[i].toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const QByteArray output = outputPathFor(program, mode, programFolder);
+    const int flags = O_WRONLY | O_CREAT | O_APPEND;
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.constData(), flags, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+
+    // The child gets the default signal handling and mask whatever the caller changed.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    return rc == 0 ? pid : -1;
+}
+
+} // namespace
+
+bool sameProgramName(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    auto fold = [](QChar c) { return (c >= 'a' && c <= 'z') ? QChar(c.unicode() - 32) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    return true;
+}
+
+std::vector<pid_t> findProcesses(const QString& exeFileName)
+{
+    std::vector<pid_t> found;
+    const QDir proc(QStringLiteral("/proc"));
+    const pid_t self = getpid();
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        const pid_t pid = entry.toInt(&numeric);
+        if (!numeric || pid == self)
+            continue;
+        const QByteArray dir = "/proc/" + entry.toLatin1();
+        if (nameMatches(executableOf(dir), exeFileName) || nameMatches(firstCommandWordOf(dir), exeFileName))
+            found.push_back(pid);
+    }
+    return found;
+}
+
+bool CheckTask(const QString& exeFileName)
+{
+    return !findProcesses(exeFileName).empty();
+}
+
+void EndProcess(const QString& fileName)
+{
+    for (pid_t pid : findProcesses(fileName))
+        kill(pid, SIGKILL); // a process we may not end is passed over
+}
+
+void killexe(const QString& fileName)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(killexeLimitMs);
+    while (CheckTask(fileName) && std::chrono::steady_clock::now() < giveUp)
+        EndProcess(fileName);
+}
+
+QStringList splitCommandLine(const QString& commandLine)
+{
+    QStringList words;
+    QString word;
+    bool inWord = false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < commandLine.size(); ++i) {
+        const QChar c = commandLine[i];
+        if (c == '\\') {
+            qsizetype n = 0;
+            while (i < commandLine.size() && commandLine[i] == '\\') {
+                ++n;
+                ++i;
+            }
+            if (i < commandLine.size() && commandLine[i] == '"') {
+                word += QString(n / 2, QChar('\\'));
+                if (n % 2 == 1)
+                    word += QChar('"');
+                else
+                    --i; // the quote toggles quoting in the next pass
+            } else {
+                word += QString(n, QChar('\\'));
+                --i;
+            }
+            inWord = true;
+        } else if (c == '"') {
+            if (quoted && i + 1 < commandLine.size() && commandLine[i + 1] == '"') {
+                word += QChar('"');
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+            inWord = true;
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (inWord)
+                words.append(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words.append(word);
+    return words;
+}
+
+QString resolveProgram(const QString& program, const QString& programFolder)
+{
+    auto runnable = [](const QString& path) {
+        const QFileInfo info(path);
+        return info.isFile() && info.isExecutable();
+    };
+    if (program.contains(QChar('/')))
+        return runnable(program) ? QFileInfo(program).absoluteFilePath() : QString();
+    QStringList folders{programFolder, QDir::currentPath()};
+    folders += QString::fromLocal8Bit(qgetenv("PATH")).split(QChar(':'), Qt::SkipEmptyParts);
+    for (const QString& folder : folders) {
+        const QString candidate = QDir(folder).filePath(program);
+        if (!folder.isEmpty() && runnable(candidate))
+            return QFileInfo(candidate).absoluteFilePath();
+    }
+    return {};
+}
+
+int RunAndWait(const QString& commandLine, bool show, const QString& programFolder)
+{
+    if (commandLine.size() > runAndWaitMaxLength)
+        return -1;
+    const pid_t pid = spawn(commandLine, show ? ShowMode::Shown : ShowMode::Hidden, programFolder);
+    if (pid < 0)
+        return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return 128 + WTERMSIG(status); // as a shell reports a program ended by a signal
+}
+
+pid_t startProgram(const QString& commandLine, ShowMode mode, const QString& programFolder)
+{
+    const pid_t pid = spawn(commandLine, mode, programFolder);
+    if (pid > 0) {
+        std::thread([pid] {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    }
+    return pid;
+}
+
+void PDelay(int ms)
+{
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (elapsed > ms)
+            break;
+    }
+}
+
+} // namespace vx

@@ -1,0 +1,13 @@
+#include "selectdialog.h"
+
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+Tfrmselectfile::Tfrmselectfile(vx::AppContext& context, QWidget* owner) : QDialog(owner), context_(context)
+{
+    setObjectName(QStringLiteral("frmselectfile"));
+    auto* layout = new QVBoxLayout(this);
+    Memo1 = new QPlainTextEdit;
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    layout->addWidget(Memo1);
+}

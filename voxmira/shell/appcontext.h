@@ -1,0 +1,45 @@
+#pragma once
+// What every window of Voxmira shares: where the program lives, its command line,
+// the message seam, and the four windows, each created once at start and reached
+// by the others through here.
+
+#include "messagesink.h"
+
+#include <QString>
+#include <QStringList>
+
+class Tfrmmainai;
+class Tfrmselectfile;
+class Tfrmcutplayer;
+class Tfrmlog;
+
+namespace vx {
+
+// "青岚屿 AI 判分系统", the application title.
+QString applicationTitle();
+
+struct AppContext
+{
+    QString programPath;   // the running program file
+    QString programFolder; // its folder, with the trailing separator
+    QStringList arguments; // command-line arguments after the program name
+    MessageSink* messages = nullptr;
+    quint16 udpPort = 8848; // the recognition result channel
+
+    // Set when start-up asks the application to end (the UDP port is taken).
+    bool terminateRequested = false;
+
+    Tfrmmainai* frmmainai = nullptr;
+    Tfrmselectfile* frmselectfile = nullptr;
+    Tfrmcutplayer* frmcutplayer = nullptr;
+    Tfrmlog* frmlog = nullptr;
+
+    // Shows a message with a single OK button through the seam.
+    void showMessage(QWidget* parent, const QString& text, const QString& caption,
+                     MessageIcon icon = MessageIcon::None) const
+    {
+        messages->show(parent, {text, caption, icon});
+    }
+};
+
+} // namespace vx

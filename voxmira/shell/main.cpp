@@ -1,0 +1,33 @@
+// Voxmira: scores a student's spoken answer against a reference.
+
+#include "shell/mainwindow.h"
+#include "shell/startup.h"
+
+#include "apppaths.h"
+#include "visualstyle.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("voxmira"));
+    vx::tryApplyVisualStyle(app, QStringLiteral("Ruby Graphite"));
+
+    // Without anyone to press OK (scripts, CI), messages go to standard error.
+    vx::DialogMessageSink dialogs;
+    vx::StderrMessageSink printed;
+    const bool toStderr = qEnvironmentVariable("VOXMIRA_MESSAGES") == QLatin1String("stderr");
+
+    vx::AppContext context;
+    context.programPath = vx::programPath();
+    context.programFolder = vx::programFolder();
+    context.arguments = QCoreApplication::arguments().mid(1);
+    context.messages = toStderr ? static_cast<vx::MessageSink*>(&printed) : &dialogs;
+
+    auto mainWindow = vx::createWindows(context);
+    if (context.terminateRequested)
+        return 1;
+    mainWindow->show();
+    return app.exec();
+}

@@ -1,0 +1,131 @@
+#pragma once
+// Tfrmmainai, Voxmira's main window: language buttons, score panel, the panel that
+// hosts the embedded player, the answer transcript, status line, menu and tray icon.
+// It owns the UDP server of the recognition result channel and the sequences of start
+// (FormCreate), activation (FormActivate), resize and close. Everything runs on the
+// user-interface thread.
+
+#include "appcontext.h"
+#include "appversion.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+class QSystemTrayIcon;
+class QTimer;
+class QUdpSocket;
+class QVBoxLayout;
+
+namespace vx {
+class CaptionPanel;
+class ClickableLabel;
+class ToggleButtonGroup;
+} // namespace vx
+
+class Tfrmmainai : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit Tfrmmainai(vx::AppContext& context);
+    ~Tfrmmainai() override;
+
+    // Sequences and handlers, named as the rest of the system calls them.
+    void FormActivate();
+    void FormClose();
+    void FormResize();
+    void PanelbottomResize();
+    void cmdshowcutClick();
+    void mnulangcnClick(QAction* item);
+    void mnuexitClick();
+    void mnushowlogClick();
+    void lblinfoClick();
+    void Timer1Timer();
+    void enabletools(bool enabled);
+    void cmdxiaolanClick();
+
+    vx::AppContext& context() { return context_; }
+
+    // Non-visual state.
+    QString corefilename;
+    QString SubscriptionKey;
+    QString SubscriptionArea;
+    bool AIst = false;
+    QString teacherip;
+    bool needspk = false;
+    QString speakstr;
+    QString floorfilename;
+    QString tranfilename;
+    QString modestr;
+    int Timer1Tag = 0;
+
+    // Controls (each also carries its name as objectName).
+    vx::CaptionPanel* Paneltop = nullptr;
+    QLabel* Image2 = nullptr;
+    QLabel* lbllogo = nullptr;
+    QLabel* Image1 = nullptr;
+    QWidget* Paneltool = nullptr;
+    QPushButton* cmdselect_cn = nullptr;
+    QPushButton* cmdselect_eng = nullptr;
+    QPushButton* cmdselect_de = nullptr;
+    QPushButton* cmdxiaolan = nullptr;
+    QPushButton* cmdshowcut = nullptr;
+    vx::CaptionPanel* Panelscore = nullptr;
+    QLabel* lblscore = nullptr;
+    QPlainTextEdit* Memotemp = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QWidget* Panel2 = nullptr;
+    QWidget* Panelexam = nullptr;
+    vx::CaptionPanel* Panelwave = nullptr;
+    QSplitter* Splitter2 = nullptr;
+    QWidget* Panelbottom = nullptr;
+    QListWidget* CheckListBox1 = nullptr;
+    QListWidget* CheckListBox2 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    vx::ClickableLabel* lblinfo = nullptr;
+
+    QAction* mnushowlog = nullptr;
+    QAction* mnuexit = nullptr;
+    QAction* mnulangcn = nullptr;
+    QAction* mnulangen = nullptr;
+    QAction* mnulangde = nullptr;
+    QAction* mnudebug = nullptr;
+
+    QUdpSocket* IdUDPServer1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QSystemTrayIcon* TrayIcon1 = nullptr;
+    TApplicationVer ApplicationVer1;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void setupLayout();
+    void setupMenu();
+    void setupComponents();
+    void applyLanguageSwitches();
+    void showAssistantLayout();
+    void limitToWorkArea();
+    bool embeddedPlayer() const;
+    void fitEmbeddedPlayer();
+    void showStartMessage(const QString& text);
+
+    vx::AppContext& context_;
+    vx::ToggleButtonGroup* modeButtons_ = nullptr;
+    QVBoxLayout* windowLayout_ = nullptr;
+    bool resizeSuspended_ = false;
+    bool closing_ = false;
+    // Messages shown by the activation sequence do not re-trigger it when they close.
+    bool inActivationMessage_ = false;
+    bool skipNextActivation_ = false;
+};

@@ -1,0 +1,13 @@
+#pragma once
+// Creates Voxmira's four windows in their fixed order: main window, file selection
+// dialog, player window, score log window. The main window owns the other three.
+
+#include "appcontext.h"
+
+#include <memory>
+
+namespace vx {
+
+std::unique_ptr<Tfrmmainai> createWindows(AppContext& context);
+
+} // namespace vx
