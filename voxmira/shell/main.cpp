@@ -29,5 +29,6 @@ int main(int argc, char* argv[])
     if (context.terminateRequested)
         return 1;
     mainWindow->show();
+    mainWindow->activateWindow();
     return app.exec();
 }

@@ -108,7 +108,7 @@ void Tfrmmainai::FormActivate()
         showStartMessage(QStringLiteral("没有找到核心文件，不能运行"));
         return;
     }
-    if (cmdxiaolan->isVisible())
+    if (!cmdxiaolan->isHidden()) // visible once the window is shown
         showAssistantLayout();
 }
 

@@ -37,7 +37,7 @@ QPushButton* modeButton(const char* name, const QString& caption, int tag, int h
     button->setProperty("tag", tag);
     button->setFixedHeight(height);
     button->setFont(vx::yaheiFont(21, true));
-    button->setStyleSheet(QStringLiteral("color: silver;"));
+    button->setStyleSheet(QStringLiteral("QPushButton { color: silver; } QPushButton:disabled { color: #6b6e75; }"));
     button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
@@ -139,6 +139,7 @@ void Tfrmmainai::setupLayout()
     exam->setContentsMargins(0, 0, 0, 0);
     Panelwave = new vx::CaptionPanel(QStringLiteral("Panelwave"));
     Panelwave->setText(QStringLiteral("请选择文件进行判分。"));
+    Panelwave->setFont(vx::yaheiFont(21)); // splitters in between do not pass the window's font on
     auto* waveLayout = new QVBoxLayout(Panelwave);
     waveLayout->setContentsMargins(0, 0, 0, 0);
     exam->addWidget(Panelwave);
@@ -154,6 +155,7 @@ void Tfrmmainai::setupLayout()
     CheckListBox2 = unitList("CheckListBox2");
     Memo1 = named<QPlainTextEdit>("Memo1");
     Memo1->setReadOnly(true);
+    Memo1->setFont(vx::yaheiFont(21));
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     lists->addWidget(CheckListBox1);

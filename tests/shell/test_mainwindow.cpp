@@ -1,0 +1,321 @@
+// The main window offscreen: start, activation, language items, port and core checks.
+
+#include "player/playerwindow.h"
+#include "shell/captionpanel.h"
+#include "shell/clickablelabel.h"
+#include "shell/mainwindow.h"
+#include "shell/startup.h"
+
+#include "inifile.h"
+#include "processcontrol.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUdpSocket>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A program folder and working directory of its own for each test.
+struct Installation
+{
+    QTemporaryDir dir;
+    vx::RecordingMessageSink messages;
+    vx::AppContext context;
+
+    explicit Installation(QStringList arguments = {}, bool withCore = false)
+    {
+        QDir::setCurrent(dir.path());
+        context.programFolder = dir.path() + '/';
+        context.programPath = context.programFolder + QStringLiteral("voxmira");
+        context.arguments = arguments;
+        context.messages = &messages;
+        context.udpPort = 0;
+        if (withCore)
+            addCore();
+    }
+
+    void addCore()
+    {
+        QFile core(context.programFolder + QStringLiteral("nimbrelspeechcore.exe"));
+        QVERIFY(core.open(QIODevice::WriteOnly));
+    }
+
+    QString ini() const { return dir.filePath(QStringLiteral("labcfg.dll")); }
+
+    std::unique_ptr<Tfrmmainai> start()
+    {
+        vx::AppContext fresh = context; // a restart: new windows, same files
+        context = fresh;
+        auto main = vx::createWindows(context);
+        main->FormActivate();
+        return main;
+    }
+};
+
+QStringList texts(const vx::RecordingMessageSink& sink)
+{
+    QStringList out;
+    for (const auto& m : sink.messages)
+        out << m.caption + QStringLiteral("|") + m.text;
+    return out;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startSequenceSetsCaptionBannerAndAutoSaveNames()
+    {
+        Installation app({}, true);
+        auto main = app.start();
+        QCOMPARE(main->windowTitle(), QStringLiteral("青岚屿 AI 判分系统   (Ver:%1)").arg(VX_FILE_VERSION));
+        QVERIFY(QRegularExpression(R"(^\d+\.\d+\.\d+\.\d+$)").match(main->ApplicationVer1.FileVersion()).hasMatch());
+        QCOMPARE(main->Paneltop->text(), QStringLiteral("青岚屿 AI 判分系统"));
+        QCOMPARE(main->lbllogo->text(), main->Paneltop->text());
+        QCOMPARE(main->lblscore->text(), QStringLiteral("\r\n\r\n得分：\r\n暂无"));
+
+        const QRegularExpression name(R"(^(\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d)_(src|tra)\.txt$)");
+        const auto floor = name.match(main->floorfilename.mid(app.context.programFolder.size()));
+        const auto tran = name.match(main->tranfilename.mid(app.context.programFolder.size()));
+        QVERIFY(main->floorfilename.startsWith(app.context.programFolder));
+        QVERIFY(floor.hasMatch() && tran.hasMatch());
+        QCOMPARE(floor.captured(1), tran.captured(1));
+        QCOMPARE(floor.captured(2), QStringLiteral("src"));
+        QCOMPARE(main->lblinfo->text(), QStringLiteral("自动保存文件名：") + floor.captured(0));
+        QVERIFY(main->Timer1->isActive());
+        QCOMPARE(main->Timer1->interval(), 20000);
+        QVERIFY(app.messages.messages.empty());
+    }
+
+    void windowLargerThanWorkAreaIsShrunkWithoutTouchingThePlayer()
+    {
+        Installation app({}, true);
+        auto main = app.start();
+        const QRect area = main->screen()->availableGeometry();
+        QVERIFY(main->width() <= area.width() && main->height() <= area.height());
+        main->resize(900, 500);
+        QVERIFY(app.context.frmcutplayer->parentWidget() == main.get());
+        QVERIFY(app.context.frmcutplayer->isHidden());
+    }
+
+    void missingCoreDisablesToolsAndSaysSoAtEachActivation()
+    {
+        Installation app({QStringLiteral("/xiaolan")});
+        auto main = app.start();
+        main->FormActivate();
+        QCOMPARE(main->Paneltop->text(), QStringLiteral("青岚屿 AI 判分系统    (组件丢失！)    (组件丢失！)"));
+        QCOMPARE(main->lbllogo->text(), main->Paneltop->text());
+        QVERIFY(!main->Paneltool->isEnabled());
+        QCOMPARE(texts(app.messages), QStringList(2, QStringLiteral("启动|没有找到核心文件，不能运行")));
+        QCOMPARE(app.messages.messages[0].icon, vx::MessageIcon::None);
+        QVERIFY2(!main->Paneltool->isHidden(), "no assistant layout without the core");
+    }
+
+    void presentCoreLeavesToolsEnabled()
+    {
+        Installation app({}, true);
+        auto main = app.start();
+        QVERIFY(main->Paneltool->isEnabled());
+        QCOMPARE(main->Paneltop->text(), QStringLiteral("青岚屿 AI 判分系统"));
+        QCOMPARE(main->corefilename, QStringLiteral("nimbrelspeechcore.exe"));
+        QVERIFY(app.messages.messages.empty());
+    }
+
+    void assistantModeOnlyForTheExactArgument_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("assistant");
+        QTest::newRow("exact") << QStringList{"/file:a.mp3", "/xiaolan"} << true;
+        QTest::newRow("upper case") << QStringList{"/XIAOLAN"} << false;
+        QTest::newRow("longer") << QStringList{"/xiaolan2"} << false;
+        QTest::newRow("blank") << QStringList{"/xiaolan "} << false;
+        QTest::newRow("no slash") << QStringList{"xiaolan"} << false;
+        QTest::newRow("none") << QStringList{} << false;
+    }
+
+    void assistantModeOnlyForTheExactArgument()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, assistant);
+        Installation app(arguments, true);
+        auto main = app.start();
+        QCOMPARE(!main->cmdxiaolan->isHidden(), assistant);
+        QCOMPARE(main->Paneltool->isHidden(), assistant);
+        QCOMPARE(main->Panelbottom->isHidden(), assistant);
+        QCOMPARE(main->cmdxiaolan->isChecked(), assistant);
+        if (assistant) {
+            QCOMPARE(main->lblinfo->parentWidget(), main->centralWidget());
+            QCOMPARE(main->width(), 500);
+        }
+    }
+
+    void languageItemsShowHideAndPersist()
+    {
+        Installation app({}, true);
+        {
+            auto main = app.start();
+            QVERIFY(!main->cmdselect_cn->isHidden() && !main->cmdselect_eng->isHidden());
+            QVERIFY(main->cmdselect_de->isHidden());
+            QVERIFY(main->mnulangcn->isChecked() && main->mnulangen->isChecked() && !main->mnulangde->isChecked());
+
+            main->mnulangde->trigger();
+            QVERIFY(!main->cmdselect_de->isHidden());
+            QCOMPARE(vx::IniFile(app.ini()).readString("vxlab", "showbtn_de", ""), QStringLiteral("1"));
+            main->mnulangde->trigger();
+            QVERIFY(main->cmdselect_de->isHidden());
+            QCOMPARE(vx::IniFile(app.ini()).readString("vxlab", "showbtn_de", ""), QStringLiteral("0"));
+
+            main->mnulangcn->trigger();
+            main->mnulangen->trigger();
+            QVERIFY(main->cmdselect_cn->isHidden() && main->cmdselect_eng->isHidden());
+        }
+        auto restarted = app.start();
+        QVERIFY(restarted->cmdselect_cn->isHidden() && restarted->cmdselect_eng->isHidden());
+        QVERIFY(restarted->cmdselect_de->isHidden());
+        QVERIFY(!restarted->mnulangcn->isChecked() && !restarted->mnulangen->isChecked());
+    }
+
+    void configurationFileFromTheWorkingDirectory()
+    {
+        Installation app({}, true);
+        QFile file(app.ini());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[vxlab]\r\nshowbtn_de=0x1\r\nshowbtn_en=yes\r\n[system]\r\nteacherip=192.0.2.7\r\n");
+        file.close();
+        auto main = app.start();
+        QCOMPARE(app.context.frmcutplayer->ini.fileName(), app.ini());
+        QVERIFY(!main->cmdselect_de->isHidden());
+        QVERIFY2(!main->cmdselect_eng->isHidden(), "not an integer: the default");
+        QCOMPARE(main->teacherip, QStringLiteral("192.0.2.7"));
+    }
+
+    void refusedConfigurationWriteIsShownAndTheProgramGoesOn()
+    {
+        Installation app({}, true);
+        QVERIFY(QDir(app.dir.path()).mkdir(QStringLiteral("labcfg.dll")));
+        auto main = app.start();
+        main->mnulangde->trigger();
+        QCOMPARE(texts(app.messages), QStringList{QStringLiteral("青岚屿 AI 判分系统|Unable to write to ") + app.ini()});
+        QCOMPARE(app.messages.messages[0].icon, vx::MessageIcon::Error);
+        QVERIFY(main->cmdselect_de->isHidden());
+        main->mnulangcn->trigger(); // still answering
+        QCOMPARE(app.messages.messages.size(), size_t(2));
+    }
+
+    void modeButtonsHaveAtMostOneDown()
+    {
+        Installation app({}, true);
+        auto main = app.start();
+        main->mnulangde->trigger();
+        QTest::mouseClick(main->cmdselect_cn, Qt::LeftButton);
+        QTest::mouseClick(main->cmdselect_de, Qt::LeftButton);
+        QVERIFY(!main->cmdselect_cn->isChecked() && main->cmdselect_de->isChecked());
+        QTest::mouseClick(main->cmdselect_de, Qt::LeftButton);
+        QVERIFY(!main->cmdselect_de->isChecked() && !main->cmdselect_cn->isChecked());
+    }
+
+    void showcutEmbedsThePlayer()
+    {
+        Installation app({}, true);
+        auto main = app.start();
+        main->show();
+        main->cmdshowcutClick();
+        Tfrmcutplayer* player = app.context.frmcutplayer;
+        QCOMPARE(player->parentWidget(), static_cast<QWidget*>(main->Panelwave));
+        QCOMPARE(player->windowTitle(), QStringLiteral("可视播放器"));
+        QVERIFY(player->isVisible() && player->Memo2->isHidden());
+        main->resize(main->width() - 40, main->height() - 30);
+        QCoreApplication::processEvents();
+        QCOMPARE(player->geometry(), main->Panelwave->contentsRect());
+    }
+
+    void timerTickResetsTagAndStops()
+    {
+        Installation app({}, true);
+        auto main = app.start();
+        main->Timer1Tag = 3;
+        main->Timer1Timer();
+        QCOMPARE(main->Timer1Tag, 0);
+        QVERIFY(!main->Timer1->isActive());
+    }
+
+    void closingEndsEveryRunningSpeechCore()
+    {
+        Installation app({}, true);
+        const QString core = app.dir.filePath(QStringLiteral("bin/nimbrelspeechcore.exe"));
+        QDir(app.dir.path()).mkdir(QStringLiteral("bin"));
+        QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), core));
+        QFile::setPermissions(core, QFile::ReadOwner | QFile::ExeOwner);
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(vx::startProgram('"' + core + "\" 30", vx::ShowMode::Hidden, app.context.programFolder) > 0);
+        QTRY_VERIFY(vx::findProcesses(QStringLiteral("nimbrelspeechcore.exe")).size() == 2);
+        auto main = app.start();
+        main->close();
+        QVERIFY(!vx::CheckTask(QStringLiteral("nimbrelspeechcore.exe")));
+    }
+
+    void takenPortEndsTheProgramWithItsMessage()
+    {
+        QUdpSocket first;
+        QVERIFY(first.bind(QHostAddress::AnyIPv4, 8848, QAbstractSocket::DontShareAddress));
+        Installation app({}, true);
+        app.context.udpPort = 8848;
+        auto main = vx::createWindows(app.context);
+        QVERIFY(app.context.terminateRequested);
+        QCOMPARE(texts(app.messages),
+                 QStringList{QStringLiteral("启动|网络端口已经被绑定，请检查后再运行。可能是已经启动了程序的一个实例。"
+                                            "\r\n\r\n按确定退出。")});
+        QVERIFY(!main->Timer1->isActive());
+        QCOMPARE(first.state(), QAbstractSocket::BoundState);
+    }
+
+    void secondCopyOfTheProgramEndsWithThePortMessage()
+    {
+        QTemporaryDir cwd;
+        QProcess first, second;
+        for (QProcess* p : {&first, &second}) {
+            p->setWorkingDirectory(cwd.path());
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            env.insert("VOXMIRA_MESSAGES", "stderr");
+            p->setProcessEnvironment(env);
+        }
+        const QString program = QStringLiteral(VX_PROGRAM_DIR "/voxmira");
+        first.start(program, {});
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(portTaken(8848), 10000);
+        second.start(program, {});
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QVERIFY(second.exitCode() != 0);
+        QVERIFY(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("网络端口已经被绑定")));
+        QCOMPARE(first.state(), QProcess::Running);
+        QVERIFY(portTaken(8848));
+        first.kill();
+        first.waitForFinished();
+    }
+
+private:
+    static bool portTaken(quint16 port)
+    {
+        QUdpSocket probe;
+        return !probe.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"
