@@ -41,6 +41,7 @@ struct Installation
         context.arguments = arguments;
         context.messages = &messages;
         context.udpPort = 0;
+        QDir(dir.path()).mkdir(QStringLiteral("mp3files")); // as installed beside the program
         if (withCore)
             addCore();
     }
