@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -53,7 +54,11 @@ TEST(ProcessControl, FindsEndsAndReapsEveryProcessOfAName)
     const pid_t second = startProgram('"' + core + "\" 30", ShowMode::Hidden, dir.path() + '/');
     ASSERT_GT(first, 0);
     ASSERT_GT(second, 0);
-    ASSERT_TRUE(waitUntil([] { return findProcesses("nimbrelspeechcore.exe").size() == 2; }));
+    auto bothFound = [&] {
+        const auto found = findProcesses("nimbrelspeechcore.exe");
+        return std::count(found.begin(), found.end(), first) + std::count(found.begin(), found.end(), second) == 2;
+    };
+    ASSERT_TRUE(waitUntil(bothFound));
 
     EXPECT_TRUE(CheckTask("NIMBRELSPEECHCORE.EXE"));
     EXPECT_TRUE(CheckTask("NimbrelSpeechCore.exe"));

@@ -263,7 +263,7 @@ private slots:
         QFile::setPermissions(core, QFile::ReadOwner | QFile::ExeOwner);
         for (int i = 0; i < 2; ++i)
             QVERIFY(vx::startProgram('"' + core + "\" 30", vx::ShowMode::Hidden, app.context.programFolder) > 0);
-        QTRY_VERIFY(vx::findProcesses(QStringLiteral("nimbrelspeechcore.exe")).size() == 2);
+        QTRY_VERIFY(vx::findProcesses(QStringLiteral("nimbrelspeechcore.exe")).size() >= 2);
         auto main = app.start();
         main->close();
         QVERIFY(!vx::CheckTask(QStringLiteral("nimbrelspeechcore.exe")));

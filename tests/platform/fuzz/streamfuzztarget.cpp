@@ -1,0 +1,77 @@
+// Fuzz target for the stream opener and the decoders: any bytes as a file, opened as a
+// decoding stream (length, every level window, a seek) and as a playback stream played
+// on the null output (rate conversion, position, level of what is heard).
+
+#include "bass.h"
+#include "nulloutput.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+vx::audio::NullOutput* nullClock()
+{
+    static vx::audio::NullOutput* clock = [] {
+        auto output = std::make_unique<vx::audio::NullOutput>(512);
+        vx::audio::NullOutput* raw = output.get();
+        vx::audio::installOutput(std::move(output));
+        return BASS_Init(-1, 44100, 0, nullptr, nullptr) ? raw : nullptr;
+    }();
+    return clock;
+}
+
+void exerciseDecoding(const std::string& path)
+{
+    HSTREAM h = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
+    if (!h) return;
+    const QWORD length = BASS_ChannelGetLength(h, BASS_POS_BYTE);
+    BASS_ChannelBytes2Seconds(h, length);
+    // Bounded: a damaged header may claim hours of audio.
+    for (int i = 0; i < 3000 && BASS_ChannelGetLevel(h) != BASS_LEVEL_END; ++i) {
+    }
+    BASS_ChannelSetPosition(h, length / 2, BASS_POS_BYTE);
+    BASS_ChannelGetLevel(h);
+    BASS_ChannelSetPosition(h, length, BASS_POS_BYTE);
+    BASS_ChannelGetLevel(h);
+    BASS_StreamFree(h);
+}
+
+void exercisePlayback(const std::string& path)
+{
+    vx::audio::NullOutput* clock = nullClock();
+    if (!clock) return;
+    HSTREAM h = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
+    if (!h) return;
+    BASS_ChannelSetAttribute(h, BASS_ATTRIB_PAN, -0.5f);
+    BASS_ChannelPlay(h, FALSE);
+    clock->advanceMs(120);
+    BASS_ChannelGetLevel(h);
+    BASS_ChannelSetPosition(h, BASS_ChannelGetLength(h, BASS_POS_BYTE) / 3, BASS_POS_BYTE);
+    clock->advanceMs(60);
+    BASS_ChannelGetPosition(h, BASS_POS_BYTE);
+    BASS_ChannelPause(h);
+    BASS_StreamFree(h);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // The library opens files by path: hand it an in-memory file.
+    const int fd = memfd_create("vxfuzz", 0);
+    if (fd < 0) return 0;
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = write(fd, data + done, size - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    exerciseDecoding(path);
+    exercisePlayback(path);
+    close(fd);
+    return 0;
+}

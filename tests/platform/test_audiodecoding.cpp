@@ -1,0 +1,348 @@
+// Decoding streams of the audio library: lengths, seconds, level words, seeking, handles
+// and damaged input, on recordings made at test time.
+
+#include "audiofixtures.h"
+#include "bass.h"
+#include "decoder.h"
+
+#include <cmath>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+using vx::test::AudioFixtures;
+
+constexpr int kFullScale = 32767; // sox's full-scale sine peaks here
+constexpr int kMinus6dB = 16422;  // 32767 x 10^(-6/20)
+
+AudioFixtures& fixtures()
+{
+    static AudioFixtures instance;
+    return instance;
+}
+
+HSTREAM openDecoding(const std::string& path)
+{
+    return BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
+}
+
+int left(DWORD level)
+{
+    return static_cast<int>(level & 0xFFFF);
+}
+int right(DWORD level)
+{
+    return static_cast<int>(level >> 16);
+}
+
+// Reads level words until the end-of-data word, with a bound against hangs.
+std::vector<DWORD> readAllLevels(HSTREAM h, size_t bound = 100000)
+{
+    std::vector<DWORD> levels;
+    for (DWORD level; levels.size() < bound && (level = BASS_ChannelGetLevel(h)) != BASS_LEVEL_END;)
+        levels.push_back(level);
+    return levels;
+}
+
+std::vector<char> readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeBytes(const std::string& path, const std::vector<char>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct WavCase
+{
+    const char* format;
+    int rate;
+    int channels;
+    int tolerance; // of the peak, in 16-bit steps
+};
+
+class WavFormats : public testing::TestWithParam<WavCase>
+{
+};
+
+TEST_P(WavFormats, DecodeToSixteenBitAtOwnRateAndChannels)
+{
+    const WavCase c = GetParam();
+    const std::string name = "fmt" + std::to_string(c.rate) + "_" + std::to_string(c.channels) + "_" +
+                             std::to_string(std::hash<std::string>{}(c.format)) + ".wav";
+    const std::string path = fixtures().wav(name, 1.0, c.rate, c.channels, "sine 1000 gain -6", c.format);
+    HSTREAM h = openDecoding(path);
+    ASSERT_GT(h, 44u);
+    EXPECT_EQ(BASS_ChannelGetLength(h, BASS_POS_BYTE), static_cast<QWORD>(c.rate) * c.channels * 2);
+    EXPECT_DOUBLE_EQ(BASS_ChannelBytes2Seconds(h, BASS_ChannelGetLength(h, BASS_POS_BYTE)), 1.0);
+
+    std::vector<DWORD> levels = readAllLevels(h);
+    EXPECT_EQ(levels.size(), 50u);
+    for (DWORD level : levels) {
+        EXPECT_NEAR(left(level), kMinus6dB, c.tolerance);
+        EXPECT_EQ(left(level), right(level)); // the same tone on both channels, or mono
+    }
+    EXPECT_EQ(BASS_ChannelGetLevel(h), BASS_LEVEL_END);
+    EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
+    EXPECT_TRUE(BASS_StreamFree(h));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wav, WavFormats,
+                         testing::Values(WavCase{"-b 8", 8000, 1, 300}, WavCase{"-b 16", 16000, 2, 40},
+                                         WavCase{"-b 16", 22050, 1, 300}, WavCase{"-b 24", 44100, 2, 40},
+                                         WavCase{"-b 32", 48000, 1, 40},
+                                         WavCase{"-e floating-point -b 32", 44100, 2, 40}));
+
+TEST(AudioDecoding, LevelWordsMeasureEachChannelsPeak)
+{
+    struct Case
+    {
+        const char* name;
+        std::string path;
+        int left, right;
+    } cases[] = {
+        {"full", fixtures().wav("full.wav", 1, 44100, 2), kFullScale, kFullScale},
+        {"-6dB", fixtures().wav("half.wav", 1, 44100, 2, "sine 1000 gain -6"), kMinus6dB, kMinus6dB},
+        {"silence", fixtures().silence("silence.wav", 1, 44100, 2), 0, 0},
+        {"left only", fixtures().wav("left.wav", 1, 44100, 2, "sine 1000", "-b 16", "remix 1 0"), kFullScale,
+         0},
+        {"right only", fixtures().wav("right.wav", 1, 44100, 2, "sine 1000", "-b 16", "remix 0 1"), 0,
+         kFullScale},
+        {"mono", fixtures().wav("mono.wav", 1, 44100, 1, "sine 1000 gain -6"), kMinus6dB, kMinus6dB},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HSTREAM h = openDecoding(c.path);
+        ASSERT_GT(h, 44u);
+        std::vector<DWORD> levels = readAllLevels(h);
+        ASSERT_EQ(levels.size(), 50u);
+        for (DWORD level : levels) {
+            EXPECT_NEAR(left(level), c.left, 2);
+            EXPECT_NEAR(right(level), c.right, 2);
+        }
+        BASS_StreamFree(h);
+    }
+}
+
+TEST(AudioDecoding, NegativeFullScaleIsThirtyTwoThousandSevenHundredSixtyEight)
+{
+    // A square wave from -32768 to 0: its peak magnitude is 32768.
+    const std::string raw = fixtures().path("square.raw");
+    std::vector<char> bytes;
+    for (int i = 0; i < 882; ++i) {
+        const std::int16_t s = i % 2 ? 0 : -32768;
+        bytes.push_back(static_cast<char>(s & 0xFF));
+        bytes.push_back(static_cast<char>(s >> 8));
+    }
+    writeBytes(raw, bytes);
+    const std::string wav = fixtures().path("square.wav");
+    fixtures().run("sox -t raw -r 44100 -e signed -b 16 -c 1 " + raw + " " + wav);
+    HSTREAM h = openDecoding(wav);
+    ASSERT_GT(h, 44u);
+    EXPECT_EQ(BASS_ChannelGetLevel(h), 32768u | (32768u << 16));
+    EXPECT_EQ(BASS_ChannelGetLevel(h), BASS_LEVEL_END);
+    BASS_StreamFree(h);
+}
+
+struct Mp3Case
+{
+    const char* name;
+    int rate;
+    int channels;
+    const char* encoder; // lame options, or an ffmpeg command with {in} and {out}
+};
+
+class Mp3Formats : public testing::TestWithParam<Mp3Case>
+{
+};
+
+// The decoded length of every kind of MPEG audio file equals what the mpg123 command
+// decodes, and the levels are the tone's.
+TEST_P(Mp3Formats, ExactLengthAndLevels)
+{
+    const Mp3Case c = GetParam();
+    const std::string wav =
+        fixtures().wav(std::string(c.name) + ".wav", 2.5, c.rate, c.channels, "sine 1000 gain -6");
+    std::string mp3;
+    if (std::string(c.encoder).rfind("ffmpeg", 0) == 0) {
+        mp3 = fixtures().path(std::string(c.name) + ".mp2");
+        std::string command = c.encoder;
+        command.replace(command.find("{in}"), 4, "'" + wav + "'");
+        command.replace(command.find("{out}"), 5, "'" + mp3 + "'");
+        fixtures().run(command);
+    } else {
+        mp3 = fixtures().mp3(std::string(c.name) + ".mp3", wav, c.encoder);
+    }
+    HSTREAM h = openDecoding(mp3);
+    ASSERT_GT(h, 44u);
+    const QWORD length = BASS_ChannelGetLength(h, BASS_POS_BYTE);
+    EXPECT_EQ(static_cast<long long>(length), fixtures().mpg123DecodedBytes(mp3));
+    const double seconds = BASS_ChannelBytes2Seconds(h, length);
+    EXPECT_NEAR(seconds, 2.5, 0.2); // without a LAME tag the encoder's delay and padding stay
+
+    std::vector<DWORD> levels = readAllLevels(h);
+    EXPECT_EQ(levels.size(), static_cast<size_t>(std::ceil(seconds * 50 - 1e-9)));
+    // Skip the encoder's delay and fade-in at both ends; the rest is the steady tone.
+    for (size_t i = 10; i + 10 < levels.size(); ++i) {
+        EXPECT_NEAR(left(levels[i]), kMinus6dB, kMinus6dB * 0.06) << "window " << i;
+        EXPECT_NEAR(right(levels[i]), kMinus6dB, kMinus6dB * 0.06) << "window " << i;
+    }
+    BASS_StreamFree(h);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mpeg, Mp3Formats,
+    testing::Values(Mp3Case{"cbr", 44100, 2, "-b 128"}, Mp3Case{"vbr", 44100, 2, "-V 2"},
+                    Mp3Case{"vbr_no_xing", 44100, 2, "-V 4 -t"}, Mp3Case{"cbr_no_info", 48000, 1, "-b 64 -t"},
+                    Mp3Case{"id3", 44100, 2, "-b 128 --tt Title --ta Artist --add-id3v2 --id3v1-only"},
+                    Mp3Case{"id3v2", 44100, 2, "-b 96 --tt 标题 --id3v2-only --pad-id3v2-size 5000"},
+                    Mp3Case{"mpeg2", 22050, 2, "-b 64"}, Mp3Case{"mpeg2_vbr", 16000, 1, "-V 5"},
+                    Mp3Case{"mpeg25", 8000, 1, "-b 16"}, Mp3Case{"mpeg25_11k", 11025, 2, "-b 32"},
+                    Mp3Case{"layer2", 44100, 2,
+                            "ffmpeg -v quiet -y -i {in} -c:a mp2 -b:a 192k -f mp2 {out}"}),
+    [](const testing::TestParamInfo<Mp3Case>& info) { return std::string(info.param.name); });
+
+TEST(AudioDecoding, GaplessMp3HasTheSourceLength)
+{
+    const std::string wav = fixtures().wav("gapless.wav", 5, 44100, 2);
+    for (const char* options : {"-b 128", "-V 2"}) {
+        SCOPED_TRACE(options);
+        HSTREAM h = openDecoding(fixtures().mp3("gapless.mp3", wav, options));
+        ASSERT_GT(h, 44u);
+        EXPECT_EQ(BASS_ChannelGetLength(h, BASS_POS_BYTE), 5u * 44100 * 4);
+        BASS_StreamFree(h);
+    }
+}
+
+// Sample-accurate seeking: reading after a seek gives the samples a straight read gives
+// at that frame.
+TEST(AudioDecoding, SeekingThenReadingGivesTheSamplesAtThatPosition)
+{
+    const std::string wav = fixtures().wav("sweep.wav", 3, 44100, 2, "sine 100-5000");
+    const std::string mp3 = fixtures().mp3("sweep.mp3", wav, "-V 3");
+    for (const std::string& path : {wav, mp3}) {
+        SCOPED_TRACE(path);
+        auto straight = vx::audio::openDecoder(path);
+        ASSERT_TRUE(straight);
+        std::vector<std::int16_t> all(static_cast<size_t>(straight->lengthFrames()) * 2);
+        ASSERT_EQ(straight->read(all.data(), straight->lengthFrames()), straight->lengthFrames());
+
+        auto seeking = vx::audio::openDecoder(path);
+        for (std::int64_t frame :
+             {std::int64_t{100000}, std::int64_t{1}, std::int64_t{77777}, std::int64_t{1153}}) {
+            ASSERT_TRUE(seeking->seek(frame));
+            std::vector<std::int16_t> part(2000);
+            ASSERT_EQ(seeking->read(part.data(), 1000), 1000);
+            EXPECT_TRUE(std::equal(part.begin(), part.end(), all.begin() + frame * 2)) << "frame " << frame;
+        }
+    }
+
+    // Through the library: positions are bytes, and the level after a seek is that of
+    // the window there.
+    const std::string quietThenLoud = fixtures().path("quiet_loud.wav");
+    fixtures().run("sox -D -r 44100 -c 2 -n -b 16 " + quietThenLoud +
+                   " synth 2 sine 1000 gain -60 : synth 1 sine 1000");
+    HSTREAM h = openDecoding(quietThenLoud);
+    ASSERT_GT(h, 44u);
+    ASSERT_TRUE(BASS_ChannelSetPosition(h, 2 * 44100 * 4, BASS_POS_BYTE));
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), 2u * 44100 * 4);
+    EXPECT_NEAR(left(BASS_ChannelGetLevel(h)), kFullScale, 2);
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), 2u * 44100 * 4 + 882 * 4);
+    ASSERT_TRUE(BASS_ChannelSetPosition(h, 0, BASS_POS_BYTE));
+    EXPECT_LT(left(BASS_ChannelGetLevel(h)), 40);
+    EXPECT_FALSE(BASS_ChannelSetPosition(h, 3 * 44100 * 4 + 4, BASS_POS_BYTE)); // past the end
+    BASS_StreamFree(h);
+}
+
+TEST(AudioDecoding, HandlesAreDistinctAboveFortyFourAndFailQuietlyOnceFreed)
+{
+    const std::string path = fixtures().wav("handles.wav", 0.5, 44100, 1);
+    HSTREAM a = openDecoding(path);
+    HSTREAM b = openDecoding(path);
+    EXPECT_GT(a, 44u);
+    EXPECT_GT(b, 44u);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(BASS_StreamFree(a));
+
+    float value = 0.25f;
+    for (HSTREAM dead : {a, HSTREAM{0}, HSTREAM{44}, HSTREAM{0xDEADBEEF}}) {
+        SCOPED_TRACE(dead);
+        EXPECT_FALSE(BASS_StreamFree(dead));
+        EXPECT_FALSE(BASS_ChannelPlay(dead, FALSE));
+        EXPECT_FALSE(BASS_ChannelPause(dead));
+        EXPECT_FALSE(BASS_ChannelStop(dead));
+        EXPECT_EQ(BASS_ChannelIsActive(dead), BASS_ACTIVE_STOPPED);
+        EXPECT_EQ(BASS_ChannelGetLength(dead, BASS_POS_BYTE), static_cast<QWORD>(-1));
+        EXPECT_LT(BASS_ChannelBytes2Seconds(dead, 1000), 0);
+        EXPECT_EQ(BASS_ChannelGetPosition(dead, BASS_POS_BYTE), static_cast<QWORD>(-1));
+        EXPECT_FALSE(BASS_ChannelSetPosition(dead, 0, BASS_POS_BYTE));
+        EXPECT_EQ(BASS_ChannelGetLevel(dead), 0xFFFFFFFFu);
+        EXPECT_FALSE(BASS_ChannelSetAttribute(dead, BASS_ATTRIB_VOL, 0.5f));
+        EXPECT_FALSE(BASS_ChannelGetAttribute(dead, BASS_ATTRIB_VOL, &value));
+        EXPECT_EQ(value, 0.25f);
+    }
+    // A decoding stream cannot be played.
+    EXPECT_FALSE(BASS_ChannelPlay(b, FALSE));
+    EXPECT_TRUE(BASS_StreamFree(b));
+    EXPECT_EQ(BASS_GetVersion() >> 16, 0x0204u);
+}
+
+// Damaged and odd input gives a failed handle or a shorter stream, never a crash or hang.
+TEST(AudioDecoding, BadInput)
+{
+    AudioFixtures& f = fixtures();
+    const std::string wav = f.wav("bad_src.wav", 5, 44100, 2);
+    const std::string mp3 = f.mp3("bad_src.mp3", wav, "-b 128");
+    const std::vector<char> mp3Bytes = readBytes(mp3);
+    const std::vector<char> wavBytes = readBytes(wav);
+
+    writeBytes(f.path("empty.mp3"), {});
+    std::ofstream(f.path("text.mp3")) << "This is not an MP3 file.\nJust some lines of text.\n";
+    writeBytes(f.path("truncated.mp3"), {mp3Bytes.begin(), mp3Bytes.begin() + mp3Bytes.size() / 2});
+    std::vector<char> garbage(mp3Bytes.begin(), mp3Bytes.begin() + mp3Bytes.size() / 2);
+    for (int i = 0; i < 3000; ++i)
+        garbage.push_back(static_cast<char>((i * 7919) % 251));
+    garbage.insert(garbage.end(), mp3Bytes.begin() + mp3Bytes.size() / 2, mp3Bytes.end());
+    writeBytes(f.path("garbage.mp3"), garbage);
+    std::vector<char> brokenHeader = wavBytes;
+    for (size_t i = 12; i < 36; ++i)
+        brokenHeader[i] = '\x7f';
+    writeBytes(f.path("broken_header.wav"), brokenHeader);
+    writeBytes(f.path("truncated.wav"), {wavBytes.begin(), wavBytes.begin() + wavBytes.size() / 3});
+    writeBytes(f.path("中文 名字 带空格.mp3"), mp3Bytes);
+
+    struct Case
+    {
+        const char* name;
+        bool opens;
+        double minSeconds, maxSeconds;
+    } cases[] = {
+        {"missing.mp3", false, 0, 0},      {"empty.mp3", false, 0, 0},
+        {"text.mp3", false, 0, 0},         {"truncated.mp3", true, 2.4, 2.6},
+        {"garbage.mp3", true, 4.9, 5.2},   {"broken_header.wav", false, 0, 0},
+        {"truncated.wav", true, 1.6, 1.7}, {"中文 名字 带空格.mp3", true, 5.0, 5.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HSTREAM h = openDecoding(f.path(c.name));
+        if (!c.opens) {
+            EXPECT_EQ(h, 0u);
+            continue;
+        }
+        ASSERT_GT(h, 44u);
+        const double seconds = BASS_ChannelBytes2Seconds(h, BASS_ChannelGetLength(h, BASS_POS_BYTE));
+        EXPECT_GE(seconds, c.minSeconds);
+        EXPECT_LE(seconds, c.maxSeconds);
+        std::vector<DWORD> levels = readAllLevels(h);
+        EXPECT_LE(levels.size(), static_cast<size_t>(seconds * 50) + 1);
+        EXPECT_EQ(BASS_ChannelGetLevel(h), BASS_LEVEL_END);
+        BASS_StreamFree(h);
+    }
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+// The level envelope, its arithmetic and the load of the answer recording.
+
+#include "audiofixtures.h"
+#include "levelenvelope.h"
+#include "nulloutput.h"
+#include "recordingloader.h"
+
+#include <QFile>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using vx::test::AudioFixtures;
+
+AudioFixtures& fixtures()
+{
+    static AudioFixtures instance;
+    return instance;
+}
+
+QString qpath(const std::string& path)
+{
+    return QString::fromStdString(path);
+}
+
+class AudioLibraryEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        vx::audio::installOutput(std::make_unique<vx::audio::NullOutput>());
+        ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+    }
+    void TearDown() override { BASS_Free(); }
+};
+const auto* const environment = testing::AddGlobalTestEnvironment(new AudioLibraryEnvironment);
+
+TEST(LevelEnvelope, ProportionalMappingAndDurationText)
+{
+    // 10.5 s of 44.1 kHz stereo: N = 501; half the bytes is window 250 (5.0 s of
+    // envelope time), not 262 (5.25 s): the mapping is over the whole stream.
+    const std::uint32_t p = 463050 * 4;
+    EXPECT_EQ(vx::windowOfByte(p / 2, 501, p), 250);
+    EXPECT_EQ(vx::windowOfByte(0, 501, p), 0);
+    EXPECT_EQ(vx::windowOfByte(p, 501, p), 501);
+    EXPECT_EQ(vx::windowOfByte(1000, 501, 0), 0);
+    EXPECT_EQ(vx::firstByteOfWindow(250, 501, p), 924251); // Trunc(250 / 501 x 1852200 = 924251.497)
+    EXPECT_EQ(vx::firstByteOfWindow(501, 501, p), p);
+    // The product is formed in 64 bits: 4 GiB - 1 bytes x 36001 windows does not wrap.
+    EXPECT_EQ(vx::windowOfByte(0xFFFFFFFFu, 36001, 0xFFFFFFFFu), 36001);
+
+    struct Case
+    {
+        std::int32_t n;
+        const char* text;
+    } cases[] = {{1, "时长：0:0"},
+                 {251, "时长：0:5"},
+                 {3051, "时长：1:1"},
+                 {36001, "时长：12:0"},
+                 {180001, "时长：60:0"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(vx::durationText(c.n), QString::fromUtf8(c.text)) << c.n;
+
+    EXPECT_EQ(vx::leftLevel(vx::kEndOfDataWord), -1);
+    EXPECT_EQ(vx::rightLevel(vx::kEndOfDataWord), -1);
+    EXPECT_EQ(vx::leftLevel(0x00101234), 0x1234);
+    EXPECT_EQ(vx::rightLevel(0x00101234), 0x10);
+}
+
+TEST(RecordingLoader, EnvelopeCountsAndFigures)
+{
+    struct Case
+    {
+        const char* name;
+        std::string path;
+        std::int32_t seconds;
+        bool endsWithEndWord;
+    } cases[] = {
+        {"0.5 s", fixtures().wav("half.wav", 0.5, 44100, 2), 0, false},
+        {"5 s", fixtures().wav("five.wav", 5, 22050, 1), 5, true},
+        {"61.5 s", fixtures().mp3("long.mp3", fixtures().wav("long.wav", 61.5, 44100, 2), "-b 128"), 61,
+         false},
+    };
+    vx::AnswerRecording recording;
+    vx::RecordingLoader loader(recording);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int yields = 0;
+        ASSERT_EQ(loader.load(qpath(c.path), {{}, [&] { ++yields; }}), vx::RecordingLoader::Outcome::Loaded);
+        EXPECT_GT(recording.stream, 44u);
+        EXPECT_EQ(recording.seconds, c.seconds);
+        ASSERT_EQ(recording.envelope.size(), static_cast<size_t>(c.seconds * 50 + 1));
+        EXPECT_EQ(recording.envelope.back() == vx::kEndOfDataWord, c.endsWithEndWord);
+        for (size_t i = 0; i + 1 < recording.envelope.size(); ++i)
+            ASSERT_GT(vx::leftLevel(recording.envelope[i]), 10000) << "window " << i;
+        EXPECT_EQ(recording.playbackBytes, BASS_ChannelGetLength(recording.stream, BASS_POS_BYTE));
+        EXPECT_EQ(recording.currentFile, qpath(c.path));
+        if (c.seconds == 61) {
+            EXPECT_EQ(vx::durationText(static_cast<std::int32_t>(recording.envelope.size())),
+                      QString::fromUtf8("时长：1:1"));
+            EXPECT_GT(yields, 0); // a long analysis hands control to pending events
+        }
+    }
+}
+
+// With 5 s of silence followed by 5.5 s of tone, the window at half the bytes of the
+// 10.5 s stream is the first loud one.
+TEST(RecordingLoader, TheMiddleOfTenAndAHalfSecondsIsTheWindowAtFiveSeconds)
+{
+    const std::string path = fixtures().path("quiet_loud.wav");
+    fixtures().run("sox -D -r 44100 -c 2 -n -b 16 " + path +
+                   " synth 5 sine 1000 gain -200 : synth 5.5 sine 1000");
+    vx::AnswerRecording recording;
+    vx::RecordingLoader loader(recording);
+    ASSERT_EQ(loader.load(qpath(path)), vx::RecordingLoader::Outcome::Loaded);
+    const auto n = static_cast<std::int32_t>(recording.envelope.size());
+    ASSERT_EQ(n, 501);
+    const std::int64_t w = vx::windowOfByte(recording.playbackBytes / 2, n, recording.playbackBytes);
+    EXPECT_EQ(w, 250);
+    EXPECT_EQ(recording.envelope[249], 0u);
+    EXPECT_NEAR(vx::leftLevel(recording.envelope[250]), 32767, 2);
+}
+
+TEST(RecordingLoader, AFailedLoadChangesNothingButTheStream)
+{
+    const std::string good = fixtures().wav("good.wav", 2, 44100, 1);
+    vx::AnswerRecording recording;
+    vx::RecordingLoader loader(recording);
+    ASSERT_EQ(loader.load(qpath(good)), vx::RecordingLoader::Outcome::Loaded);
+    const vx::AnswerRecording before = recording;
+
+    // Not there, not audio, and playable but gone before the decoding stream opens.
+    std::ofstream(fixtures().path("text.mp3")) << "not audio\n";
+    const std::string vanishing = fixtures().wav("vanishing.wav", 1, 44100, 1);
+    struct Case
+    {
+        std::string path;
+        std::function<void()> analysisStarting;
+    } cases[] = {{fixtures().path("missing.mp3"), {}},
+                 {fixtures().path("text.mp3"), {}},
+                 {vanishing, [&] { std::filesystem::remove(vanishing); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(loader.load(qpath(c.path), {c.analysisStarting, {}}), vx::RecordingLoader::Outcome::Failed);
+        EXPECT_EQ(recording.stream, 0u);
+        EXPECT_EQ(recording.currentFile, qpath(c.path));
+        EXPECT_EQ(recording.envelope, before.envelope);
+        EXPECT_EQ(recording.seconds, before.seconds);
+        EXPECT_EQ(recording.playbackBytes, before.playbackBytes);
+    }
+    // The old stream was released: its handle is dead.
+    EXPECT_EQ(BASS_ChannelGetLength(before.stream, BASS_POS_BYTE), static_cast<QWORD>(-1));
+}
+
+// A load started from inside the analysis (a click handled among pending events) wins;
+// the overtaken load leaves the state to it.
+TEST(RecordingLoader, ALoadThatReentersOvertakesTheRunningOne)
+{
+    const std::string first =
+        fixtures().mp3("first.mp3", fixtures().wav("first.wav", 20, 44100, 2), "-b 128");
+    const std::string second = fixtures().wav("第二个 文件.wav", 3, 44100, 2, "sine 1000 gain -6");
+    vx::AnswerRecording recording;
+    vx::RecordingLoader loader(recording);
+    bool reentered = false;
+    vx::RecordingLoader::Hooks hooks;
+    hooks.handleEvents = [&] {
+        if (reentered) return;
+        reentered = true;
+        EXPECT_EQ(loader.load(qpath(second)), vx::RecordingLoader::Outcome::Loaded);
+    };
+    EXPECT_EQ(loader.load(qpath(first), hooks), vx::RecordingLoader::Outcome::Overtaken);
+    ASSERT_TRUE(reentered);
+    EXPECT_EQ(recording.currentFile, qpath(second));
+    EXPECT_EQ(recording.seconds, 3);
+    ASSERT_EQ(recording.envelope.size(), 151u);
+    EXPECT_NEAR(vx::leftLevel(recording.envelope[10]), 16422, 2);
+    EXPECT_EQ(recording.playbackBytes, 3u * 44100 * 4);
+    EXPECT_EQ(BASS_ChannelGetLength(recording.stream, BASS_POS_BYTE), 3u * 44100 * 4);
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+#include "levelanalysis.h"
+
+#include "bass.h"
+
+#include <chrono>
+
+namespace vx {
+
+namespace {
+
+// Calls the event handler whenever this much wall time has passed since the last call.
+class EventPacer
+{
+public:
+    explicit EventPacer(const std::function<void()>& handleEvents) : handleEvents_(handleEvents) {}
+    void tick()
+    {
+        if (!handleEvents_) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_ < kInterval) return;
+        handleEvents_();
+        last_ = std::chrono::steady_clock::now();
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kInterval{10};
+    const std::function<void()>& handleEvents_;
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+} // namespace
+
+std::optional<MeasuredEnvelope> measureEnvelope(const QByteArray& narrowPath,
+                                                const std::function<void()>& handleEvents)
+{
+    const HSTREAM decoding = BASS_StreamCreateFile(FALSE, narrowPath.constData(), 0, 0, BASS_STREAM_DECODE);
+    if (decoding <= 44) return std::nullopt;
+
+    const auto lengthBytes = static_cast<std::uint32_t>(BASS_ChannelGetLength(decoding, BASS_POS_BYTE));
+    const double seconds = BASS_ChannelBytes2Seconds(decoding, lengthBytes);
+    if (seconds < 0) {
+        BASS_StreamFree(decoding);
+        return std::nullopt;
+    }
+
+    MeasuredEnvelope result;
+    result.seconds = static_cast<std::int32_t>(seconds);
+    result.levels.resize(static_cast<size_t>(envelopeCount(result.seconds)));
+    EventPacer pacer(handleEvents);
+    for (LevelWord& level : result.levels) {
+        level = BASS_ChannelGetLevel(decoding);
+        pacer.tick();
+    }
+    BASS_StreamFree(decoding);
+    return result;
+}
+
+} // namespace vx

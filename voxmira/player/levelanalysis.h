@@ -1,0 +1,30 @@
+#pragma once
+// Measures a recording into its level envelope through a decoding stream of the audio
+// library: entry i is the peak of 20 ms window i, N = whole seconds x 50 + 1 entries
+// (the last is the end-of-data word when the length is a whole number of seconds).
+//
+// Runs on the calling (user-interface) thread. It hands control to `handleEvents` at
+// least every 10 ms of wall time, so windows stay responsive; it fills only its own
+// result, so whatever runs inside `handleEvents` cannot make it write elsewhere.
+
+#include "levelenvelope.h"
+
+#include <QByteArray>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vx {
+
+struct MeasuredEnvelope
+{
+    std::vector<LevelWord> levels;
+    std::int32_t seconds = 0; // decoded duration truncated toward zero
+};
+
+// Empty when the file does not open as a decoding stream. `narrowPath` is in the
+// system's 8-bit encoding, as the library takes it.
+std::optional<MeasuredEnvelope> measureEnvelope(const QByteArray& narrowPath,
+                                                const std::function<void()>& handleEvents = {});
+
+} // namespace vx

@@ -1,0 +1,46 @@
+#include "recordingloader.h"
+
+#include "levelanalysis.h"
+
+#include <QFile>
+
+namespace vx {
+
+void RecordingLoader::releaseStream()
+{
+    if (recording_.stream != 0) BASS_StreamFree(recording_.stream);
+    recording_.stream = 0;
+}
+
+RecordingLoader::Outcome RecordingLoader::load(const QString& path, const Hooks& hooks)
+{
+    const std::uint64_t generation = ++generation_;
+    releaseStream();
+
+    const QByteArray narrow = QFile::encodeName(path);
+    recording_.currentFile = QFile::decodeName(narrow);
+    // A name that does not survive the 8-bit form names another file: do not open that.
+    if (recording_.currentFile != path) return Outcome::Failed;
+
+    const HSTREAM playback = BASS_StreamCreateFile(FALSE, narrow.constData(), 0, 0, 0);
+    if (playback <= 44) return Outcome::Failed;
+    recording_.stream = playback;
+
+    if (hooks.analysisStarting) hooks.analysisStarting();
+    if (generation != generation_ || recording_.stream != playback) return Outcome::Overtaken;
+
+    std::optional<MeasuredEnvelope> measured = measureEnvelope(narrow, hooks.handleEvents);
+    if (generation != generation_ || recording_.stream != playback) return Outcome::Overtaken;
+    if (!measured) {
+        // Playable but not decodable: nothing to measure, so nothing to play either.
+        releaseStream();
+        return Outcome::Failed;
+    }
+
+    recording_.envelope = std::move(measured->levels);
+    recording_.seconds = measured->seconds;
+    recording_.playbackBytes = static_cast<std::uint32_t>(BASS_ChannelGetLength(playback, BASS_POS_BYTE));
+    return Outcome::Loaded;
+}
+
+} // namespace vx

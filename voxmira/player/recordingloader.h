@@ -1,0 +1,67 @@
+#pragma once
+// Loading the answer recording: a playback stream for listening, the level envelope
+// measured once through a second, decoding stream, the whole-second duration and the
+// playback byte length. The player window owns the AnswerRecording and draws, labels
+// and plays after a successful load; this class does no window work.
+//
+// A load either completes or changes nothing but the stream: when the file does not
+// open for playback, or opens for playback but not for decoding, the old stream is
+// released, there is no playback stream, `currentFile` names the new file, and the
+// envelope and its figures still describe the previous recording.
+//
+// Re-entry: the analysis hands control to pending events, so another load (or anything
+// that releases the stream) can run in the middle. The envelope is built apart and
+// installed only at the end; a load overtaken that way gives up without touching the
+// state, and the newer load's result stands.
+
+#include "bass.h"
+#include "levelenvelope.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace vx {
+
+struct AnswerRecording
+{
+    HSTREAM stream = 0;              // playback stream, 0 = none
+    std::vector<LevelWord> envelope; // N level words
+    std::int32_t seconds = 0;        // whole-second duration
+    std::uint32_t playbackBytes = 0; // low 32 bits of the playback stream's length
+    QString currentFile;             // full path, as it came back from the 8-bit form
+};
+
+class RecordingLoader
+{
+public:
+    enum class Outcome
+    {
+        Loaded,
+        Failed,
+        Overtaken
+    };
+
+    struct Hooks
+    {
+        // The playback stream is open and the analysis starts: show the waiting picture.
+        std::function<void()> analysisStarting;
+        // Handle pending user-interface events (called at least every 10 ms of analysis).
+        std::function<void()> handleEvents;
+    };
+
+    explicit RecordingLoader(AnswerRecording& recording) : recording_(recording) {}
+
+    // Frees the playback stream, if any.
+    void releaseStream();
+
+    // Releases the current stream and loads `path`.
+    Outcome load(const QString& path, const Hooks& hooks = {});
+
+private:
+    AnswerRecording& recording_;
+    std::uint64_t generation_ = 0;
+};
+
+} // namespace vx
