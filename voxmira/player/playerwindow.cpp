@@ -4,11 +4,16 @@
 
 #include "colorbox.h"
 #include "filelistbox.h"
+#include "stackcolumn.h"
 #include "shell/captionpanel.h"
 #include "wavestrip.h"
 
+#include "bass.h"
+
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -24,12 +29,41 @@ Tfrmcutplayer::Tfrmcutplayer(vx::AppContext& context, QWidget* owner)
     setWindowTitle(QStringLiteral("疾播——更快的播放器"));
     setupLayout();
     Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(200);
+    Timer1->start();
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     Paneltools->hide();
+    Splitter3->hide();
     FormCreate();
+    connectHandlers();
 }
 
-Tfrmcutplayer::~Tfrmcutplayer() = default;
+Tfrmcutplayer::~Tfrmcutplayer()
+{
+    FormDestroy();
+}
+
+void Tfrmcutplayer::connectHandlers()
+{
+    connect(cmdmore, &QPushButton::clicked, this, [this] { cmdmoreClick(); });
+    connect(cmdteacher, &QPushButton::clicked, this, [this] { cmdteacherClick(true); });
+    connect(cmdplay, &QPushButton::clicked, this, &Tfrmcutplayer::cmdplayClick);
+    connect(cmdpause, &QPushButton::clicked, this, &Tfrmcutplayer::cmdpauseClick);
+    connect(cmdopen, &QPushButton::clicked, this, [this] { cmdopenClick(Sender::User); });
+    connect(FileListBox1, &QListWidget::itemClicked, this, [this] { FileListBox1Click(true); });
+    connect(Timer1, &QTimer::timeout, this, &Tfrmcutplayer::Timer1Timer);
+    connect(TBvolume, &QSlider::valueChanged, this, &Tfrmcutplayer::TBvolumeChange);
+    connect(TrackBar1, &QSlider::valueChanged, this, [this] { ComboBox1Change(true); });
+    connect(ColorBox1, &QComboBox::currentIndexChanged, this, &Tfrmcutplayer::ColorBox1Change);
+    connect(ColorBox2, &QComboBox::currentIndexChanged, this, &Tfrmcutplayer::ColorBox2Change);
+    connect(ColorBox3, &QComboBox::currentIndexChanged, this, &Tfrmcutplayer::ColorBox2Change);
+    connect(cb_lr, &QComboBox::currentIndexChanged, this, &Tfrmcutplayer::cb_lrChange);
+    connect(PaintBox1, &vx::WaveStrip::painted, this, &Tfrmcutplayer::PaintBox1Paint);
+    connect(PaintBox1, &vx::WaveStrip::pressed, this, &Tfrmcutplayer::PaintBox1MouseDown);
+    connect(PaintBox2, &vx::WaveStrip::pressed, this, &Tfrmcutplayer::PaintBox1MouseDown);
+}
 
 void Tfrmcutplayer::FormCreate()
 {
@@ -44,7 +78,7 @@ void Tfrmcutplayer::FormCreate()
     if (switches.channelIndex)
         cb_lr->setCurrentIndex(*switches.channelIndex);
 
-    playbackByteLength = 0;
+    recording.playbackBytes = 0;
     setWindowTitle(windowTitle() + QStringLiteral(" Ver:") + ApplicationVer1.FileVersion());
 
     Shape1->setStyleSheet(QStringLiteral("background: white; border: none;"));
@@ -64,7 +98,26 @@ void Tfrmcutplayer::FormCreate()
     ColorBox3->setSelected(QColor(255, 255, 255));
 
     prepareRecordingsFolder();
+    initAudio();
     Memo2->hide();
+}
+
+void Tfrmcutplayer::initAudio()
+{
+    if ((BASS_GetVersion() >> 16) != BASSVERSION)
+        context_.showMessage(this, QStringLiteral("\"Bass.dll\" 文件版本不合适! "), vx::applicationTitle(),
+                             vx::MessageIcon::Error);
+    audioReady = BASS_Init(-1, 44100, 0, nullptr, nullptr) != 0;
+    if (!audioReady)
+        context_.showMessage(this, QStringLiteral("初始化错误"), vx::applicationTitle());
+}
+
+void Tfrmcutplayer::FormDestroy()
+{
+    Timer1->stop();
+    loader_.releaseStream();
+    BASS_Free();
+    answerPicture_ = QImage();
 }
 
 void Tfrmcutplayer::prepareRecordingsFolder()
@@ -84,28 +137,39 @@ void Tfrmcutplayer::prepareRecordingsFolder()
 
 void Tfrmcutplayer::FormActivate()
 {
+    cmdopenClick(Sender::None);
+    cb_lrChange();
+    if (exportSwitch)
+        QCoreApplication::exit(0);
 }
 
-int Tfrmcutplayer::threshold() const
+bool Tfrmcutplayer::event(QEvent* event)
 {
-    return TrackBar1->value();
+    // Only a player standing as a window of its own is activated; embedded in the main
+    // window it is a panel, so clicks inside it reload nothing.
+    if (event->type() == QEvent::WindowActivate && isWindow())
+        FormActivate();
+    return QWidget::event(event);
 }
 
-void Tfrmcutplayer::ComboBox1Change(bool fromUser)
+int Tfrmcutplayer::batchFlag() const
 {
-    const QString value = QString::number(threshold());
-    Label2->setText(QStringLiteral("过滤:\r\n") + value);
-    TrackBar1->setToolTip(value);
-    Q_UNUSED(fromUser);
+    return cmdexportall->property("tag").toInt();
+}
+
+void Tfrmcutplayer::setBatchFlag(int flag)
+{
+    cmdexportall->setProperty("tag", flag);
 }
 
 void Tfrmcutplayer::cmdmoreClick()
 {
     const bool more = cmdmore->isChecked();
     Paneltools->setVisible(more);
+    Splitter3->setVisible(more);
     const int strip = more ? 100 : height() / 2 - 1;
-    QList<int> sizes{strip, strip, more ? std::max(0, height() - 2 * strip - 8) : 0};
-    strips->setSizes(sizes);
+    strips->setPanelHeight(Panel7, strip);
+    strips->setPanelHeight(Panelteacher, strip);
 }
 
 bool Tfrmcutplayer::eventFilter(QObject* watched, QEvent* event)

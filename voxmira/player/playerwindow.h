@@ -11,6 +11,8 @@
 #include "appversion.h"
 #include "inifile.h"
 #include "playerswitches.h"
+#include "recordingloader.h"
+#include "waveform.h"
 
 #include <QImage>
 #include <QWidget>
@@ -19,6 +21,7 @@
 #include <vector>
 
 class QComboBox;
+class QFileDialog;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -30,6 +33,7 @@ namespace vx {
 class CaptionPanel;
 class ColorBox;
 class FileListBox;
+class StackColumn;
 class WaveStrip;
 } // namespace vx
 
@@ -42,16 +46,50 @@ public:
     ~Tfrmcutplayer() override;
 
     void FormActivate();
+    void FormDestroy();
     // Layout routine: shows the tools panel while `cmdmore` is down; called without a
     // sender by the main window on every resize.
     void cmdmoreClick();
+
+    // Loading. The sender decides the file: none (activation, scoring run) loads the
+    // requested file or "demo.Mp3" beside the program; FileListBox1 its selected entry;
+    // anything else asks with the open dialog.
+    enum class Sender { None, FileList, User };
+    void cmdopenClick(Sender sender);
+    // A click on the file list (fromUser) or the batch's step: loads the selected entry.
+    void FileListBox1Click(bool fromUser);
+
+    // Waveforms (drawing, painting, threshold, colours, channel choice).
+    void DrawWave();
+    void DrawTeacherWave();
+    void PaintBox1Paint();
     void ComboBox1Change(bool fromUser);
+    void ColorBox1Change();
+    void ColorBox2Change();
+    void cb_lrChange();
+
+    // Playback with silence skipping.
+    void cmdplayClick();
+    void cmdpauseClick();
+    void Timer1Timer();
+    void PaintBox1MouseDown(Qt::MouseButton button, QPoint position);
+    void TBvolumeChange();
+
+    // The reference strip; without a sender the path comes from `cmdteacherHelpKeyword`.
+    void cmdteacherClick(bool fromUser);
+
+    // The batch flag, kept in the tag of `cmdexportall`: 1 while a batch export runs.
+    int batchFlag() const;
+    void setBatchFlag(int flag);
 
     // Public state other windows use.
     vx::IniFile ini{QString()};
-    QString requestedFile;        // loaded at activation or by the scoring run
-    bool exportSwitch = false;    // "/export": export the requested file and end
-    quint32 playbackByteLength = 0;
+    vx::AnswerRecording recording; // playback stream, envelope, duration, byte length, file
+    QString requestedFile;         // loaded at activation or by the scoring run
+    bool exportSwitch = false;     // "/export": export the requested file and end
+    std::vector<vx::LevelWord> teacherEnvelope;
+    QString cmdteacherHelpKeyword; // the reference path handed over by the scoring run
+    bool audioReady = false;       // the audio library opened its output device
 
     // Controls.
     vx::CaptionPanel* Panel7 = nullptr;
@@ -92,21 +130,33 @@ public:
     QPlainTextEdit* Memo2 = nullptr;
     QPlainTextEdit* Memotmp = nullptr;
     QTimer* Timer1 = nullptr;
+    QFileDialog* OpenDialog1 = nullptr;
     TApplicationVer ApplicationVer1;
 
-    // The window splitter: answer strip, reference strip, tools panel.
-    QSplitter* strips = nullptr;
+    // The column of answer strip, Splitter2, reference strip, Splitter3, tools panel.
+    vx::StackColumn* strips = nullptr;
+    QWidget* Splitter2 = nullptr;
+    QWidget* Splitter3 = nullptr;
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
     void setupLayout();
     void setupToolsPanel();
+    void connectHandlers();
     void prepareRecordingsFolder();
+    void initAudio();
+    void loadFile(const QString& path);
     int threshold() const;
+    vx::WaveColours colours() const;
+    void placeMarker(double fraction);
+    QString askForRecording();
 
     vx::AppContext& context_;
+    vx::RecordingLoader loader_{recording};
     QImage answerPicture_;
+    QImage teacherPicture_;
 };

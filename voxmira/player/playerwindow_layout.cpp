@@ -3,6 +3,7 @@
 #include "playerwindow.h"
 
 #include "colorbox.h"
+#include "stackcolumn.h"
 #include "filelistbox.h"
 #include "shell/captionpanel.h"
 #include "wavestrip.h"
@@ -115,15 +116,12 @@ void Tfrmcutplayer::setupLayout()
 
     setupToolsPanel();
 
-    strips = named<QSplitter>("strips", Qt::Vertical);
-    strips->setHandleWidth(4);
-    strips->setChildrenCollapsible(true);
-    strips->addWidget(Panel7);
-    strips->addWidget(Panelteacher);
-    strips->addWidget(Paneltools);
-    strips->handle(1)->setObjectName(QStringLiteral("Splitter2"));
-    strips->handle(2)->setObjectName(QStringLiteral("Splitter3"));
-    strips->setStretchFactor(2, 1);
+    strips = new vx::StackColumn(QStringLiteral("strips"));
+    strips->addPanel(Panel7, 121);
+    Splitter2 = strips->addSplitter(QStringLiteral("Splitter2"), 4);
+    strips->addPanel(Panelteacher, 152);
+    Splitter3 = strips->addSplitter(QStringLiteral("Splitter3"), 4);
+    strips->addFill(Paneltools);
     window->addWidget(strips);
 
     Memo2 = named<QPlainTextEdit>("Memo2", this);

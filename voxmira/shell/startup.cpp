@@ -5,6 +5,8 @@
 #include "shell/logwindow.h"
 #include "shell/mainwindow.h"
 
+#include <QTimer>
+
 namespace vx {
 
 QString applicationTitle()
@@ -19,6 +21,13 @@ std::unique_ptr<Tfrmmainai> createWindows(AppContext& context)
     context.frmselectfile = new Tfrmselectfile(context, main.get());
     context.frmcutplayer = new Tfrmcutplayer(context, main.get());
     context.frmlog = new Tfrmlog(main.get());
+
+    // With "/export" the player loads, exports and ends the program right after start,
+    // without waiting for anyone to activate it.
+    if (context.frmcutplayer->exportSwitch) {
+        Tfrmcutplayer* player = context.frmcutplayer;
+        QTimer::singleShot(0, player, [player] { player->FormActivate(); });
+    }
     return main;
 }
 

@@ -1,0 +1,300 @@
+// The player window on the null audio output: creation, load, waveforms, playback with
+// silence skipping, seeking, volume and the reference strip. Recordings are made with
+// sox and lame at test time.
+
+#include "player/playerwindow.h"
+#include "shell/captionpanel.h"
+#include "shell/mainwindow.h"
+#include "shell/startup.h"
+#include "player/filelistbox.h"
+#include "player/wavestrip.h"
+
+#include "audiooutput.h"
+#include "bass.h"
+#include "levelenvelope.h"
+#include "nulloutput.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSlider>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// sox synthesises: a list of (seconds, tone or silence) pieces, written as MP3 or WAV.
+bool makeRecording(const QString& path, const QList<QPair<double, bool>>& pieces, int channels = 1)
+{
+    QStringList parts;
+    QTemporaryDir tmp;
+    int i = 0;
+    for (const auto& [seconds, tone] : pieces) {
+        const QString part = tmp.filePath(QStringLiteral("p%1.wav").arg(i++));
+        QStringList args{"-n", "-r", "44100", "-c", QString::number(channels), "-b", "16", part, "synth",
+                         QString::number(seconds), "sine", "1000"};
+        if (!tone)
+            args << "vol" << "0";
+        if (QProcess::execute("sox", args) != 0)
+            return false;
+        parts << part;
+    }
+    const QString wav = path.endsWith(".wav") ? path : tmp.filePath("all.wav");
+    if (QProcess::execute("sox", parts + QStringList{wav}) != 0)
+        return false;
+    return path.endsWith(".wav") || QProcess::execute("lame", {"--quiet", "-b", "128", wav, path}) == 0;
+}
+
+struct Player
+{
+    QTemporaryDir dir;
+    vx::RecordingMessageSink messages;
+    vx::AppContext context;
+    vx::audio::NullOutput* clock = nullptr;
+    std::unique_ptr<Tfrmmainai> main;
+    Tfrmcutplayer* player = nullptr;
+
+    explicit Player(QStringList arguments = {}, bool withFolder = true)
+    {
+        QDir::setCurrent(dir.path());
+        context.programFolder = dir.path() + '/';
+        context.programPath = context.programFolder + "voxmira";
+        context.arguments = arguments;
+        context.messages = &messages;
+        context.udpPort = 0;
+        if (withFolder)
+            QDir(dir.path()).mkdir("mp3files");
+        auto output = std::make_unique<vx::audio::NullOutput>();
+        clock = output.get();
+        vx::audio::installOutput(std::move(output));
+        main = vx::createWindows(context);
+        player = context.frmcutplayer;
+        player->resize(1031, 648);
+        player->show();
+        QCoreApplication::processEvents();
+    }
+
+    QString file(const QString& name) const { return dir.filePath(name); }
+
+    void load(const QString& path)
+    {
+        player->requestedFile = path;
+        player->cmdopenClick(Tfrmcutplayer::Sender::None);
+    }
+
+    double positionSeconds() const
+    {
+        const HSTREAM s = player->recording.stream;
+        return BASS_ChannelBytes2Seconds(s, BASS_ChannelGetPosition(s, BASS_POS_BYTE));
+    }
+};
+
+} // namespace
+
+class TestPlayerWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void creationAppliesSwitchesAndDefaults()
+    {
+        Player app({"/VOLUME:500", "/balance:5"});
+        Tfrmcutplayer* p = app.player;
+        QCOMPARE(p->TrackBar1->value(), 500);
+        QCOMPARE(p->Label2->text(), QStringLiteral("500"));
+        QCOMPARE(p->cb_lr->currentIndex(), -1);
+        QVERIFY(p->windowTitle().startsWith(QStringLiteral("疾播——更快的播放器 Ver:")));
+        QCOMPARE(p->Shape1->geometry().left(), -1);
+        QCOMPARE(p->Shape1->width(), 3);
+        QCOMPARE(p->TBvolume->maximum(), 40);
+        QCOMPARE(p->TBvolume->value(), 40);
+        QCOMPARE(p->lblvolume->text(), QStringLiteral("音量")); // no volume call at creation
+        QVERIFY(p->Paneltools->isHidden());
+        QVERIFY(p->audioReady);
+        QVERIFY(app.messages.messages.empty());
+    }
+
+    void missingRecordingsFolderIsCreatedAndNamed()
+    {
+        Player app({}, false);
+        const QString folder = app.context.programFolder + "mp3files";
+        QVERIFY(QDir(folder).exists());
+        QCOMPARE(app.messages.messages.size(), size_t(1));
+        QCOMPARE(app.messages.messages[0].text, QStringLiteral("提示：请将mp3文件放到 mp3files文件夹: ") + folder);
+        QCOMPARE(app.messages.messages[0].caption, QStringLiteral("提示"));
+        QCOMPARE(app.messages.messages[0].icon, vx::MessageIcon::Information);
+        QCOMPARE(app.player->FileListBox1->directory(), folder);
+        QCOMPARE(app.player->FileListBox1->count(), 0);
+    }
+
+    void moreButtonTogglesTheToolsPanel()
+    {
+        Player app;
+        Tfrmcutplayer* p = app.player;
+        QTest::mouseClick(p->cmdmore, Qt::LeftButton);
+        QVERIFY(!p->Paneltools->isHidden());
+        QCOMPARE(p->Panel7->height(), 100);
+        QCOMPARE(p->Panelteacher->height(), 100);
+        QTest::mouseClick(p->cmdmore, Qt::LeftButton);
+        QVERIFY(p->Paneltools->isHidden());
+        QCOMPARE(p->Panel7->height(), p->height() / 2 - 1);
+        QCOMPARE(p->Panelteacher->height(), p->height() / 2 - 1);
+    }
+
+    void loadMeasuresDrawsLabelsAndPlays()
+    {
+        Player app;
+        const QString path = app.file("答案 one.mp3");
+        QVERIFY(makeRecording(path, {{1.0, true}, {3.0, false}, {1.0, true}}));
+        app.load(path);
+        Tfrmcutplayer* p = app.player;
+        QCOMPARE(int(p->recording.envelope.size()), 251);
+        QCOMPARE(p->recording.envelope.back(), vx::kEndOfDataWord);
+        QCOMPARE(p->recording.seconds, 5);
+        QCOMPARE(p->lblfilename->text(), QStringLiteral("答案 one.mp3"));
+        QCOMPARE(p->lblmp3info->text(), QStringLiteral("时长：0:5"));
+        QCOMPARE(p->lblvolume->text(), QStringLiteral("音量: 100"));
+        QCOMPARE(BASS_ChannelIsActive(p->recording.stream), DWORD(BASS_ACTIVE_PLAYING));
+        QCOMPARE(p->PaintBox1->picture().width(), 251);
+        // The tone is loud in the loud colour, the pause quiet in the quiet colour.
+        const QImage picture = p->PaintBox1->picture();
+        QCOMPARE(picture.pixel(10, picture.height() / 2 - 1), QColor(0, 255, 0).rgb());
+        QCOMPARE(picture.pixel(100, picture.height() / 2 - 1), QColor(255, 255, 255).rgb());
+    }
+
+    void failedLoadChangesNothingButTheStream()
+    {
+        Player app;
+        const QString good = app.file("good.mp3");
+        QVERIFY(makeRecording(good, {{2.0, true}}));
+        app.load(good);
+        const QImage picture = app.player->PaintBox1->picture();
+        QFile text(app.file("text.mp3"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("this is not audio\n");
+        text.close();
+        app.load(text.fileName());
+        Tfrmcutplayer* p = app.player;
+        QCOMPARE(p->recording.stream, HSTREAM(0));
+        QCOMPARE(p->recording.currentFile, text.fileName());
+        QCOMPARE(int(p->recording.envelope.size()), 101);
+        QCOMPARE(p->lblfilename->text(), QStringLiteral("good.mp3"));
+        QCOMPARE(p->PaintBox1->picture(), picture);
+        p->cmdplayClick(); // nothing to play, nothing breaks
+        p->Timer1Timer();
+        app.load(app.file("missing.mp3"));
+        QCOMPARE(p->lblmp3info->text(), QStringLiteral("时长：0:2"));
+    }
+
+    void longPausesAreSkippedShortOnesPlayed()
+    {
+        Player app;
+        const QString path = app.file("pauses.mp3");
+        // 1 s tone, 0.15 s pause, 1 s tone, 2 s pause, 1 s tone, 2 s of trailing silence.
+        QVERIFY(makeRecording(path, {{1.0, true}, {0.15, false}, {1.0, true}, {2.0, false}, {1.0, true},
+                                     {2.0, false}}));
+        app.load(path);
+        Tfrmcutplayer* p = app.player;
+        const auto& env = p->recording.envelope;
+        auto firstLoudAfter = [&](int from) {
+            for (int i = from; i < int(env.size()); ++i)
+                if (vx::leftLevel(env[i]) >= 200)
+                    return i;
+            return -1;
+        };
+        // Through the short pause without a skip.
+        while (app.positionSeconds() < 2.0) {
+            app.clock->advanceMs(200);
+            p->Timer1Timer();
+        }
+        QVERIFY2(!p->Memo2->toPlainText().contains("音量低"), qPrintable(p->Memo2->toPlainText()));
+        // Into the long pause: the next tick jumps to five windows before the tone.
+        while (app.positionSeconds() < 2.35)
+            app.clock->advanceMs(20);
+        p->Timer1Timer();
+        const int loud = firstLoudAfter(int(2.3 * 50));
+        QVERIFY(p->Memo2->toPlainText().contains(QStringLiteral("音量低，忽略：")));
+        const double expected = BASS_ChannelBytes2Seconds(
+            p->recording.stream, QWORD(vx::firstByteOfWindow(loud - 5, int(env.size()), p->recording.playbackBytes)));
+        QCOMPARE(app.positionSeconds(), expected);
+        // Trailing silence ends playback early.
+        while (app.positionSeconds() < 5.3)
+            app.clock->advanceMs(20);
+        p->Timer1Timer();
+        QVERIFY(p->Memo2->toPlainText().endsWith(QStringLiteral("到头了,停止播放")));
+        QVERIFY(BASS_ChannelIsActive(p->recording.stream) != BASS_ACTIVE_PLAYING);
+    }
+
+    void thresholdZeroSkipsNothing()
+    {
+        Player app({"/volume:0"});
+        const QString path = app.file("gap.mp3");
+        QVERIFY(makeRecording(path, {{0.5, true}, {2.0, false}, {0.5, true}}));
+        app.load(path);
+        for (int tick = 0; tick < 20; ++tick) {
+            app.clock->advanceMs(200);
+            app.player->Timer1Timer();
+        }
+        QVERIFY(app.player->Memo2->toPlainText().isEmpty());
+    }
+
+    void seekVolumeAndPan()
+    {
+        Player app;
+        const QString path = app.file("tone.mp3");
+        QVERIFY(makeRecording(path, {{4.0, true}}));
+        app.load(path);
+        Tfrmcutplayer* p = app.player;
+        p->cmdpauseClick();
+        const int middle = p->PaintBox1->width() / 2;
+        p->PaintBox1MouseDown(Qt::RightButton, QPoint(10, 5));
+        QCOMPARE(p->Shape1->x(), -1);
+        p->PaintBox1MouseDown(Qt::LeftButton, QPoint(middle, 5));
+        QCOMPARE(p->Shape1->x(), middle);
+        const QWORD expected = QWORD(double(middle) / p->PaintBox1->width() * p->recording.playbackBytes) / 4 * 4;
+        QCOMPARE(BASS_ChannelGetPosition(p->recording.stream, BASS_POS_BYTE), expected);
+
+        const QList<QPair<int, QString>> volumes{{14, " 34"}, {18, " 44"}, {20, " 50"}, {26, " 64"},
+                                                {28, " 69"}, {36, " 89"}, {38, " 94"}, {40, "100"}};
+        for (const auto& [position, shown] : volumes) {
+            p->TBvolume->setValue(position);
+            QCOMPARE(p->lblvolume->text(), QStringLiteral("音量: ") + shown);
+            QCOMPARE(p->TBvolume->toolTip(), p->lblvolume->text());
+        }
+        p->cb_lr->setCurrentIndex(0);
+        float pan = 0;
+        QVERIFY(BASS_ChannelGetAttribute(p->recording.stream, BASS_ATTRIB_PAN, &pan));
+        QCOMPARE(pan, -1.0f);
+    }
+
+    void referenceStripWithAndWithoutARecording()
+    {
+        Player app;
+        const QString reference = app.file("标准 reference.wav");
+        QVERIFY(makeRecording(reference, {{95.2, true}}, 2));
+        Tfrmcutplayer* p = app.player;
+        p->cmdteacherHelpKeyword = reference;
+        p->cmdteacher->setChecked(true);
+        p->cmdteacherClick(false);
+        QCOMPARE(int(p->teacherEnvelope.size()), 95 * 50 + 1);
+        QCOMPARE(p->lblteachertime->text(), QStringLiteral("  时长：1:35"));
+        QCOMPARE(p->lblmp3info_teacher->text(), QStringLiteral("标准 reference.wav"));
+        QCOMPARE(p->PaintBox2->picture().width(), 95 * 50 + 1);
+        QVERIFY(!p->PaintBox2->isHidden());
+        QVERIFY(p->recording.envelope.empty()); // the answer is untouched
+
+        p->cmdteacher->setChecked(false);
+        p->cmdteacherClick(false);
+        QVERIFY(p->PaintBox2->isHidden());
+        QCOMPARE(p->Panelteacher->height(), 30);
+    }
+};
+
+QTEST_MAIN(TestPlayerWindow)
+#include "test_playerwindow.moc"

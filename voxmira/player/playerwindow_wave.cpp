@@ -1,0 +1,132 @@
+// Waveform pictures, the threshold and colour handlers, and the reference strip.
+
+#include "playerwindow.h"
+
+#include "colorbox.h"
+#include "stackcolumn.h"
+#include "levelanalysis.h"
+#include "levelenvelope.h"
+#include "shell/captionpanel.h"
+#include "wavestrip.h"
+
+#include "apppaths.h"
+#include "bass.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QSplitter>
+
+#include <cmath>
+
+int Tfrmcutplayer::threshold() const
+{
+    return TrackBar1->value();
+}
+
+vx::WaveColours Tfrmcutplayer::colours() const
+{
+    return {ColorBox1->selected(), ColorBox2->selected(), ColorBox3->selected()};
+}
+
+void Tfrmcutplayer::DrawWave()
+{
+    answerPicture_ = vx::drawWaveform(recording.envelope, PaintBox1->height(), threshold(),
+                                      vx::answerLoudRule(cb_lr->currentIndex()), colours());
+    PaintBox1->setPicture(answerPicture_);
+    PaintBox1->update();
+}
+
+void Tfrmcutplayer::DrawTeacherWave()
+{
+    if (teacherEnvelope.empty())
+        return;
+    teacherPicture_ = vx::drawWaveform(teacherEnvelope, PaintBox1->height(), threshold(),
+                                       vx::LoudRule::ReferenceStrip, colours());
+    PaintBox2->setPicture(teacherPicture_);
+    PaintBox2->update();
+}
+
+void Tfrmcutplayer::PaintBox1Paint()
+{
+    Shape1->resize(Shape1->width(), PaintBox1->height());
+    // While playing, the tick moves the marker; moving it from here too would make
+    // every paint ask for another.
+    const HSTREAM stream = recording.stream;
+    if (stream == 0 || recording.playbackBytes == 0 || BASS_ChannelIsActive(stream) == BASS_ACTIVE_PLAYING)
+        return;
+    const QWORD position = BASS_ChannelGetPosition(stream, BASS_POS_BYTE);
+    if (position != QWORD(-1))
+        placeMarker(double(position) / recording.playbackBytes);
+}
+
+void Tfrmcutplayer::ComboBox1Change(bool fromUser)
+{
+    const QString value = QString::number(threshold());
+    Label2->setText(QStringLiteral("过滤:\r\n") + value);
+    TrackBar1->setToolTip(value);
+    if (fromUser) {
+        DrawWave();
+        DrawTeacherWave();
+    }
+}
+
+void Tfrmcutplayer::ColorBox1Change()
+{
+    DrawWave();
+}
+
+void Tfrmcutplayer::ColorBox2Change()
+{
+    DrawWave();
+}
+
+void Tfrmcutplayer::cmdteacherClick(bool fromUser)
+{
+    auto setReferenceHeight = [this](int height) { strips->setPanelHeight(Panelteacher, height); };
+    if (!cmdteacher->isChecked()) {
+        PaintBox2->hide();
+        setReferenceHeight(30);
+        return;
+    }
+    QString path = cmdteacherHelpKeyword;
+    if (fromUser) {
+        path = askForRecording();
+        if (path.isEmpty()) {
+            PaintBox2->hide();
+            cmdteacher->setChecked(false);
+            setReferenceHeight(20);
+            return;
+        }
+    }
+    const QByteArray narrow = QFile::encodeName(path);
+
+    // The reference strip sits between the answer strip and the tools panel and takes
+    // half of the room above the tools panel.
+    PaintBox2->show();
+    QApplication::processEvents();
+    const int toolsTop = strips->panelHeight(Panel7) + Splitter2->height() + strips->panelHeight(Panelteacher) +
+                         (Splitter3->isHidden() ? 0 : Splitter3->height());
+    setReferenceHeight(toolsTop / 2);
+
+    const HSTREAM check = BASS_StreamCreateFile(FALSE, narrow.constData(), 0, 0, 0);
+    if (check <= 44)
+        return;
+    BASS_StreamFree(check); // opened only to see that it opens
+    teacherPicture_ = QImage();
+    PaintBox2->setPicture(teacherPicture_);
+    PaintBox2->repaint();
+
+    auto measured = vx::measureEnvelope(narrow, [] { QCoreApplication::processEvents(); });
+    if (!measured)
+        return;
+    teacherEnvelope = std::move(measured->levels);
+    DrawTeacherWave();
+    lblmp3info_teacher->setText(vx::extractFileName(QFile::decodeName(narrow)));
+    lblteachertime->setText(QStringLiteral("  ") +
+                            vx::durationText(std::int32_t(teacherEnvelope.size())));
+}
