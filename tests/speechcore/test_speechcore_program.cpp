@@ -123,7 +123,7 @@ TEST(SpeechCore, TranscribesAFileSentenceBySentence)
 {
     QTemporaryDir dir;
     const QString padded = dir.filePath("padded.wav");
-    const QString twoSentences = dir.filePath("two sentences.wav");
+    const QString twoSentences = dir.filePath("两句 two sentences.wav");
     ASSERT_TRUE(sox({youngMan, padded, "pad", "0", "1.2"}));
     ASSERT_TRUE(sox({padded, amiable, twoSentences}));
 
