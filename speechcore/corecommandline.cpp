@@ -74,7 +74,7 @@ QString coreUsage()
 {
     return QStringLiteral("usage: nimbrelspeechcore.exe /runid:6 /key:KEY /region:REGION "
                           "/filename:\"WAV\" /lang:LANG /port:PORT\n"
-                          "       nimbrelspeechcore.exe /runid:5 /key:KEY /region:REGION /lang:LANG\n");
+                          "       nimbrelspeechcore.exe /runid:5 /key:KEY /region:REGION /lang:LANG");
 }
 
 } // namespace vx::speechcore
