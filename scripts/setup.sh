@@ -14,7 +14,7 @@ packages=(
   fonts-noto-cjk xdg-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  libzbar-dev zbar-tools pocketsphinx-testdata
+  libzbar-dev zbar-tools pocketsphinx-testdata pocketsphinx
   sox lame mpg123 ffmpeg espeak-ng
   xvfb xauth imagemagick
 )

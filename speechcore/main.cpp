@@ -1,0 +1,112 @@
+// nimbrelspeechcore.exe: the speech core. Transcribes a sound file, or listens to the
+// default input device, and sends what it recognises to the application as UDP
+// datagrams on 127.0.0.1 ("P" partial text, "F" final sentence).
+//
+// Exit status: 0 done, 2 bad command line, 3 no usable model for the language,
+// 4 unreadable sound file, 5 no audio input. On failure nothing is sent.
+
+#include "apppaths.h"
+#include "audiofilesource.h"
+#include "capturesource.h"
+#include "corecommandline.h"
+#include "datagramsender.h"
+#include "modelsettings.h"
+#include "recognizer.h"
+#include "transcriber.h"
+
+#include <QCoreApplication>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+using namespace vx::speechcore;
+
+namespace {
+
+enum ExitStatus
+{
+    Done = 0,
+    BadCommandLine = 2,
+    NoModel = 3,
+    BadSoundFile = 4,
+    NoAudioInput = 5
+};
+
+std::atomic<bool> stopRequested{false};
+
+int fail(int status, const QString& message)
+{
+    std::fprintf(stderr, "nimbrelspeechcore.exe: %s\n", message.toLocal8Bit().constData());
+    return status;
+}
+
+void transcribeFile(AudioFileSource& source, Transcriber& transcriber)
+{
+    std::vector<std::int16_t> samples;
+    while (source.read(samples)) {
+        transcriber.feed(samples.data(), samples.size());
+        samples.clear();
+    }
+    transcriber.finish();
+}
+
+void listen(CaptureSource& capture, Transcriber& transcriber)
+{
+    std::signal(SIGTERM, [](int) { stopRequested = true; });
+    std::signal(SIGINT, [](int) { stopRequested = true; });
+    std::vector<std::int16_t> samples;
+    while (!stopRequested) {
+        capture.read(samples, 100);
+        transcriber.feed(samples.data(), samples.size());
+        samples.clear();
+    }
+    transcriber.finish();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const CommandLineParse parsed = parseCoreCommandLine(app.arguments().mid(1));
+    if (!parsed.commandLine) return fail(BadCommandLine, parsed.error + '\n' + coreUsage());
+    const CoreCommandLine& line = *parsed.commandLine;
+
+    const ModelSettings settings(vx::programFolder() + ModelSettings::fileName);
+    const std::optional<ModelPaths> model = settings.modelFor(line.language);
+    if (!model)
+        return fail(NoModel, QStringLiteral("no speech model for language \"%1\"; name one in %2")
+                                 .arg(line.language, settings.settingsPath()));
+    if (const QString problem = modelProblem(*model); !problem.isEmpty())
+        return fail(
+            NoModel,
+            QStringLiteral("the speech model for \"%1\" is unusable: %2").arg(line.language, problem));
+
+    // Open the audio before loading the model, so a bad file fails at once.
+    std::string error;
+    AudioFileSource file;
+    CaptureSource capture;
+    if (line.mode == CoreMode::FileTranscription) {
+        if (!file.open(line.fileName.toLocal8Bit().toStdString(), error))
+            return fail(BadSoundFile, QString::fromLocal8Bit(error.c_str()));
+    } else if (!capture.open(error)) {
+        return fail(NoAudioInput, QString::fromLocal8Bit(error.c_str()));
+    }
+
+    std::unique_ptr<Recognizer> recognizer;
+    try {
+        recognizer = std::make_unique<Recognizer>(*model);
+    } catch (const RecognizerError& e) {
+        return fail(NoModel, QString::fromLocal8Bit(e.what()));
+    }
+
+    DatagramSender sender(line.port);
+    Transcriber transcriber(*recognizer, line.language,
+                            [&](std::string_view message) { sender.send(message); });
+    if (line.mode == CoreMode::FileTranscription)
+        transcribeFile(file, transcriber);
+    else
+        listen(capture, transcriber);
+    return Done;
+}

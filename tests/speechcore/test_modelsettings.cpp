@@ -1,0 +1,74 @@
+// Which model serves a language: the settings file beside the core, Debian's English model.
+
+#include "modelsettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vx::speechcore;
+
+namespace {
+
+void write(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+} // namespace
+
+TEST(ModelSettings, WithoutAFileOnlyEnglishHasAModel)
+{
+    QTemporaryDir dir;
+    const ModelSettings settings(dir.filePath("speechcore.ini"));
+    const auto english = settings.modelFor("en-US");
+    ASSERT_TRUE(english);
+    EXPECT_EQ(english->acousticModel, "/usr/share/pocketsphinx/model/en-us/en-us");
+    EXPECT_EQ(english->languageModel, "/usr/share/pocketsphinx/model/en-us/en-us.lm.bin");
+    EXPECT_EQ(english->dictionary, "/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict");
+    EXPECT_TRUE(modelProblem(*english).isEmpty()) << modelProblem(*english).toStdString();
+    EXPECT_FALSE(settings.modelFor("zh-CN"));
+    EXPECT_FALSE(settings.modelFor("de-DE"));
+}
+
+TEST(ModelSettings, SectionsNameModelsRelativeToTheFile)
+{
+    QTemporaryDir dir;
+    write(dir.filePath("speechcore.ini"), "[zh-cn]\nAcousticModel=models/zh\nLanguageModel=models/zh.lm\n"
+                                          "Dictionary=/abs/zh.dic\n"
+                                          "[de-DE]\nAcousticModel=models/de\n"
+                                          "[en-US]\nDictionary=my.dict\n");
+    const ModelSettings settings(dir.filePath("speechcore.ini"));
+
+    const auto chinese = settings.modelFor("zh-CN");
+    ASSERT_TRUE(chinese);
+    EXPECT_EQ(chinese->acousticModel, QDir(dir.path()).filePath("models/zh"));
+    EXPECT_EQ(chinese->languageModel, QDir(dir.path()).filePath("models/zh.lm"));
+    EXPECT_EQ(chinese->dictionary, "/abs/zh.dic");
+
+    EXPECT_FALSE(settings.modelFor("de-DE")) << "a language model and dictionary are missing";
+
+    const auto english = settings.modelFor("en-US");
+    ASSERT_TRUE(english);
+    EXPECT_EQ(english->dictionary, QDir(dir.path()).filePath("my.dict"));
+    EXPECT_EQ(english->acousticModel, ModelSettings::debianEnglishModel().acousticModel);
+}
+
+TEST(ModelSettings, ProblemsOfAModelAreNamed)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("acoustic");
+    write(dir.filePath("lm"), "x");
+    write(dir.filePath("dict"), "x");
+    ModelPaths model{dir.filePath("acoustic"), dir.filePath("lm"), dir.filePath("dict")};
+    EXPECT_TRUE(modelProblem(model).contains("no readable mdef"));
+    write(dir.filePath("acoustic/mdef"), "x");
+    EXPECT_TRUE(modelProblem(model).isEmpty());
+    model.dictionary = dir.filePath("nothing.dict");
+    EXPECT_TRUE(modelProblem(model).contains("nothing.dict"));
+    model.acousticModel = dir.filePath("nowhere");
+    EXPECT_TRUE(modelProblem(model).contains("does not exist"));
+}

@@ -1,0 +1,262 @@
+// The real speech core on real speech: LibriVox recordings from Debian's
+// pocketsphinx-testdata and speech made with espeak-ng, heard by a UDP listener.
+
+#include "processcontrol.h"
+#include "worderrorrate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace vx::speechcore;
+
+namespace {
+
+const QString core = QStringLiteral(VX_PROGRAM_DIR "/nimbrelspeechcore.exe");
+const QString librivox = QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/");
+const QString youngMan = librivox + "sense_and_sensibility_01_austen_64kb-0880.wav";
+const QString amiable = librivox + "sense_and_sensibility_01_austen_64kb-0930.wav";
+const QString youngManText = QStringLiteral("he was not an ill disposed young man");
+const QString amiableText = QStringLiteral("he might even have been made amiable himself");
+
+// A UDP socket on 127.0.0.1 (port 0: one the system picks) that collects datagrams.
+class UdpListener
+{
+public:
+    explicit UdpListener(std::uint16_t port = 0)
+    {
+        socket_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bound_ = bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        socklen_t length = sizeof address;
+        getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~UdpListener() { close(socket_); }
+
+    bool bound() const { return bound_; }
+    std::uint16_t port() const { return port_; }
+
+    // Collects datagrams until one arrives after which `enough` holds, or until
+    // `quietMs` pass without any.
+    std::vector<std::string> collect(int quietMs,
+                                     const std::function<bool(const std::vector<std::string>&)>& enough = {})
+    {
+        pollfd p{socket_, POLLIN, 0};
+        while (!(enough && enough(received_)) && poll(&p, 1, quietMs) == 1) {
+            char buffer[9000];
+            const ssize_t n = recv(socket_, buffer, sizeof buffer, 0);
+            if (n >= 0) received_.emplace_back(buffer, n);
+        }
+        return received_;
+    }
+
+private:
+    int socket_ = -1;
+    bool bound_ = false;
+    std::uint16_t port_ = 0;
+    std::vector<std::string> received_;
+};
+
+struct CoreRun
+{
+    int status = -1;
+    QString errors;
+    std::vector<std::string> datagrams;
+};
+
+CoreRun transcribe(const QString& wav, const QString& language = "en-US", const QString& program = core)
+{
+    UdpListener listener;
+    QProcess process;
+    process.start(program, {"/runid:6", "/key:SECRET-KEY-1234", "/region:SECRET-REGION", "/filename:" + wav,
+                            "/lang:" + language, QStringLiteral("/port:%1").arg(listener.port())});
+    EXPECT_TRUE(process.waitForFinished(120000));
+    CoreRun run;
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
+    run.datagrams = listener.collect(300);
+    return run;
+}
+
+std::vector<QString> finals(const std::vector<std::string>& datagrams)
+{
+    std::vector<QString> texts;
+    for (const std::string& d : datagrams)
+        if (d.starts_with('F')) texts.push_back(QString::fromUtf8(d.substr(1)));
+    return texts;
+}
+
+QString joined(const std::vector<QString>& texts)
+{
+    QStringList list(texts.begin(), texts.end());
+    return list.join(' ');
+}
+
+bool sox(const QStringList& arguments)
+{
+    return QProcess::execute("sox", arguments) == 0;
+}
+
+bool espeak(const QString& text, const QString& wav)
+{
+    return QProcess::execute("espeak-ng", {"-s", "130", "-w", wav, text}) == 0;
+}
+
+} // namespace
+
+TEST(SpeechCore, TranscribesAFileSentenceBySentence)
+{
+    QTemporaryDir dir;
+    const QString padded = dir.filePath("padded.wav");
+    const QString twoSentences = dir.filePath("两句 two sentences.wav");
+    ASSERT_TRUE(sox({youngMan, padded, "pad", "0", "1.2"}));
+    ASSERT_TRUE(sox({padded, amiable, twoSentences}));
+
+    const CoreRun run = transcribe(twoSentences);
+    EXPECT_EQ(run.status, 0) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.isEmpty()) << "nothing printed on success: " << run.errors.toStdString();
+
+    int partialsSinceFinal = 0;
+    for (const std::string& d : run.datagrams) {
+        ASSERT_TRUE(d.starts_with('P') || d.starts_with('F')) << d;
+        ASSERT_GT(d.size(), 1u) << "no empty texts";
+        if (d.starts_with('P')) {
+            ++partialsSinceFinal;
+        } else {
+            EXPECT_GT(partialsSinceFinal, 0) << "a partial text before " << d;
+            partialsSinceFinal = 0;
+        }
+    }
+    const std::vector<QString> sentences = finals(run.datagrams);
+    ASSERT_EQ(sentences.size(), 2u) << "one sentence on each side of the pause";
+    for (const QString& s : sentences) {
+        EXPECT_TRUE(s.front().isUpper()) << s.toStdString();
+        EXPECT_TRUE(s.endsWith('.')) << s.toStdString();
+    }
+    const double wer =
+        wordErrorRate(normalisedWords(youngManText + ' ' + amiableText), normalisedWords(joined(sentences)));
+    EXPECT_LE(wer, 0.5) << joined(sentences).toStdString();
+}
+
+TEST(SpeechCore, OtherRatesAndChannelsAreHeardAlike)
+{
+    QTemporaryDir dir;
+    const QString stereo22 = dir.filePath("22050-stereo.wav");
+    const QString mono48 = dir.filePath("48000-mono.wav");
+    ASSERT_TRUE(sox({youngMan, "-r", "22050", "-c", "2", stereo22}));
+    ASSERT_TRUE(sox({youngMan, "-r", "48000", "-c", "1", "-b", "24", mono48}));
+
+    const CoreRun original = transcribe(youngMan);
+    ASSERT_EQ(original.status, 0);
+    const QStringList originalWords = normalisedWords(joined(finals(original.datagrams)));
+    ASSERT_FALSE(originalWords.isEmpty());
+    for (const QString& variant : {stereo22, mono48}) {
+        const CoreRun run = transcribe(variant);
+        EXPECT_EQ(run.status, 0) << run.errors.toStdString();
+        const QString text = joined(finals(run.datagrams));
+        EXPECT_LE(wordErrors(originalWords, normalisedWords(text)), 1)
+            << variant.toStdString() << ": " << text.toStdString() << " / "
+            << originalWords.join(' ').toStdString();
+    }
+}
+
+TEST(SpeechCore, FailuresAreReportedWithoutDatagrams)
+{
+    QTemporaryDir dir;
+    const QString notSound = dir.filePath("notes.wav");
+    QFile file(notSound);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("this is not a recording");
+    file.close();
+
+    const struct
+    {
+        QString wav;
+        QString language;
+        int status;
+        QString message;
+    } cases[] = {
+        {youngMan, "zh-CN", 3, "no speech model for language \"zh-CN\""},
+        {youngMan, "fr-FR", 3, "no speech model for language \"fr-FR\""},
+        {dir.filePath("missing.wav"), "en-US", 4, dir.filePath("missing.wav")},
+        {notSound, "en-US", 4, "cannot read the sound file " + notSound},
+        {youngMan, "", 2, "missing /lang"},
+    };
+    for (const auto& c : cases) {
+        const CoreRun run = transcribe(c.wav, c.language);
+        EXPECT_EQ(run.status, c.status) << c.message.toStdString();
+        EXPECT_TRUE(run.errors.contains(c.message)) << run.errors.toStdString();
+        EXPECT_FALSE(run.errors.contains("SECRET")) << "key and region are never printed";
+        EXPECT_TRUE(run.datagrams.empty()) << c.message.toStdString();
+    }
+}
+
+TEST(SpeechCore, AModelNamedInTheSettingsButMissingIsRefused)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("nimbrelspeechcore.exe");
+    ASSERT_TRUE(QFile::copy(core, copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile settings(dir.filePath("speechcore.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(
+        "[de-DE]\nAcousticModel=models/de\nLanguageModel=models/de.lm\nDictionary=models/de.dic\n");
+    settings.close();
+
+    const CoreRun run = transcribe(youngMan, "de-DE", copy);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(run.errors.contains("the speech model for \"de-DE\" is unusable"))
+        << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains(dir.filePath("models/de"))) << run.errors.toStdString();
+    EXPECT_TRUE(run.datagrams.empty());
+}
+
+TEST(SpeechCore, LiveListeningHearsTheInputUntilEnded)
+{
+    // Two sentences of synthetic speech, fed to the core as its input device.
+    QTemporaryDir dir;
+    ASSERT_TRUE(espeak("open the window", dir.filePath("one.wav")));
+    ASSERT_TRUE(espeak("good morning teacher", dir.filePath("two.wav")));
+    ASSERT_TRUE(sox({dir.filePath("one.wav"), dir.filePath("one-padded.wav"), "pad", "0.5", "1.2"}));
+    const QString input = dir.filePath("input.raw");
+    ASSERT_TRUE(sox({dir.filePath("one-padded.wav"), dir.filePath("two.wav"), "-r", "16000", "-c", "1", "-b",
+                     "16", "-e", "signed-integer", "-t", "raw", input}));
+
+    UdpListener listener(8848);
+    ASSERT_TRUE(listener.bound()) << "port 8848 is taken";
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("SDL_AUDIODRIVER", "disk");
+    environment.insert("SDL_DISKAUDIOFILEIN", input);
+    process.setProcessEnvironment(environment);
+    process.start(core, {"/runid:5", "/key:", "/region:", "/lang:en-US"});
+    ASSERT_TRUE(process.waitForStarted());
+
+    const auto twoFinals = [](const std::vector<std::string>& d) { return finals(d).size() >= 2; };
+    const std::vector<std::string> datagrams = listener.collect(30000, twoFinals);
+    const std::vector<QString> sentences = finals(datagrams);
+    EXPECT_EQ(sentences.size(), 2u) << joined(sentences).toStdString();
+    EXPECT_TRUE(datagrams.front().starts_with('P'));
+
+    EXPECT_EQ(process.state(), QProcess::Running)
+        << "listening goes on after the speech" << process.readAllStandardError().toStdString();
+    vx::killexe("nimbrelspeechcore.exe");
+    EXPECT_FALSE(vx::CheckTask("nimbrelspeechcore.exe"));
+    EXPECT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << "ended from outside";
+}
