@@ -21,7 +21,8 @@ bool isWavContainer(const std::string& path)
     if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
         const std::size_t n = std::fread(magic, 1, sizeof magic, file);
         std::fclose(file);
-        if (n < sizeof magic) return false;
+        if (n < sizeof magic)
+            return false;
     }
     const std::string tag(magic, sizeof magic);
     return tag == "RIFF" || tag == "RIFX" || tag == "RF64" || tag == "BW64";
@@ -34,9 +35,11 @@ std::unique_ptr<PcmSource> openSource(const std::string& input)
     };
     if (stat(input.c_str(), &status) != 0)
         throw ConversionError(std::string("cannot open the input: ") + std::strerror(errno));
-    if (!S_ISREG(status.st_mode)) throw ConversionError("the input is not a file");
+    if (!S_ISREG(status.st_mode))
+        throw ConversionError("the input is not a file");
     if (isWavContainer(input)) {
-        if (auto wav = SndfileSource::open(input)) return wav;
+        if (auto wav = SndfileSource::open(input))
+            return wav;
         throw ConversionError("the input is a damaged or unsupported WAV file");
     }
     return Mpg123Source::open(input);

@@ -72,7 +72,8 @@ std::size_t Mpg123Source::read(std::int16_t* samples, std::size_t maxFrames)
         } else if (result != MPG123_OK && result != MPG123_DONE) {
             throw ConversionError("cannot decode the MP3 data: " + errorText(handle_));
         }
-        if (done > 0 || result == MPG123_DONE) return done / frameBytes;
+        if (done > 0 || result == MPG123_DONE)
+            return done / frameBytes;
     }
 }
 

@@ -10,7 +10,8 @@ std::unique_ptr<SndfileSource> SndfileSource::open(const std::string& path)
 {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) return nullptr;
+    if (!file)
+        return nullptr;
     if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG || info.samplerate <= 0 || info.channels <= 0) {
         sf_close(file);
         return nullptr;

@@ -40,7 +40,8 @@ WavFileWriter::WavFileWriter(std::string path, PcmFormat format) : path_(std::mo
     pattern.assign(text.begin(), text.end());
     pattern.push_back('\0');
     descriptor_ = mkstemp(pattern.data());
-    if (descriptor_ < 0) throw ConversionError(systemError("cannot create a file in the output's folder"));
+    if (descriptor_ < 0)
+        throw ConversionError(systemError("cannot create a file in the output's folder"));
     temporaryPath_ = pattern.data();
     // mkstemp makes the file private; the finished file gets the usual permissions.
     fchmod(descriptor_, 0666 & ~currentUmask());
@@ -76,7 +77,8 @@ void WavFileWriter::commit()
     file_ = nullptr;
     if (closed != 0)
         throw ConversionError(std::string("cannot complete the output: ") + sf_error_number(closed));
-    if (fsync(descriptor_) != 0) throw ConversionError(systemError("cannot write the output"));
+    if (fsync(descriptor_) != 0)
+        throw ConversionError(systemError("cannot write the output"));
     close(descriptor_);
     descriptor_ = -1;
     if (std::rename(temporaryPath_.c_str(), path_.c_str()) != 0)
@@ -86,11 +88,14 @@ void WavFileWriter::commit()
 
 void WavFileWriter::discard()
 {
-    if (file_) sf_close(file_);
+    if (file_)
+        sf_close(file_);
     file_ = nullptr;
-    if (descriptor_ >= 0) close(descriptor_);
+    if (descriptor_ >= 0)
+        close(descriptor_);
     descriptor_ = -1;
-    if (!temporaryPath_.empty()) unlink(temporaryPath_.c_str());
+    if (!temporaryPath_.empty())
+        unlink(temporaryPath_.c_str());
     temporaryPath_.clear();
 }
 

@@ -41,7 +41,8 @@ Recording readWav(const QString& path)
 {
     SF_INFO info{};
     SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-    if (!file) return {};
+    if (!file)
+        return {};
     Recording recording{info.samplerate, info.channels, info.format, {}};
     recording.samples.resize(static_cast<std::size_t>(info.frames * info.channels));
     sf_readf_short(file, recording.samples.data(), info.frames);
