@@ -30,9 +30,7 @@ bool isWavContainer(const std::string& path)
 
 std::unique_ptr<PcmSource> openSource(const std::string& input)
 {
-    struct stat status
-    {
-    };
+    struct stat status = {};
     if (stat(input.c_str(), &status) != 0)
         throw ConversionError(std::string("cannot open the input: ") + std::strerror(errno));
     if (!S_ISREG(status.st_mode))
