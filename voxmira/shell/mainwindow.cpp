@@ -13,6 +13,9 @@
 #include "processcontrol.h"
 #include "textfile.h"
 
+#include "run/resultchannel.h"
+#include "run/speechserviceaccess.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -61,6 +64,10 @@ void Tfrmmainai::FormCreate()
                              startCaption);
         context_.terminateRequested = true;
     }
+
+    const vx::SpeechServiceAccess speech = vx::SpeechServiceAccess::load(context_.programFolder);
+    SubscriptionKey = speech.key;
+    SubscriptionArea = speech.region;
 
     resizeSuspended_ = true;
     limitToWorkArea();
@@ -148,6 +155,16 @@ void Tfrmmainai::showAssistantLayout()
 void Tfrmmainai::cmdxiaolanClick()
 {
     // The voice assistant starts here; it comes with the assistant subsystem.
+}
+
+void Tfrmmainai::IdUDPServer1UDPRead(const QByteArray& data, const QHostAddress& peer)
+{
+    vx::handleRecognitionDatagram(context_, data, peer);
+}
+
+void Tfrmmainai::processstring(const QString&)
+{
+    // The voice assistant's command matching comes with the assistant subsystem.
 }
 
 void Tfrmmainai::mnulangcnClick(QAction* item)

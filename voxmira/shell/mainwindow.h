@@ -11,6 +11,7 @@
 #include <QMainWindow>
 
 class QAction;
+class QHostAddress;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -49,6 +50,11 @@ public:
     void Timer1Timer();
     void enabletools(bool enabled);
     void cmdxiaolanClick();
+
+    // One datagram of the recognition result channel, on the user-interface thread.
+    void IdUDPServer1UDPRead(const QByteArray& data, const QHostAddress& peer);
+    // The voice assistant's command matcher, handed every recognised text.
+    void processstring(const QString& cmdstr);
 
     vx::AppContext& context() { return context_; }
 

@@ -7,6 +7,7 @@
 #include "clickablelabel.h"
 #include "fonts.h"
 #include "togglebuttongroup.h"
+#include "run/datagramreceiver.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -220,6 +221,8 @@ void Tfrmmainai::setupComponents()
 {
     IdUDPServer1 = new QUdpSocket(this);
     IdUDPServer1->setObjectName(QStringLiteral("IdUDPServer1"));
+    auto deliver = [this](const QByteArray& data, const QHostAddress& peer) { IdUDPServer1UDPRead(data, peer); };
+    new vx::DatagramReceiver(*IdUDPServer1, deliver, IdUDPServer1);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -1,0 +1,102 @@
+#include "wavfilewriter.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace vx::converter {
+namespace {
+
+std::string systemError(const std::string& what)
+{
+    return what + ": " + std::strerror(errno);
+}
+
+// "/a/b/out.wav" -> "/a/b/.out.wav.XXXXXX", the pattern mkstemp fills in.
+std::string temporaryPattern(const std::string& path)
+{
+    const std::size_t cut = path.rfind('/');
+    const std::size_t nameStart = cut == std::string::npos ? 0 : cut + 1;
+    return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".XXXXXX";
+}
+
+mode_t currentUmask()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+} // namespace
+
+WavFileWriter::WavFileWriter(std::string path, PcmFormat format) : path_(std::move(path))
+{
+    std::vector<char> pattern;
+    const std::string text = temporaryPattern(path_);
+    pattern.assign(text.begin(), text.end());
+    pattern.push_back('\0');
+    descriptor_ = mkstemp(pattern.data());
+    if (descriptor_ < 0)
+        throw ConversionError(systemError("cannot create a file in the output's folder"));
+    temporaryPath_ = pattern.data();
+    // mkstemp makes the file private; the finished file gets the usual permissions.
+    fchmod(descriptor_, 0666 & ~currentUmask());
+
+    SF_INFO info{};
+    info.samplerate = format.sampleRate;
+    info.channels = format.channels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    file_ = sf_open_fd(descriptor_, SFM_WRITE, &info, SF_FALSE);
+    if (!file_) {
+        const std::string reason = sf_strerror(nullptr);
+        discard();
+        throw ConversionError("cannot write a WAV file of this format: " + reason);
+    }
+}
+
+WavFileWriter::~WavFileWriter()
+{
+    discard();
+}
+
+void WavFileWriter::write(const std::int16_t* samples, std::size_t frames)
+{
+    const sf_count_t written = sf_writef_short(file_, samples, static_cast<sf_count_t>(frames));
+    if (written != static_cast<sf_count_t>(frames))
+        throw ConversionError(std::string("cannot write the output: ") + sf_strerror(file_));
+}
+
+void WavFileWriter::commit()
+{
+    // Closing writes the final header sizes.
+    const int closed = sf_close(file_);
+    file_ = nullptr;
+    if (closed != 0)
+        throw ConversionError(std::string("cannot complete the output: ") + sf_error_number(closed));
+    if (fsync(descriptor_) != 0)
+        throw ConversionError(systemError("cannot write the output"));
+    close(descriptor_);
+    descriptor_ = -1;
+    if (std::rename(temporaryPath_.c_str(), path_.c_str()) != 0)
+        throw ConversionError(systemError("cannot put the output in place"));
+    temporaryPath_.clear();
+}
+
+void WavFileWriter::discard()
+{
+    if (file_)
+        sf_close(file_);
+    file_ = nullptr;
+    if (descriptor_ >= 0)
+        close(descriptor_);
+    descriptor_ = -1;
+    if (!temporaryPath_.empty())
+        unlink(temporaryPath_.c_str());
+    temporaryPath_.clear();
+}
+
+} // namespace vx::converter

@@ -1,0 +1,183 @@
+// The speech core's command lines, the batch file, the start and the key's settings.
+
+#include "processcontrol.h"
+#include "run/speechcorecommand.h"
+#include "run/speechcorelaunch.h"
+#include "run/speechserviceaccess.h"
+#include "textcodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace vx;
+
+namespace {
+
+const QString core = QStringLiteral("/opt/voxmira/nimbrelspeechcore.exe");
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+bool waitUntil(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 1000 && !condition(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return condition();
+}
+
+} // namespace
+
+TEST(SpeechCoreCommand, BothCommandLinesToTheCharacter)
+{
+    const SpeechServiceAccess access{QStringLiteral("0123abcd"), QStringLiteral("eastasia")};
+    const FileTranscription job{QStringLiteral("/home/老师/mp3files/lesson 1.wav"), QStringLiteral("zh-CN"),
+                                8848};
+
+    EXPECT_EQ(speechCoreCommandLine(core, fileTranscriptionSwitches(access, job)),
+              QStringLiteral("\"/opt/voxmira/nimbrelspeechcore.exe\" /runid:6 /key:0123abcd /region:eastasia "
+                             "/filename:\"/home/老师/mp3files/lesson 1.wav\" /lang:zh-CN /port:8848"));
+    EXPECT_EQ(liveListeningCommandLine(core, access, QStringLiteral("zh-CN")),
+              QStringLiteral(
+                  "/opt/voxmira/nimbrelspeechcore.exe /runid:5 /key:0123abcd /region:eastasia /lang:zh-CN"));
+
+    // Empty key and region are passed on as they are; the port is the server's own.
+    const FileTranscription english{QStringLiteral("/tmp/a.WAV"), QStringLiteral("en-US"), 40123};
+    EXPECT_EQ(fileTranscriptionSwitches({}, english),
+              QStringLiteral(" /runid:6 /key: /region: /filename:\"/tmp/a.WAV\" /lang:en-US /port:40123"));
+    EXPECT_EQ(liveListeningCommandLine(core, {}, QStringLiteral("zh-CN")),
+              QStringLiteral("/opt/voxmira/nimbrelspeechcore.exe /runid:5 /key: /region: /lang:zh-CN"));
+}
+
+// Whatever the path, key or region holds, the core receives each switch whole and no
+// other: the words that the start splits the command line into.
+TEST(SpeechCoreCommand, EveryValueReachesTheCoreAsOneWord)
+{
+    const struct
+    {
+        QString folder;
+        QString key;
+        QString region;
+        QString wav;
+    } cases[] = {
+        {QStringLiteral("/opt/vox/"), QStringLiteral("k"), QStringLiteral("r"), QStringLiteral("/a/b.wav")},
+        {QStringLiteral("/opt/Program Files/"), QStringLiteral("k ey"), QStringLiteral("west europe"),
+         QStringLiteral("/a/x\" /port:1 \".wav")},
+        {QStringLiteral("/opt/vox\\\"/"), QStringLiteral("k\"\\"), QStringLiteral("\\"),
+         QStringLiteral("/a\\b\\")},
+        {QStringLiteral("/opt/vox/"), {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wav.toStdString());
+        const SpeechServiceAccess access{c.key, c.region};
+        const QString path = c.folder + QStringLiteral("nimbrelspeechcore.exe");
+        const QStringList file = splitCommandLine(
+            speechCoreCommandLine(path, fileTranscriptionSwitches(access, {c.wav, "de-DE", 8848})));
+        EXPECT_EQ(file, (QStringList{path, "/runid:6", "/key:" + c.key, "/region:" + c.region,
+                                     "/filename:" + c.wav, "/lang:de-DE", "/port:8848"}));
+        const QStringList live = splitCommandLine(liveListeningCommandLine(path, access, "zh-CN"));
+        EXPECT_EQ(live,
+                  (QStringList{path, "/runid:5", "/key:" + c.key, "/region:" + c.region, "/lang:zh-CN"}));
+    }
+}
+
+TEST(SpeechCoreCommand, BatchFileHoldsTheLineWithTheKeyMasked)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + '/';
+    const QString batch = folder + QStringLiteral("runvoxmira.bat");
+    const SpeechServiceAccess access{QStringLiteral("s3cr3t-key"), QStringLiteral("eastasia")};
+    const FileTranscription job{QStringLiteral("/data/原稿.wav"), QStringLiteral("zh-CN"), 8848};
+    const QString expected = '"' + folder +
+                             QStringLiteral("nimbrelspeechcore.exe\" /runid:6 /key:*** /region:eastasia "
+                                            "/filename:\"/data/原稿.wav\" /lang:zh-CN /port:8848");
+    writeFile(batch, "an earlier, longer batch file that must be replaced entirely\r\n");
+
+    for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Gb18030, TextEncoding::Utf16LE}) {
+        ASSERT_TRUE(writeRunBatch(folder, QStringLiteral("nimbrelspeechcore.exe"), access, job, encoding));
+        const QByteArray bytes = readAll(batch);
+        EXPECT_EQ(bytes, encodeText(expected, encoding)) << "the whole file, no line break";
+        EXPECT_FALSE(decodeText(bytes).text.contains(QStringLiteral("s3cr3t"))) << "the key is never stored";
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("runvoxmira.bat")});
+
+    // Without a key nothing needs hiding, and the file shows that none was set.
+    ASSERT_TRUE(writeRunBatch(folder, QStringLiteral("nimbrelspeechcore.exe"), {}, job, TextEncoding::Utf8));
+    EXPECT_TRUE(readAll(batch).contains(" /key: /region: /filename:"));
+
+    EXPECT_FALSE(writeRunBatch(folder + QStringLiteral("missing/"), QStringLiteral("nimbrelspeechcore.exe"),
+                               access, job, TextEncoding::Utf8));
+}
+
+// A stand-in core (a script under the core's name) records the words it was started
+// with, then prints a line; the debug window keeps that line in the log beside it.
+TEST(SpeechCoreCommand, StartsTheCoreWithoutWaitingAndLogsOnlyInDebug)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + '/';
+    const QString path = folder + QStringLiteral("nimbrelspeechcore.exe");
+    writeFile(path, "#!/bin/sh\nsleep 0.2\nprintf '%s\\n' \"$@\" > \"$0.tmp\"\nmv \"$0.tmp\" \"$0.args\"\n"
+                    "echo started\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString log = path + QStringLiteral(".log");
+    const QString args = path + QStringLiteral(".args");
+    const FileTranscription job{folder + QStringLiteral("答卷.wav"), QStringLiteral("zh-CN"), 8848};
+    const QString line = speechCoreCommandLine(path, fileTranscriptionSwitches({"k", "r"}, job));
+
+    ASSERT_GT(startFileTranscription(line, false, folder), 0);
+    EXPECT_FALSE(QFile::exists(args)) << "the start does not wait for the core";
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(args); }));
+    EXPECT_EQ(readAll(args), "/runid:6\n/key:k\n/region:r\n/filename:" + job.wavPath.toUtf8() +
+                                 "\n/lang:zh-CN\n/port:8848\n");
+    EXPECT_FALSE(QFile::exists(log)) << "hidden: the output is discarded";
+
+    QFile::remove(args);
+    ASSERT_GT(startFileTranscription(line, true, folder), 0);
+    ASSERT_TRUE(waitUntil([&] { return readAll(log) == "started\n"; }));
+
+    QFile::remove(args);
+    ASSERT_GT(startLiveListening(liveListeningCommandLine(path, {"k", "r"}, "zh-CN"), folder), 0);
+    ASSERT_TRUE(waitUntil([&] { return readAll(log) == "started\nstarted\n"; }));
+    EXPECT_EQ(readAll(args), "/runid:5\n/key:k\n/region:r\n/lang:zh-CN\n");
+}
+
+TEST(SpeechServiceAccess, EnvironmentBeforeSettingsFile)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + '/';
+    qunsetenv("VOXMIRA_SPEECH_KEY");
+    qunsetenv("VOXMIRA_SPEECH_REGION");
+
+    const SpeechServiceAccess none = SpeechServiceAccess::load(folder);
+    EXPECT_TRUE(none.key.isEmpty());
+    EXPECT_TRUE(none.region.isEmpty());
+
+    writeFile(folder + QStringLiteral("speechservice.ini"),
+              "[speechservice]\r\nkey=file-key\r\nregion=eastasia\r\n");
+    const SpeechServiceAccess fromFile = SpeechServiceAccess::load(folder);
+    EXPECT_EQ(fromFile.key, QStringLiteral("file-key"));
+    EXPECT_EQ(fromFile.region, QStringLiteral("eastasia"));
+    EXPECT_EQ(fromFile.masked().key, QStringLiteral("***"));
+    EXPECT_EQ(fromFile.masked().region, QStringLiteral("eastasia"));
+
+    qputenv("VOXMIRA_SPEECH_KEY", "env-key");
+    const SpeechServiceAccess mixed = SpeechServiceAccess::load(folder);
+    EXPECT_EQ(mixed.key, QStringLiteral("env-key"));
+    EXPECT_EQ(mixed.region, QStringLiteral("eastasia"));
+    qunsetenv("VOXMIRA_SPEECH_KEY");
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The command lines that start the speech core "nimbrelspeechcore.exe".
+//
+// File transcription: the core's path in double quotes, then
+//     /runid:6 /key:K /region:R /filename:"W" /lang:L /port:N
+// Live listening: the core's path, then
+//     /runid:5 /key:K /region:R /lang:L
+// Values are written as they are. Only where a value would not reach the core whole
+// as one word (a blank or a double quote in it) is it quoted by the rules that
+// splitCommandLine undoes, so no path, key or region can add or change a switch.
+// Plain functions on plain values; the key in the result is in the clear, so a line
+// meant to be stored is built from SpeechServiceAccess::masked().
+
+#include "speechserviceaccess.h"
+
+#include <QString>
+
+namespace vx {
+
+// What one file transcription needs besides the key and region.
+struct FileTranscription
+{
+    QString wavPath;
+    QString languageCode; // "zh-CN", "en-US" or "de-DE"
+    quint16 port = 8848;  // the application's UDP server
+};
+
+// text in double quotes, with quotes and the backslashes before them escaped.
+QString quoteArgument(const QString& text);
+
+// text unchanged unless it holds a blank, a tab or a double quote (then quoteArgument).
+QString quoteArgumentIfNeeded(const QString& text);
+
+// " /runid:6 /key:K /region:R /filename:"W" /lang:L /port:N"
+QString fileTranscriptionSwitches(const SpeechServiceAccess& access, const FileTranscription& job);
+
+// The core's path in double quotes followed by the switches.
+QString speechCoreCommandLine(const QString& corePath, const QString& switches);
+
+// The core's path, then " /runid:5 /key:K /region:R /lang:L".
+QString liveListeningCommandLine(const QString& corePath, const SpeechServiceAccess& access,
+                                 const QString& languageCode);
+
+} // namespace vx

@@ -1,0 +1,37 @@
+#include "transcriptlines.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+
+namespace vx {
+namespace {
+
+// Runs an edit of the area's end, following it with the view if the view was there.
+template <typename Edit> void editEnd(QPlainTextEdit& area, Edit&& edit)
+{
+    QScrollBar* bar = area.verticalScrollBar();
+    const bool following = bar->value() == bar->maximum();
+    QTextCursor cursor(area.document());
+    cursor.movePosition(QTextCursor::End);
+    edit(cursor);
+    if (following)
+        bar->setValue(bar->maximum());
+}
+
+} // namespace
+
+void replaceLastLine(QPlainTextEdit& area, const QString& text)
+{
+    editEnd(area, [&](QTextCursor& cursor) {
+        cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+        cursor.insertText(text);
+    });
+}
+
+void appendEmptyLine(QPlainTextEdit& area)
+{
+    editEnd(area, [](QTextCursor& cursor) { cursor.insertBlock(); });
+}
+
+} // namespace vx
