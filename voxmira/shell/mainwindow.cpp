@@ -6,12 +6,12 @@
 #include "clickablelabel.h"
 #include "logwindow.h"
 #include "player/playerwindow.h"
+#include "scoring/scorepresenter.h"
 
 #include "apppaths.h"
 #include "desktop.h"
 #include "inifile.h"
 #include "processcontrol.h"
-#include "textfile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,6 +42,7 @@ Tfrmmainai::Tfrmmainai(vx::AppContext& context) : context_(context)
     setupLayout();
     setupMenu();
     setupComponents();
+    setupScoring();
     FormCreate();
 }
 
@@ -49,9 +50,7 @@ Tfrmmainai::~Tfrmmainai() = default;
 
 void Tfrmmainai::FormCreate()
 {
-    const QString scoreLog = vx::changeFileExt(context_.programPath, QStringLiteral(".log"));
-    if (auto log = vx::readTextFile(scoreLog))
-        Memotemp->setPlainText(log->lines.join(QChar('\n')));
+    scoring_->loadScoreLog();
 
     if (!IdUDPServer1->bind(QHostAddress::AnyIPv4, context_.udpPort, QAbstractSocket::DontShareAddress)) {
         Timer1->stop();

@@ -9,6 +9,7 @@
 #include "appversion.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 class QAction;
 class QLabel;
@@ -25,6 +26,8 @@ class QVBoxLayout;
 namespace vx {
 class CaptionPanel;
 class ClickableLabel;
+class RecordUploader;
+class ScorePresenter;
 class ToggleButtonGroup;
 } // namespace vx
 
@@ -49,6 +52,14 @@ public:
     void Timer1Timer();
     void enabletools(bool enabled);
     void cmdxiaolanClick();
+
+    // Scoring (voxmira/scoring/mainwindow_scoring.cpp): the comparison and its
+    // presentation, the unit lists, the record upload.
+    void processword(const QStringList& txt1, const QStringList& txt2, bool ifeng);
+    QString saveailog(const QString& title, const QString& note);
+    void PanelscoreDblClick();
+    void CheckListBox1Click();
+    void CheckListBox2Click();
 
     vx::AppContext& context() { return context_; }
 
@@ -119,6 +130,7 @@ private:
     bool embeddedPlayer() const;
     void fitEmbeddedPlayer();
     void showStartMessage(const QString& text);
+    void setupScoring();
 
     vx::AppContext& context_;
     vx::ToggleButtonGroup* modeButtons_ = nullptr;
@@ -128,4 +140,7 @@ private:
     // Messages shown by the activation sequence do not re-trigger it when they close.
     bool inActivationMessage_ = false;
     bool skipNextActivation_ = false;
+
+    vx::ScorePresenter* scoring_ = nullptr;
+    vx::RecordUploader* recordUploader_ = nullptr;
 };

@@ -1,0 +1,40 @@
+// The main window's scoring methods and handlers; the work is done by ScorePresenter
+// and RecordUploader, which the window owns.
+
+#include "shell/mainwindow.h"
+
+#include "recorduploader.h"
+#include "scorelog.h"
+#include "scorepresenter.h"
+
+void Tfrmmainai::setupScoring()
+{
+    scoring_ = new vx::ScorePresenter(*this, vx::ScoreLog::pathForProgram(context_.programPath));
+    recordUploader_ = new vx::RecordUploader(vx::RecordServiceSettings::load(context_.programFolder),
+                                             QStringLiteral("Ver:") + ApplicationVer1.FileVersion(), this);
+}
+
+void Tfrmmainai::processword(const QStringList& txt1, const QStringList& txt2, bool ifeng)
+{
+    scoring_->processword(txt1, txt2, ifeng);
+}
+
+QString Tfrmmainai::saveailog(const QString& title, const QString& note)
+{
+    return recordUploader_->saveailog(title, note);
+}
+
+void Tfrmmainai::PanelscoreDblClick()
+{
+    scoring_->toggleUnitLists();
+}
+
+void Tfrmmainai::CheckListBox1Click()
+{
+    scoring_->showUnitInTitle(CheckListBox1);
+}
+
+void Tfrmmainai::CheckListBox2Click()
+{
+    scoring_->showUnitInTitle(CheckListBox2);
+}
