@@ -79,6 +79,7 @@ QString RecordUploader::saveailog(const QString& title, const QString& note)
     QString timeoutMessage;
     QTimer deadline;
     deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
     QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
         timeoutMessage = sent ? QStringLiteral("Read timed out.") : QStringLiteral("Connect timed out.");
         reply->abort();
