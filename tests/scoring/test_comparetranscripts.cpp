@@ -3,7 +3,6 @@
 #include "comparetranscripts.h"
 
 #include <QRandomGenerator>
-
 #include <gtest/gtest.h>
 
 using namespace vx;
@@ -54,6 +53,7 @@ TEST(CompareTranscripts, CasesFromTheClassroom)
         int score, fluency;
         QString missing, extra;
     } cases[] = {
+        // clang-format off
         {"word example", {"The cat sat on the mat."}, {"the cat sat on mat"}, true,
          {"The", "cat", "sat", "on", "the", "mat"}, {"the", "cat", "sat", "on", "mat"}, "011111", "11111",
          true, 83, 100, " The", ""},
@@ -90,6 +90,7 @@ TEST(CompareTranscripts, CasesFromTheClassroom)
         {"words never span lines", {"wo", "rd"}, {"word"}, true, {"wo", "rd"}, {"word"}, "00", "0", true, 0,
          0, " wo rd", " word"},
         {"empty lines give nothing", {"", "a", ""}, {"a"}, true, {"a"}, {"a"}, "1", "1", true, 100, 100, "", ""},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,13 +118,17 @@ TEST(CompareTranscripts, CasesFromTheClassroom)
 
 TEST(CompareTranscripts, ScoreTextAndAnalysisLinesToTheCharacter)
 {
-    const ScoreResult r = comparetranscripts({QStringLiteral("我们去学校。")}, {QStringLiteral("我去学校了")}, false);
+    const ScoreResult r =
+        comparetranscripts({QStringLiteral("我们去学校。")}, {QStringLiteral("我去学校了")}, false);
     EXPECT_EQ(r.scoreText, QStringLiteral("得分：\r\n80% \r\n流利度：\r\n80%\r\n符合度：\r\n80% \r\n"
                                           "原卷总词数：\r\n5\r\n答卷总词数：\r\n5 \r\n正确数:\r\n4\r\n"
                                           "遗漏数：\r\n1\r\n错误数：\r\n1\r\n"));
-    const QStringList analysis = {QString(),          QStringLiteral("以上是原文。参考分析如下："),
-                                  QStringLiteral("漏的字词："), QStringLiteral(" 们"),
-                                  QStringLiteral("多的字词："), QStringLiteral(" 了")};
+    const QStringList analysis = {QString(),
+                                  QStringLiteral("以上是原文。参考分析如下："),
+                                  QStringLiteral("漏的字词："),
+                                  QStringLiteral(" 们"),
+                                  QStringLiteral("多的字词："),
+                                  QStringLiteral(" 了")};
     EXPECT_EQ(r.analysisLines, analysis);
 }
 

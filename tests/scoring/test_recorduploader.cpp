@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -34,8 +33,9 @@ public:
 
     QUrl endpoint() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/records/").arg(serverPort())); }
 
-    QByteArray response = "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\n"
-                          "Connection: close\r\nContent-Length: 9\r\n\r\n\xE5\xB7\xB2\xE8\xAE\xB0\xE5\xBD\x95";
+    QByteArray response =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\n"
+        "Connection: close\r\nContent-Length: 9\r\n\r\n\xE5\xB7\xB2\xE8\xAE\xB0\xE5\xBD\x95";
     QByteArray requestLine, body;
     QMap<QByteArray, QByteArray> headers;
 
@@ -44,8 +44,7 @@ private:
     {
         buffer_ += socket->readAll();
         const qsizetype headerEnd = buffer_.indexOf("\r\n\r\n");
-        if (headerEnd < 0)
-            return;
+        if (headerEnd < 0) return;
         const QList<QByteArray> lines = buffer_.left(headerEnd).split('\n');
         qsizetype length = 0;
         for (qsizetype i = 1; i < lines.size(); ++i) {
@@ -54,12 +53,10 @@ private:
             headers[name] = lines[i].mid(colon + 1).trimmed();
         }
         length = headers.value("content-length").toLongLong();
-        if (buffer_.size() < headerEnd + 4 + length)
-            return;
+        if (buffer_.size() < headerEnd + 4 + length) return;
         requestLine = lines.first().trimmed();
         body = buffer_.mid(headerEnd + 4, length);
-        if (!silent_)
-            socket->write(response);
+        if (!silent_) socket->write(response);
     }
 
     bool silent_;
@@ -98,10 +95,12 @@ private slots:
             const QList<QByteArray> nameValue = pair.split('=');
             QCOMPARE(nameValue.size(), 2);
             names.append(QString::fromUtf8(nameValue[0]));
-            values.append(QString::fromUtf8(QByteArray::fromPercentEncoding(QByteArray(nameValue[1]).replace('+', ' '))));
+            values.append(QString::fromUtf8(
+                QByteArray::fromPercentEncoding(QByteArray(nameValue[1]).replace('+', ' '))));
         }
         QCOMPARE(names, (QStringList{"productid", "version", "title", "note"}));
-        QCOMPARE(values, (QStringList{"school 42&=", "Ver:1.0.18.22", "VoxMira", "a%20b&c=d%20%E8%AF%BE%41"}));
+        QCOMPARE(values,
+                 (QStringList{"school 42&=", "Ver:1.0.18.22", "VoxMira", "a%20b&c=d%20%E8%AF%BE%41"}));
     }
 
     void aSilentServerGivesTheFailureTextWithinTheTimeouts()
@@ -143,7 +142,8 @@ private slots:
         const qint64 elapsed = clock.elapsed();
         ::close(fd);
         QCOMPARE(result, RecordUploader::failurePrefix() + QStringLiteral("Connect timed out."));
-        QVERIFY2(elapsed >= RecordUploader::connectTimeoutMs - 100 && elapsed < RecordUploader::connectTimeoutMs + 2000,
+        QVERIFY2(elapsed >= RecordUploader::connectTimeoutMs - 100 &&
+                     elapsed < RecordUploader::connectTimeoutMs + 2000,
                  QByteArray::number(elapsed));
     }
 
@@ -155,11 +155,11 @@ private slots:
         closed.listen(QHostAddress::LocalHost, 0);
         const quint16 closedPort = closed.serverPort();
         closed.close();
-        QTest::newRow("connection refused") << QStringLiteral("http://127.0.0.1:%1/").arg(closedPort)
-                                            << QStringLiteral("Connection refused");
+        QTest::newRow("connection refused")
+            << QStringLiteral("http://127.0.0.1:%1/").arg(closedPort) << QStringLiteral("Connection refused");
         QTest::newRow("no endpoint") << QString() << QStringLiteral("没有配置记录服务地址。");
-        QTest::newRow("identifier in the clear") << QStringLiteral("http://records.example.org/")
-                                                 << QStringLiteral("没有使用 HTTPS");
+        QTest::newRow("identifier in the clear")
+            << QStringLiteral("http://records.example.org/") << QStringLiteral("没有使用 HTTPS");
     }
 
     void failuresComeBackAsText()
@@ -178,7 +178,8 @@ private slots:
     void anHttpErrorIsAFailure()
     {
         LoopbackHttpServer server;
-        server.response = "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 4\r\nConnection: close\r\n\r\noops";
+        server.response =
+            "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 4\r\nConnection: close\r\n\r\noops";
         RecordUploader uploader(settingsFor(server.endpoint()), QStringLiteral("Ver:1"));
         const QString result = uploader.saveailog(QStringLiteral("VoxMira"), QStringLiteral("note"));
         QVERIFY2(result.startsWith(RecordUploader::failurePrefix()), qPrintable(result));
@@ -195,7 +196,8 @@ private slots:
 
         RecordServiceSettings settings = RecordServiceSettings::load(folder);
         QCOMPARE(settings.productId, QStringLiteral("abc"));
-        QCOMPARE(settings.uploadAddress(), QUrl(QStringLiteral("https://records.example.org/vx/nimbrelsaveailog.ashx")));
+        QCOMPARE(settings.uploadAddress(),
+                 QUrl(QStringLiteral("https://records.example.org/vx/nimbrelsaveailog.ashx")));
 
         qputenv("VOXMIRA_RECORD_ENDPOINT", "https://other.example.org");
         qputenv("VOXMIRA_RECORD_PRODUCTID", "from-env");
@@ -203,7 +205,8 @@ private slots:
         qunsetenv("VOXMIRA_RECORD_ENDPOINT");
         qunsetenv("VOXMIRA_RECORD_PRODUCTID");
         QCOMPARE(settings.productId, QStringLiteral("from-env"));
-        QCOMPARE(settings.uploadAddress(), QUrl(QStringLiteral("https://other.example.org/nimbrelsaveailog.ashx")));
+        QCOMPARE(settings.uploadAddress(),
+                 QUrl(QStringLiteral("https://other.example.org/nimbrelsaveailog.ashx")));
 
         QVERIFY(RecordServiceSettings::load(dir.filePath(QStringLiteral("none/"))).endpoint.isEmpty());
     }

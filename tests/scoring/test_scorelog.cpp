@@ -1,15 +1,12 @@
 // The score log file: line format, encodings kept, failed writes that lose nothing.
 
 #include "scorelog.h"
-
 #include "textcodec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 using namespace vx;
@@ -29,18 +26,22 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-const QString scoreText = QStringLiteral("得分：\r\n80% \r\n流利度：\r\n80%\r\n符合度：\r\n80% \r\n原卷总词数：\r\n5\r\n"
-                                         "答卷总词数：\r\n5 \r\n正确数:\r\n4\r\n遗漏数：\r\n1\r\n错误数：\r\n1\r\n");
+const QString scoreText =
+    QStringLiteral("得分：\r\n80% \r\n流利度：\r\n80%\r\n符合度：\r\n80% \r\n原卷总词数：\r\n5\r\n"
+                   "答卷总词数：\r\n5 \r\n正确数:\r\n4\r\n遗漏数：\r\n1\r\n错误数：\r\n1\r\n");
 
 } // namespace
 
 TEST(ScoreLog, LineHasTwentyTabSeparatedFieldsAndAClosingTab)
 {
     const QDateTime when(QDate(2026, 3, 5), QTime(7, 8, 9));
-    const QString line = ScoreLog::formatLine(when, QStringLiteral("中文"), QStringLiteral("/home/t/参考/ref.txt"),
-                                              QStringLiteral("ans.mp3"), scoreText);
-    EXPECT_EQ(line, QStringLiteral("26-03-05 07:08:09\t中文\tref.txt\tans.mp3\t得分：\t80% \t流利度：\t80%\t符合度：\t80% \t"
-                                   "原卷总词数：\t5\t答卷总词数：\t5 \t正确数:\t4\t遗漏数：\t1\t错误数：\t1\t"));
+    const QString line =
+        ScoreLog::formatLine(when, QStringLiteral("中文"), QStringLiteral("/home/t/参考/ref.txt"),
+                             QStringLiteral("ans.mp3"), scoreText);
+    EXPECT_EQ(line,
+              QStringLiteral(
+                  "26-03-05 07:08:09\t中文\tref.txt\tans.mp3\t得分：\t80% \t流利度：\t80%\t符合度：\t80% \t"
+                  "原卷总词数：\t5\t答卷总词数：\t5 \t正确数:\t4\t遗漏数：\t1\t错误数：\t1\t"));
     EXPECT_EQ(line.split(QChar('\t')).size(), 21);
     EXPECT_TRUE(ScoreLog::formatLine(when, QStringLiteral("英文"), QString(), QString(), scoreText)
                     .startsWith(QStringLiteral("26-03-05 07:08:09\t英文\t\t\t得分：")));
@@ -48,8 +49,10 @@ TEST(ScoreLog, LineHasTwentyTabSeparatedFieldsAndAClosingTab)
 
 TEST(ScoreLog, PathIsTheProgramPathWithLogExtension)
 {
-    EXPECT_EQ(ScoreLog::pathForProgram(QStringLiteral("/opt/vx/voxmira")), QStringLiteral("/opt/vx/voxmira.log"));
-    EXPECT_EQ(ScoreLog::pathForProgram(QStringLiteral("/opt/v.x/app.exe")), QStringLiteral("/opt/v.x/app.log"));
+    EXPECT_EQ(ScoreLog::pathForProgram(QStringLiteral("/opt/vx/voxmira")),
+              QStringLiteral("/opt/vx/voxmira.log"));
+    EXPECT_EQ(ScoreLog::pathForProgram(QStringLiteral("/opt/v.x/app.exe")),
+              QStringLiteral("/opt/v.x/app.log"));
 }
 
 TEST(ScoreLog, RewritesInTheEncodingFoundAtStart)
@@ -102,8 +105,7 @@ TEST(ScoreLog, FailedWriteLeavesTheOldFileAndTheNextWriteStoresEverything)
 
 TEST(ScoreLog, AnExistingLogThatCouldNotBeReadIsNeverReplaced)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("voxmira.log"));
     writeBytes(path, QByteArray("years of scores\r\n"));

@@ -1,13 +1,12 @@
 // The main window after a comparison: score panel, unit lists, analysis lines, score
 // log, the log window and the status-line link.
 
+#include "run/selectdialog.h"
 #include "shell/captionpanel.h"
 #include "shell/clickablelabel.h"
 #include "shell/logwindow.h"
-#include "run/selectdialog.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
-
 #include "textcodec.h"
 #include "visualstyle.h"
 
@@ -20,7 +19,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 
 namespace {
@@ -145,13 +143,14 @@ private slots:
             }
         }
 
-        const QString scoreText = QStringLiteral("得分：\r\n83% \r\n流利度：\r\n100%\r\n符合度：\r\n83% \r\n原卷总词数：\r\n6\r\n"
-                                                 "答卷总词数：\r\n5 \r\n正确数:\r\n5\r\n遗漏数：\r\n1\r\n错误数：\r\n0\r\n");
+        const QString scoreText =
+            QStringLiteral("得分：\r\n83% \r\n流利度：\r\n100%\r\n符合度：\r\n83% \r\n原卷总词数：\r\n6\r\n"
+                           "答卷总词数：\r\n5 \r\n正确数:\r\n5\r\n遗漏数：\r\n1\r\n错误数：\r\n0\r\n");
         QCOMPARE(w->lblscore->text(), scoreText);
         QCOMPARE(w->lblscore->alignment(), Qt::AlignCenter);
         QCOMPARE(w->lblinfo->text(), QStringLiteral("口语分析完毕！"));
-        QCOMPARE(lines(w->Memo1), (QStringList{"the cat sat on mat", "", "以上是原文。参考分析如下：", "漏的字词：",
-                                               " The", "多的字词：", ""}));
+        QCOMPARE(lines(w->Memo1), (QStringList{"the cat sat on mat", "", "以上是原文。参考分析如下：",
+                                               "漏的字词：", " The", "多的字词：", ""}));
         QCOMPARE(w->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
         QCOMPARE(w->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 
@@ -160,9 +159,11 @@ private slots:
         QCOMPARE(log[0], oldLine);
         const QRegularExpression stamp(QStringLiteral("^\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\t"));
         QVERIFY2(stamp.match(log[1]).hasMatch(), qPrintable(log[1]));
-        QCOMPARE(log[1].mid(18), QStringLiteral("英文\tref.txt\tans.mp3\t") + QString(scoreText).replace("\r\n", "\t"));
-        QCOMPARE(readBytes(logPath()), vx::encodeText(log.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"),
-                                                      vx::TextEncoding::Utf8Bom));
+        QCOMPARE(log[1].mid(18),
+                 QStringLiteral("英文\tref.txt\tans.mp3\t") + QString(scoreText).replace("\r\n", "\t"));
+        QCOMPARE(readBytes(logPath()),
+                 vx::encodeText(log.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"),
+                                vx::TextEncoding::Utf8Bom));
     }
 
     void noScoreChangesNeitherTranscriptNorLog()
@@ -215,8 +216,7 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("\"cat\""));
 
         const QString screenshot = qEnvironmentVariable("VX_SCREENSHOT");
-        if (!screenshot.isEmpty())
-            QVERIFY(w->grab().save(screenshot));
+        if (!screenshot.isEmpty()) QVERIFY(w->grab().save(screenshot));
 
         QTest::mouseDClick(w->Panelscore, Qt::LeftButton, {}, QPoint(2, 2));
         QVERIFY(w->CheckListBox1->isHidden() && w->CheckListBox2->isHidden());

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace vx;
@@ -25,7 +24,8 @@ ToolRun vxscore(const QStringList& arguments)
     process.start(QStringLiteral(VX_PROGRAM_DIR "/vxscore"), arguments);
     process.waitForFinished(30000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
 }
 
 class VxScore : public ::testing::Test
@@ -58,14 +58,17 @@ TEST_F(VxScore, JsonLinesForAnswersInEveryEncodingAndAMissingFile)
     EXPECT_TRUE(run.err.contains(missing)) << run.err.toStdString();
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3) << run.out.toStdString();
-    EXPECT_EQ(lines[0], "{\"answer\":\"" + gb + "\",\"n1\":5,\"n2\":5,\"matched\":4,\"has_score\":true,\"score\":80,"
-                                              "\"fluency\":80,\"conformity\":80,\"missing\":\" 们\",\"extra\":\" 了\"}");
-    EXPECT_EQ(lines[1], "{\"answer\":\"" + utf16 + "\",\"n1\":5,\"n2\":5,\"matched\":5,\"has_score\":true,"
-                                                 "\"score\":100,\"fluency\":100,\"conformity\":100,\"missing\":\"\","
-                                                 "\"extra\":\"\"}");
-    EXPECT_EQ(lines[2], "{\"answer\":\"" + empty + "\",\"n1\":5,\"n2\":0,\"matched\":0,\"has_score\":false,"
-                                                 "\"score\":null,\"fluency\":null,\"conformity\":null,"
-                                                 "\"missing\":\" 我 们 去 学 校\",\"extra\":\"\"}");
+    EXPECT_EQ(lines[0], "{\"answer\":\"" + gb +
+                            "\",\"n1\":5,\"n2\":5,\"matched\":4,\"has_score\":true,\"score\":80,"
+                            "\"fluency\":80,\"conformity\":80,\"missing\":\" 们\",\"extra\":\" 了\"}");
+    EXPECT_EQ(lines[1], "{\"answer\":\"" + utf16 +
+                            "\",\"n1\":5,\"n2\":5,\"matched\":5,\"has_score\":true,"
+                            "\"score\":100,\"fluency\":100,\"conformity\":100,\"missing\":\"\","
+                            "\"extra\":\"\"}");
+    EXPECT_EQ(lines[2], "{\"answer\":\"" + empty +
+                            "\",\"n1\":5,\"n2\":0,\"matched\":0,\"has_score\":false,"
+                            "\"score\":null,\"fluency\":null,\"conformity\":null,"
+                            "\"missing\":\" 我 们 去 学 校\",\"extra\":\"\"}");
 }
 
 TEST_F(VxScore, CsvFileAndReadableTableInWordMode)

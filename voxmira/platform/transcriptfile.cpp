@@ -5,8 +5,7 @@ namespace vx {
 std::optional<QStringList> TranscriptFile::read(const QString& path)
 {
     std::optional<TextFile> file = readTextFile(path);
-    if (!file)
-        return std::nullopt;
+    if (!file) return std::nullopt;
     encoding_ = file->encoding;
     return std::move(file->lines);
 }

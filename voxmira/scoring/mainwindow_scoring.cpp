@@ -1,11 +1,10 @@
 // The main window's scoring methods and handlers; the work is done by ScorePresenter
 // and RecordUploader, which the window owns.
 
-#include "shell/mainwindow.h"
-
 #include "recorduploader.h"
 #include "scorelog.h"
 #include "scorepresenter.h"
+#include "shell/mainwindow.h"
 
 void Tfrmmainai::setupScoring()
 {

@@ -11,11 +11,22 @@ bool isHexDigit(QChar c)
 
 bool needsEncoding(char32_t code)
 {
-    if (code <= 32 || code >= 128)
-        return true;
+    if (code <= 32 || code >= 128) return true;
     switch (code) {
-    case '*': case '<': case '>': case '#': case '%': case '"': case '{': case '}':
-    case '|': case '\\': case '^': case '[': case ']': case '`':
+    case '*':
+    case '<':
+    case '>':
+    case '#':
+    case '%':
+    case '"':
+    case '{':
+    case '}':
+    case '|':
+    case '\\':
+    case '^':
+    case '[':
+    case ']':
+    case '`':
         return true;
     default:
         return false;

@@ -10,8 +10,7 @@ namespace {
 QString setting(const char* variable, const IniFile& file, const QString& key)
 {
     const QString fromEnvironment = qEnvironmentVariable(variable);
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
+    if (!fromEnvironment.isEmpty()) return fromEnvironment;
     return file.readString(QStringLiteral("recordservice"), key, {});
 }
 
@@ -29,23 +28,21 @@ RecordServiceSettings RecordServiceSettings::load(const QString& programFolder)
     const IniFile file(programFolder + QStringLiteral("recordservice.ini"));
     RecordServiceSettings settings;
     const QString endpoint = setting("VOXMIRA_RECORD_ENDPOINT", file, QStringLiteral("endpoint")).trimmed();
-    if (!endpoint.isEmpty())
-        settings.endpoint = QUrl(endpoint, QUrl::StrictMode);
+    if (!endpoint.isEmpty()) settings.endpoint = QUrl(endpoint, QUrl::StrictMode);
     settings.productId = setting("VOXMIRA_RECORD_PRODUCTID", file, QStringLiteral("productid"));
     return settings;
 }
 
 QUrl RecordServiceSettings::uploadAddress() const
 {
-    if (!endpoint.isValid() || endpoint.host().isEmpty())
-        return {};
+    if (!endpoint.isValid() || endpoint.host().isEmpty()) return {};
     const QString scheme = endpoint.scheme().toLower();
-    if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && isThisMachine(endpoint.host())))
+    if (scheme != QLatin1String("https") &&
+        !(scheme == QLatin1String("http") && isThisMachine(endpoint.host())))
         return {};
     QUrl address = endpoint;
     QString path = address.path();
-    if (!path.endsWith(QChar('/')))
-        path += QChar('/');
+    if (!path.endsWith(QChar('/'))) path += QChar('/');
     address.setPath(path + QStringLiteral("nimbrelsaveailog.ashx"));
     address.setQuery(QString());
     address.setFragment(QString());

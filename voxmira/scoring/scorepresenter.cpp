@@ -45,8 +45,7 @@ void ScorePresenter::loadScoreLog()
 
 QStringList ScorePresenter::scoreLogLines() const
 {
-    if (window_.Memotemp->document()->isEmpty())
-        return {};
+    if (window_.Memotemp->document()->isEmpty()) return {};
     return window_.Memotemp->toPlainText().split(QChar('\n'));
 }
 
@@ -54,8 +53,7 @@ void ScorePresenter::processword(const QStringList& txt1, const QStringList& txt
 {
     const ScoreResult result = comparetranscripts(txt1, txt2, ifeng);
     fillUnitLists(result);
-    if (!showScoreAndLog(result))
-        window_.lblscore->setText(noResultText);
+    if (!showScoreAndLog(result)) window_.lblscore->setText(noResultText);
     window_.lblscore->setAlignment(Qt::AlignCenter);
     window_.lblinfo->setText(finishedText);
 }
@@ -70,8 +68,7 @@ void ScorePresenter::fillUnitLists(const ScoreResult& result)
 // transcript and the new line in the in-memory log, so the next write stores it too.
 bool ScorePresenter::showScoreAndLog(const ScoreResult& result)
 {
-    if (!result.hasScore)
-        return false;
+    if (!result.hasScore) return false;
     window_.lblscore->setText(result.scoreText);
 
     QPlainTextEdit* transcript = window_.Memo1;

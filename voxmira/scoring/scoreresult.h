@@ -36,3 +36,5 @@ struct ScoreResult
 };
 
 } // namespace vx
+
+Q_DECLARE_TYPEINFO(vx::ScoringUnit, Q_RELOCATABLE_TYPE);

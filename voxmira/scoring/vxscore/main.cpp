@@ -14,7 +14,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSaveFile>
-
 #include <cstdio>
 
 namespace {
@@ -58,8 +57,7 @@ int main(int argc, char* argv[])
     parser.addPositionalArgument(QStringLiteral("REFERENCE"), QStringLiteral("原卷文本文件。"));
     parser.addPositionalArgument(QStringLiteral("ANSWER"), QStringLiteral("答卷文本文件。"),
                                  QStringLiteral("ANSWER..."));
-    if (!parser.parse(QCoreApplication::arguments()))
-        return usageError(parser, parser.errorText());
+    if (!parser.parse(QCoreApplication::arguments())) return usageError(parser, parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
         print(stdout, parser.helpText());
         return 0;
@@ -73,8 +71,7 @@ int main(int argc, char* argv[])
     if (json && parser.isSet(csvOption))
         return usageError(parser, QStringLiteral("--json 与 --csv 不能同时使用。"));
     const QStringList files = parser.positionalArguments();
-    if (files.size() < 2)
-        return usageError(parser, QStringLiteral("需要一个原卷文件和至少一个答卷文件。"));
+    if (files.size() < 2) return usageError(parser, QStringLiteral("需要一个原卷文件和至少一个答卷文件。"));
 
     const std::optional<vx::TextFile> reference = vx::readTextFile(files.first());
     if (!reference) {
@@ -92,12 +89,10 @@ int main(int argc, char* argv[])
             continue;
         }
         vx::ScoredAnswer entry{path, vx::comparetranscripts(reference->lines, answer->lines, wordMode)};
-        if (json)
-            print(stdout, vx::ScoreReport::jsonLine(entry) + QChar('\n'));
+        if (json) print(stdout, vx::ScoreReport::jsonLine(entry) + QChar('\n'));
         scored.append(std::move(entry));
     }
-    if (!json)
-        print(stdout, vx::ScoreReport::table(scored));
+    if (!json) print(stdout, vx::ScoreReport::table(scored));
 
     if (parser.isSet(csvOption)) {
         // With a mark, so spreadsheet programs read the Chinese text as UTF-8.
@@ -105,8 +100,8 @@ int main(int argc, char* argv[])
         for (const vx::ScoredAnswer& entry : scored)
             csv += vx::ScoreReport::csvRow(entry);
         QSaveFile out(parser.value(csvOption));
-        if (!out.open(QIODevice::WriteOnly) || out.write(vx::encodeText(csv, vx::TextEncoding::Utf8Bom)) < 0 ||
-            !out.commit()) {
+        if (!out.open(QIODevice::WriteOnly) ||
+            out.write(vx::encodeText(csv, vx::TextEncoding::Utf8Bom)) < 0 || !out.commit()) {
             fail(QStringLiteral("无法写入 CSV 文件：%1").arg(parser.value(csvOption)));
             status = 1;
         }

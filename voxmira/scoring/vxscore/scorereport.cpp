@@ -49,11 +49,21 @@ QString jsonString(const QString& text)
     QString out = QStringLiteral("\"");
     for (QChar c : text) {
         switch (c.unicode()) {
-        case '"': out += QStringLiteral("\\\""); break;
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
+        case '"':
+            out += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
         default:
             if (c.unicode() < 0x20)
                 out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar('0'));
@@ -100,8 +110,9 @@ QList<Field> fields(const ScoredAnswer& a)
 QString ScoreReport::table(const QList<ScoredAnswer>& answers)
 {
     QList<QStringList> rows = {{QStringLiteral("答卷"), QStringLiteral("得分"), QStringLiteral("流利度"),
-                                QStringLiteral("符合度"), QStringLiteral("原卷总词数"), QStringLiteral("答卷总词数"),
-                                QStringLiteral("正确数"), QStringLiteral("遗漏数"), QStringLiteral("错误数")}};
+                                QStringLiteral("符合度"), QStringLiteral("原卷总词数"),
+                                QStringLiteral("答卷总词数"), QStringLiteral("正确数"),
+                                QStringLiteral("遗漏数"), QStringLiteral("错误数")}};
     for (const ScoredAnswer& a : answers)
         rows.append(figures(a));
     QList<int> widths(rows.first().size(), 0);
