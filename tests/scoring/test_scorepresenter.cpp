@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -249,6 +250,27 @@ private slots:
         QCOMPARE(log->Memo1->document()->blockCount(), 2);
         QCOMPARE(w->findChildren<Tfrmlog*>().size(), 1);
         QVERIFY(!QString::fromUtf8(readBytes(logPath())).contains(QStringLiteral("typed")));
+    }
+
+    void saveailogReadsTheServiceSettingsBesideTheProgramAtEachUpload()
+    {
+        Tfrmmainai* w = start();
+        const QString failure = QStringLiteral("失败，可能的原因是本机不能访问外网");
+        QString result = w->saveailog(QStringLiteral("VoxMira"), QStringLiteral("note"));
+        QVERIFY2(result.startsWith(failure) && result.contains(QStringLiteral("没有配置记录服务地址")),
+                 qPrintable(result));
+
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        QFile settings(folder_ + QStringLiteral("recordservice.ini"));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write(QStringLiteral("[recordservice]\nendpoint=http://127.0.0.1:%1/\n").arg(port).toUtf8());
+        settings.close();
+        result = w->saveailog(QStringLiteral("VoxMira"), QStringLiteral("note"));
+        QVERIFY2(result.startsWith(failure) && result.contains(QStringLiteral("refused")),
+                 qPrintable(result));
     }
 
     void statusLineClickOpensTheProgramFolderOrTheAutoSavedFilesFolder()

@@ -9,7 +9,7 @@
 void Tfrmmainai::setupScoring()
 {
     scoring_ = new vx::ScorePresenter(*this, vx::ScoreLog::pathForProgram(context_.programPath));
-    recordUploader_ = new vx::RecordUploader(vx::RecordServiceSettings::load(context_.programFolder),
+    recordUploader_ = new vx::RecordUploader(vx::RecordServiceSettings{},
                                              QStringLiteral("Ver:") + ApplicationVer1.FileVersion(), this);
 }
 
@@ -20,6 +20,8 @@ void Tfrmmainai::processword(const QStringList& txt1, const QStringList& txt2, b
 
 QString Tfrmmainai::saveailog(const QString& title, const QString& note)
 {
+    // Read at every upload, so an administrator's change applies without a restart.
+    recordUploader_->setSettings(vx::RecordServiceSettings::load(context_.programFolder));
     return recordUploader_->saveailog(title, note);
 }
 

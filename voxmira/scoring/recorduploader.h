@@ -39,6 +39,7 @@ public:
     static QString failurePrefix();
 
     const RecordServiceSettings& settings() const { return settings_; }
+    void setSettings(RecordServiceSettings settings) { settings_ = std::move(settings); }
 
 private:
     QByteArray formBody(const QString& title, const QString& note) const;
