@@ -4,7 +4,8 @@
 #include <QFile>
 #include <QPalette>
 
-// Resources of a static library are registered by hand.
+// The style sheets are compiled into this static library; nothing else refers to
+// them, so the linker would drop them unless they are registered explicitly.
 static void registerStyleResources()
 {
     Q_INIT_RESOURCE(visualstyle);
@@ -18,8 +19,7 @@ bool tryApplyVisualStyle(QApplication& app, const QString& name)
     QString resource = name;
     resource.remove(QChar(' '));
     QFile file(QStringLiteral(":/styles/%1.qss").arg(resource));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    if (!file.open(QIODevice::ReadOnly)) return false;
     const QString sheet = QString::fromUtf8(file.readAll());
     if (sheet.isEmpty())
         return false;

@@ -6,12 +6,12 @@
 #include "clickablelabel.h"
 #include "logwindow.h"
 #include "player/playerwindow.h"
+#include "scoring/scorepresenter.h"
 
 #include "apppaths.h"
 #include "desktop.h"
 #include "inifile.h"
 #include "processcontrol.h"
-#include "textfile.h"
 
 #include "run/resultchannel.h"
 #include "run/speechserviceaccess.h"
@@ -45,6 +45,7 @@ Tfrmmainai::Tfrmmainai(vx::AppContext& context) : context_(context)
     setupLayout();
     setupMenu();
     setupComponents();
+    setupScoring();
     FormCreate();
 }
 
@@ -52,9 +53,7 @@ Tfrmmainai::~Tfrmmainai() = default;
 
 void Tfrmmainai::FormCreate()
 {
-    const QString scoreLog = vx::changeFileExt(context_.programPath, QStringLiteral(".log"));
-    if (auto log = vx::readTextFile(scoreLog))
-        Memotemp->setPlainText(log->lines.join(QChar('\n')));
+    scoring_->loadScoreLog();
 
     if (!IdUDPServer1->bind(QHostAddress::AnyIPv4, context_.udpPort, QAbstractSocket::DontShareAddress)) {
         Timer1->stop();

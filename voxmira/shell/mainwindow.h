@@ -9,6 +9,7 @@
 #include "appversion.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 class QAction;
 class QHostAddress;
@@ -26,6 +27,8 @@ class QVBoxLayout;
 namespace vx {
 class CaptionPanel;
 class ClickableLabel;
+class RecordUploader;
+class ScorePresenter;
 class ToggleButtonGroup;
 } // namespace vx
 
@@ -55,6 +58,13 @@ public:
     void IdUDPServer1UDPRead(const QByteArray& data, const QHostAddress& peer);
     // The voice assistant's command matcher, handed every recognised text.
     void processstring(const QString& cmdstr);
+    // Scoring (voxmira/scoring/mainwindow_scoring.cpp): the comparison and its
+    // presentation, the unit lists, the record upload.
+    void processword(const QStringList& txt1, const QStringList& txt2, bool ifeng);
+    QString saveailog(const QString& title, const QString& note);
+    void PanelscoreDblClick();
+    void CheckListBox1Click();
+    void CheckListBox2Click();
 
     vx::AppContext& context() { return context_; }
 
@@ -125,6 +135,7 @@ private:
     bool embeddedPlayer() const;
     void fitEmbeddedPlayer();
     void showStartMessage(const QString& text);
+    void setupScoring();
 
     vx::AppContext& context_;
     vx::ToggleButtonGroup* modeButtons_ = nullptr;
@@ -134,4 +145,7 @@ private:
     // Messages shown by the activation sequence do not re-trigger it when they close.
     bool inActivationMessage_ = false;
     bool skipNextActivation_ = false;
+
+    vx::ScorePresenter* scoring_ = nullptr;
+    vx::RecordUploader* recordUploader_ = nullptr;
 };

@@ -1,0 +1,216 @@
+// The record upload against a real HTTP server on loopback, and its failures.
+
+#include "recorduploader.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace vx;
+
+namespace {
+
+// Answers each POST with a fixed body after reading the whole request, or, when
+// `silent`, accepts the connection and never answers.
+class LoopbackHttpServer : public QTcpServer
+{
+public:
+    explicit LoopbackHttpServer(bool silent = false) : silent_(silent)
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { onData(socket); });
+        });
+    }
+
+    QUrl endpoint() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/records/").arg(serverPort())); }
+
+    QByteArray response =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\n"
+        "Connection: close\r\nContent-Length: 9\r\n\r\n\xE5\xB7\xB2\xE8\xAE\xB0\xE5\xBD\x95";
+    QByteArray requestLine, body;
+    QMap<QByteArray, QByteArray> headers;
+
+private:
+    void onData(QTcpSocket* socket)
+    {
+        buffer_ += socket->readAll();
+        const qsizetype headerEnd = buffer_.indexOf("\r\n\r\n");
+        if (headerEnd < 0) return;
+        const QList<QByteArray> lines = buffer_.left(headerEnd).split('\n');
+        qsizetype length = 0;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            const QByteArray name = lines[i].left(colon).trimmed().toLower();
+            headers[name] = lines[i].mid(colon + 1).trimmed();
+        }
+        length = headers.value("content-length").toLongLong();
+        if (buffer_.size() < headerEnd + 4 + length) return;
+        requestLine = lines.first().trimmed();
+        body = buffer_.mid(headerEnd + 4, length);
+        if (!silent_) socket->write(response);
+    }
+
+    bool silent_;
+    QByteArray buffer_;
+};
+
+RecordServiceSettings settingsFor(const QUrl& endpoint)
+{
+    return RecordServiceSettings{endpoint, QStringLiteral("school 42&=")};
+}
+
+} // namespace
+
+class TestRecordUploader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void postsTheFourFieldsInOrderAndReturnsTheBody()
+    {
+        LoopbackHttpServer server;
+        RecordUploader uploader(settingsFor(server.endpoint()), QStringLiteral("Ver:1.0.18.22"));
+        const QString result = uploader.saveailog(QStringLiteral("VoxMira"), QStringLiteral("a b&c=d 课%41"));
+
+        QCOMPARE(result, QStringLiteral("已记录"));
+        QCOMPARE(server.requestLine, QByteArray("POST /records/nimbrelsaveailog.ashx HTTP/1.1"));
+        QCOMPARE(server.headers.value("accept"),
+                 QByteArray("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"));
+        QCOMPARE(server.headers.value("content-type"), QByteArray("application/x-www-form-urlencoded"));
+
+        // The service's form decoding leaves title and note percent-encoded.
+        const QList<QByteArray> pairs = server.body.split('&');
+        QCOMPARE(pairs.size(), 4);
+        QStringList names, values;
+        for (const QByteArray& pair : pairs) {
+            const QList<QByteArray> nameValue = pair.split('=');
+            QCOMPARE(nameValue.size(), 2);
+            names.append(QString::fromUtf8(nameValue[0]));
+            values.append(QString::fromUtf8(
+                QByteArray::fromPercentEncoding(QByteArray(nameValue[1]).replace('+', ' '))));
+        }
+        QCOMPARE(names, (QStringList{"productid", "version", "title", "note"}));
+        QCOMPARE(values,
+                 (QStringList{"school 42&=", "Ver:1.0.18.22", "VoxMira", "a%20b&c=d%20%E8%AF%BE%41"}));
+    }
+
+    void aSilentServerGivesTheFailureTextWithinTheTimeouts()
+    {
+        LoopbackHttpServer server(true);
+        RecordUploader uploader(settingsFor(server.endpoint()), QStringLiteral("Ver:1"));
+        QElapsedTimer clock;
+        clock.start();
+        const QString result = uploader.saveailog(QStringLiteral("VoxMira"), QStringLiteral("note"));
+        const qint64 elapsed = clock.elapsed();
+
+        QCOMPARE(result, RecordUploader::failurePrefix() + QStringLiteral("Read timed out."));
+        QVERIFY(!server.body.isEmpty()); // the request did arrive
+        QVERIFY2(elapsed >= RecordUploader::readTimeoutMs - 100, QByteArray::number(elapsed));
+        QVERIFY2(elapsed < RecordUploader::connectTimeoutMs + RecordUploader::readTimeoutMs,
+                 QByteArray::number(elapsed));
+    }
+
+    void aPortThatNeverAcceptsGivesTheConnectTimeout()
+    {
+        // A listening socket whose accept queue is full: further handshakes hang.
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        QVERIFY(::bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(fd, 0) == 0);
+        QVERIFY(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0);
+        const quint16 port = ntohs(address.sin_port);
+        QTcpSocket filler;
+        filler.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(filler.waitForConnected(1000));
+
+        RecordUploader uploader(settingsFor(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port))),
+                                QStringLiteral("Ver:1"));
+        QElapsedTimer clock;
+        clock.start();
+        const QString result = uploader.saveailog(QStringLiteral("VoxMira"), QStringLiteral("note"));
+        const qint64 elapsed = clock.elapsed();
+        ::close(fd);
+        QCOMPARE(result, RecordUploader::failurePrefix() + QStringLiteral("Connect timed out."));
+        QVERIFY2(elapsed >= RecordUploader::connectTimeoutMs - 100 &&
+                     elapsed < RecordUploader::connectTimeoutMs + 2000,
+                 QByteArray::number(elapsed));
+    }
+
+    void failuresComeBackAsText_data()
+    {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QString>("detail");
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost, 0);
+        const quint16 closedPort = closed.serverPort();
+        closed.close();
+        QTest::newRow("connection refused")
+            << QStringLiteral("http://127.0.0.1:%1/").arg(closedPort) << QStringLiteral("Connection refused");
+        QTest::newRow("no endpoint") << QString() << QStringLiteral("没有配置记录服务地址。");
+        QTest::newRow("identifier in the clear")
+            << QStringLiteral("http://records.example.org/") << QStringLiteral("没有使用 HTTPS");
+    }
+
+    void failuresComeBackAsText()
+    {
+        QFETCH(QString, endpoint);
+        QFETCH(QString, detail);
+        RecordUploader uploader(settingsFor(QUrl(endpoint)), QStringLiteral("Ver:1"));
+        QElapsedTimer clock;
+        clock.start();
+        const QString result = uploader.saveailog(QStringLiteral("VoxMira"), QStringLiteral("note"));
+        QVERIFY2(result.startsWith(RecordUploader::failurePrefix()), qPrintable(result));
+        QVERIFY2(result.contains(detail), qPrintable(result));
+        QVERIFY(clock.elapsed() < 3000);
+    }
+
+    void anHttpErrorIsAFailure()
+    {
+        LoopbackHttpServer server;
+        server.response =
+            "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 4\r\nConnection: close\r\n\r\noops";
+        RecordUploader uploader(settingsFor(server.endpoint()), QStringLiteral("Ver:1"));
+        const QString result = uploader.saveailog(QStringLiteral("VoxMira"), QStringLiteral("note"));
+        QVERIFY2(result.startsWith(RecordUploader::failurePrefix()), qPrintable(result));
+    }
+
+    void settingsComeFromTheFileBesideTheProgramOrTheEnvironment()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("recordservice.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[recordservice]\r\nendpoint=https://records.example.org/vx\r\nproductid=abc\r\n");
+        file.close();
+        const QString folder = dir.path() + QChar('/');
+
+        RecordServiceSettings settings = RecordServiceSettings::load(folder);
+        QCOMPARE(settings.productId, QStringLiteral("abc"));
+        QCOMPARE(settings.uploadAddress(),
+                 QUrl(QStringLiteral("https://records.example.org/vx/nimbrelsaveailog.ashx")));
+
+        qputenv("VOXMIRA_RECORD_ENDPOINT", "https://other.example.org");
+        qputenv("VOXMIRA_RECORD_PRODUCTID", "from-env");
+        settings = RecordServiceSettings::load(folder);
+        qunsetenv("VOXMIRA_RECORD_ENDPOINT");
+        qunsetenv("VOXMIRA_RECORD_PRODUCTID");
+        QCOMPARE(settings.productId, QStringLiteral("from-env"));
+        QCOMPARE(settings.uploadAddress(),
+                 QUrl(QStringLiteral("https://other.example.org/nimbrelsaveailog.ashx")));
+
+        QVERIFY(RecordServiceSettings::load(dir.filePath(QStringLiteral("none/"))).endpoint.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordUploader)
+#include "test_recorduploader.moc"

@@ -1,0 +1,300 @@
+// The main window after a comparison: score panel, unit lists, analysis lines, score
+// log, the log window and the status-line link.
+
+#include "run/selectdialog.h"
+#include "shell/captionpanel.h"
+#include "shell/clickablelabel.h"
+#include "shell/logwindow.h"
+#include "shell/mainwindow.h"
+#include "shell/startup.h"
+#include "textcodec.h"
+#include "visualstyle.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+const QString noResult = QStringLiteral("标准正确率无结果。");
+
+// Takes the URLs the desktop would be asked to open.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+
+public:
+    QList<QUrl> urls;
+};
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QLineEdit* pathField(Tfrmselectfile* dialog, const char* name)
+{
+    auto* field = dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
+    if (!field) {
+        field = new QLineEdit(dialog);
+        field->setObjectName(QString::fromLatin1(name));
+    }
+    return field;
+}
+
+QStringList lines(const QPlainTextEdit* edit)
+{
+    return edit->toPlainText().split(QChar('\n'));
+}
+
+} // namespace
+
+class TestScorePresenter : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A program folder with Chinese characters in its name, holding the score log.
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString folder_;
+    vx::RecordingMessageSink messages_;
+    vx::AppContext context_;
+    std::unique_ptr<Tfrmmainai> main_;
+
+    QString logPath() const { return folder_ + QStringLiteral("voxmira.log"); }
+
+    Tfrmmainai* start()
+    {
+        context_ = vx::AppContext{};
+        context_.programPath = folder_ + QStringLiteral("voxmira");
+        context_.programFolder = folder_;
+        context_.messages = &messages_;
+        context_.udpPort = 0;
+        main_ = vx::createWindows(context_);
+        pathField(context_.frmselectfile, "txttextfile")->setText(folder_ + QStringLiteral("参考/ref.txt"));
+        pathField(context_.frmselectfile, "txtmp3file")->setText(QStringLiteral("/home/学生/ans.mp3"));
+        main_->modestr = QStringLiteral("英文");
+        main_->show();
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(main_.get())); }();
+        return main_.get();
+    }
+
+    void runExample(Tfrmmainai* w)
+    {
+        w->Memo1->setPlainText(QStringLiteral("the cat sat on mat"));
+        w->processword({QStringLiteral("The cat sat on the mat.")}, lines(w->Memo1), true);
+    }
+
+private slots:
+    void initTestCase() { vx::tryApplyVisualStyle(*qApp, QStringLiteral("Ruby Graphite")); }
+
+    void init()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        folder_ = dir_->filePath(QStringLiteral("程序 目录")) + QChar('/');
+        QVERIFY(QDir().mkpath(folder_));
+    }
+
+    void cleanup()
+    {
+        main_.reset();
+        dir_.reset();
+    }
+
+    void processwordShowsTheScoreAndLogsInTheEncodingFound()
+    {
+        const QString oldLine = QStringLiteral("25-01-02 03:04:05\t中文\ta.txt\tb.mp3\t得分：\t50% \t");
+        QFile file(logPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(vx::encodeText(oldLine + QStringLiteral("\r\n"), vx::TextEncoding::Utf8Bom));
+        file.close();
+
+        Tfrmmainai* w = start();
+        QCOMPARE(lines(w->Memotemp), QStringList{oldLine});
+        runExample(w);
+
+        const struct
+        {
+            QListWidget* list;
+            QStringList texts;
+            QList<Qt::CheckState> ticks;
+        } lists[] = {{w->CheckListBox1,
+                      {"The", "cat", "sat", "on", "the", "mat"},
+                      {Qt::Unchecked, Qt::Checked, Qt::Checked, Qt::Checked, Qt::Checked, Qt::Checked}},
+                     {w->CheckListBox2,
+                      {"the", "cat", "sat", "on", "mat"},
+                      {Qt::Checked, Qt::Checked, Qt::Checked, Qt::Checked, Qt::Checked}}};
+        for (const auto& l : lists) {
+            QCOMPARE(l.list->count(), l.texts.size());
+            for (int i = 0; i < l.list->count(); ++i) {
+                QCOMPARE(l.list->item(i)->text(), l.texts[i]);
+                QCOMPARE(l.list->item(i)->checkState(), l.ticks[i]);
+            }
+        }
+
+        const QString scoreText =
+            QStringLiteral("得分：\r\n83% \r\n流利度：\r\n100%\r\n符合度：\r\n83% \r\n原卷总词数：\r\n6\r\n"
+                           "答卷总词数：\r\n5 \r\n正确数:\r\n5\r\n遗漏数：\r\n1\r\n错误数：\r\n0\r\n");
+        QCOMPARE(w->lblscore->text(), scoreText);
+        QCOMPARE(w->lblscore->alignment(), Qt::AlignCenter);
+        QCOMPARE(w->lblinfo->text(), QStringLiteral("口语分析完毕！"));
+        QCOMPARE(lines(w->Memo1), (QStringList{"the cat sat on mat", "", "以上是原文。参考分析如下：",
+                                               "漏的字词：", " The", "多的字词：", ""}));
+        QCOMPARE(w->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(w->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+        const QStringList log = lines(w->Memotemp);
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(log[0], oldLine);
+        const QRegularExpression stamp(QStringLiteral("^\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\t"));
+        QVERIFY2(stamp.match(log[1]).hasMatch(), qPrintable(log[1]));
+        QCOMPARE(log[1].mid(18),
+                 QStringLiteral("英文\tref.txt\tans.mp3\t") + QString(scoreText).replace("\r\n", "\t"));
+        QCOMPARE(readBytes(logPath()),
+                 vx::encodeText(log.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"),
+                                vx::TextEncoding::Utf8Bom));
+    }
+
+    void noScoreChangesNeitherTranscriptNorLog()
+    {
+        Tfrmmainai* w = start();
+        w->Memo1->setPlainText(QString());
+        w->processword({QStringLiteral("a b")}, {}, true);
+        QCOMPARE(w->lblscore->text(), noResult);
+        QCOMPARE(w->lblinfo->text(), QStringLiteral("口语分析完毕！"));
+        QCOMPARE(w->Memo1->toPlainText(), QString());
+        QVERIFY(w->Memotemp->document()->isEmpty());
+        QVERIFY(!QFile::exists(logPath()));
+        QCOMPARE(w->CheckListBox1->count(), 2);
+        QCOMPARE(w->CheckListBox1->item(1)->checkState(), Qt::Unchecked);
+        QCOMPARE(w->CheckListBox2->count(), 0);
+    }
+
+    void anUnwritableLogKeepsTheLineForTheNextWrite()
+    {
+        Tfrmmainai* w = start();
+        QVERIFY(QDir(folder_).mkdir(QStringLiteral("voxmira.log")));
+        runExample(w);
+        QCOMPARE(w->lblscore->text(), noResult);
+        QVERIFY(w->Memo1->toPlainText().contains(QStringLiteral("以上是原文。参考分析如下：")));
+        QCOMPARE(lines(w->Memotemp).size(), 1);
+
+        QVERIFY(QDir(folder_).rmdir(QStringLiteral("voxmira.log")));
+        runExample(w);
+        QVERIFY(w->lblscore->text().startsWith(QStringLiteral("得分：")));
+        const QStringList stored = QString::fromUtf8(readBytes(logPath())).split(QStringLiteral("\r\n"));
+        QCOMPARE(stored.size(), 3); // two lines and the break after the last
+        QCOMPARE(stored.mid(0, 2), lines(w->Memotemp));
+    }
+
+    void scorePanelDoubleClickShowsTheListsAndAClickedUnitBecomesTheTitle()
+    {
+        Tfrmmainai* w = start();
+        runExample(w);
+        QVERIFY(w->CheckListBox1->isHidden() && w->CheckListBox2->isHidden());
+        QTest::mouseDClick(w->lblscore, Qt::LeftButton);
+        QVERIFY(w->CheckListBox1->isVisible() && w->CheckListBox2->isVisible());
+
+        QListWidgetItem* mat = w->CheckListBox1->item(5);
+        QTest::mouseClick(w->CheckListBox1->viewport(), Qt::LeftButton, {},
+                          w->CheckListBox1->visualItemRect(mat).center());
+        QCOMPARE(w->windowTitle(), QStringLiteral("\"mat\""));
+        QListWidgetItem* cat = w->CheckListBox2->item(1);
+        QTest::mouseClick(w->CheckListBox2->viewport(), Qt::LeftButton, {},
+                          w->CheckListBox2->visualItemRect(cat).center());
+        QCOMPARE(w->windowTitle(), QStringLiteral("\"cat\""));
+
+        const QString screenshot = qEnvironmentVariable("VX_SCREENSHOT");
+        if (!screenshot.isEmpty()) QVERIFY(w->grab().save(screenshot));
+
+        QTest::mouseDClick(w->Panelscore, Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(w->CheckListBox1->isHidden() && w->CheckListBox2->isHidden());
+    }
+
+    void logWindowShowsAFreshCopyAndIsNeverStored()
+    {
+        QFile file(logPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("line one\t\r\n");
+        file.close();
+        Tfrmmainai* w = start();
+        Tfrmlog* log = context_.frmlog;
+        QVERIFY(log->isHidden());
+
+        w->mnushowlog->trigger();
+        QVERIFY(log->isVisible());
+        QVERIFY(!log->isModal() && log->windowModality() == Qt::NonModal);
+        QCOMPARE(log->Memo1->toPlainText(), QStringLiteral("line one\t"));
+        QCOMPARE(log->windowTitle(), QStringLiteral("显示判分记录"));
+        QCOMPARE(log->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+
+        log->Memo1->setPlainText(QStringLiteral("typed by the user"));
+        runExample(w);
+        QCOMPARE(log->Memo1->toPlainText(), QStringLiteral("typed by the user")); // no live update
+        log->close();
+        QVERIFY(log->isHidden());
+        w->mnushowlog->trigger();
+        QCOMPARE(log->Memo1->toPlainText(), w->Memotemp->toPlainText());
+        QCOMPARE(log->Memo1->document()->blockCount(), 2);
+        QCOMPARE(w->findChildren<Tfrmlog*>().size(), 1);
+        QVERIFY(!QString::fromUtf8(readBytes(logPath())).contains(QStringLiteral("typed")));
+    }
+
+    void saveailogReadsTheServiceSettingsBesideTheProgramAtEachUpload()
+    {
+        Tfrmmainai* w = start();
+        const QString failure = QStringLiteral("失败，可能的原因是本机不能访问外网");
+        QString result = w->saveailog(QStringLiteral("VoxMira"), QStringLiteral("note"));
+        QVERIFY2(result.startsWith(failure) && result.contains(QStringLiteral("没有配置记录服务地址")),
+                 qPrintable(result));
+
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        QFile settings(folder_ + QStringLiteral("recordservice.ini"));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write(QStringLiteral("[recordservice]\nendpoint=http://127.0.0.1:%1/\n").arg(port).toUtf8());
+        settings.close();
+        result = w->saveailog(QStringLiteral("VoxMira"), QStringLiteral("note"));
+        QVERIFY2(result.startsWith(failure) && result.contains(QStringLiteral("refused")),
+                 qPrintable(result));
+    }
+
+    void statusLineClickOpensTheProgramFolderOrTheAutoSavedFilesFolder()
+    {
+        Tfrmmainai* w = start();
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+        QTest::mouseClick(w->lblinfo, Qt::LeftButton);
+        QCOMPARE(recorder.urls.size(), 1);
+        QCOMPARE(QDir(recorder.urls[0].toLocalFile()), QDir(folder_));
+
+        // With the auto-save file present, the browser opens the folder that holds it.
+        const QString sub = folder_ + QStringLiteral("存档/");
+        QVERIFY(QDir().mkpath(sub));
+        w->floorfilename = sub + QStringLiteral("x_src.txt");
+        QFile saved(w->floorfilename);
+        QVERIFY(saved.open(QIODevice::WriteOnly));
+        saved.close();
+        QTest::mouseClick(w->lblinfo, Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(recorder.urls.size(), 2);
+        QCOMPARE(QDir(recorder.urls[1].toLocalFile()), QDir(sub));
+    }
+};
+
+QTEST_MAIN(TestScorePresenter)
+#include "test_scorepresenter.moc"

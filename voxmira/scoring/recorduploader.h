@@ -1,0 +1,52 @@
+#pragma once
+// The record upload (`saveailog`): one form POST per scored run to the record service,
+// with the fields "productid", "version", "title" and "note" in this order and no
+// others. Title and note are percent-encoded (percentencoding.h) before the usual form
+// encoding. TLS certificates are verified.
+//
+// Time-outs: 6000 ms to get the request onto the wire (connection, TLS), then 6000 ms
+// of silence at most while the answer comes in.
+//
+// Threads: the user-interface thread. saveailog() waits for the answer in a nested
+// event loop that excludes user input: the windows keep painting and the timers, the
+// player's tick and the UDP channel keep running, but no click or key can start a
+// second run or re-enter the upload while it waits.
+
+#include "recordservicesettings.h"
+
+#include <QObject>
+#include <QString>
+
+class QNetworkAccessManager;
+
+namespace vx {
+
+class RecordUploader : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int connectTimeoutMs = 6000;
+    static constexpr int readTimeoutMs = 6000;
+
+    // `versionText` is sent as "version", e.g. "Ver:1.0.18.22".
+    RecordUploader(RecordServiceSettings settings, QString versionText, QObject* parent = nullptr);
+
+    // Returns the response body, or failurePrefix() followed by what went wrong.
+    // Without a usable endpoint it returns the failure at once.
+    QString saveailog(const QString& title, const QString& note);
+
+    static QString failurePrefix();
+
+    const RecordServiceSettings& settings() const { return settings_; }
+    void setSettings(RecordServiceSettings settings) { settings_ = std::move(settings); }
+
+private:
+    QByteArray formBody(const QString& title, const QString& note) const;
+
+    RecordServiceSettings settings_;
+    QString versionText_;
+    QNetworkAccessManager* http_;
+};
+
+} // namespace vx

@@ -1,0 +1,47 @@
+#pragma once
+// The score log file: one line per scored run, beside the program (its path with the
+// extension ".log"). It is read once at start and rewritten whole after every scored
+// run, in the encoding found at start (mark included), UTF-8 without mark when there
+// was no file. The lines themselves live in the main window; this class owns the file.
+//
+// A log line: "yy-mm-dd hh:mm:ss", the language label, the file names of reference
+// and answer, then the sixteen lines of the score text, all separated by TABs, and a
+// closing TAB.
+
+#include "transcriptfile.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace vx {
+
+class ScoreLog
+{
+public:
+    explicit ScoreLog(QString path);
+
+    // The score log of the program at `programPath`.
+    static QString pathForProgram(const QString& programPath);
+
+    const QString& path() const { return path_; }
+
+    // The lines stored so far; empty when there is no file. A file that exists but
+    // cannot be read is never overwritten: save() refuses it, so nothing is lost.
+    QStringList load();
+
+    // Replaces the file with `lines` through a temporary file and a rename.
+    // false when it could not be written; the old file is then unchanged.
+    bool save(const QStringList& lines) const;
+
+    // `scoreText` is the score text of the comparison (CR LF after every line).
+    static QString formatLine(const QDateTime& when, const QString& modestr, const QString& referencePath,
+                              const QString& answerPath, const QString& scoreText);
+
+private:
+    QString path_;
+    TranscriptFile file_;
+    bool unreadable_ = false;
+};
+
+} // namespace vx

@@ -1,0 +1,117 @@
+#include "scorepresenter.h"
+
+#include "comparetranscripts.h"
+#include "run/selectdialog.h"
+#include "shell/captionpanel.h"
+#include "shell/clickablelabel.h"
+#include "shell/mainwindow.h"
+
+#include <QDateTime>
+#include <QEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+namespace vx {
+namespace {
+
+const QString noResultText = QStringLiteral("标准正确率无结果。");
+const QString finishedText = QStringLiteral("口语分析完毕！");
+
+void fillUnitList(QListWidget* list, const QList<ScoringUnit>& units)
+{
+    list->clear();
+    for (const ScoringUnit& unit : units) {
+        auto* item = new QListWidgetItem(unit.text, list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(unit.matched ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+} // namespace
+
+ScorePresenter::ScorePresenter(Tfrmmainai& window, const QString& scoreLogPath)
+    : QObject(&window), window_(window), log_(scoreLogPath)
+{
+    window_.Panelscore->installEventFilter(this);
+    connect(window_.CheckListBox1, &QListWidget::itemClicked, this, [this] { window_.CheckListBox1Click(); });
+    connect(window_.CheckListBox2, &QListWidget::itemClicked, this, [this] { window_.CheckListBox2Click(); });
+}
+
+void ScorePresenter::loadScoreLog()
+{
+    window_.Memotemp->setPlainText(log_.load().join(QChar('\n')));
+}
+
+QStringList ScorePresenter::scoreLogLines() const
+{
+    if (window_.Memotemp->document()->isEmpty()) return {};
+    return window_.Memotemp->toPlainText().split(QChar('\n'));
+}
+
+void ScorePresenter::processword(const QStringList& txt1, const QStringList& txt2, bool ifeng)
+{
+    const ScoreResult result = comparetranscripts(txt1, txt2, ifeng);
+    fillUnitLists(result);
+    if (!showScoreAndLog(result)) window_.lblscore->setText(noResultText);
+    window_.lblscore->setAlignment(Qt::AlignCenter);
+    window_.lblinfo->setText(finishedText);
+}
+
+void ScorePresenter::fillUnitLists(const ScoreResult& result)
+{
+    fillUnitList(window_.CheckListBox1, result.referenceUnits);
+    fillUnitList(window_.CheckListBox2, result.answerUnits);
+}
+
+// Each step stays done when a later one fails: the analysis lines stay in the
+// transcript and the new line in the in-memory log, so the next write stores it too.
+bool ScorePresenter::showScoreAndLog(const ScoreResult& result)
+{
+    if (!result.hasScore) return false;
+    window_.lblscore->setText(result.scoreText);
+
+    QPlainTextEdit* transcript = window_.Memo1;
+    for (const QString& line : result.analysisLines)
+        transcript->appendPlainText(line);
+    transcript->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    transcript->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    transcript->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    const QString line =
+        ScoreLog::formatLine(QDateTime::currentDateTime(), window_.modestr, selectionField("txttextfile"),
+                             selectionField("txtmp3file"), window_.lblscore->text());
+    window_.Memotemp->appendPlainText(line);
+    return log_.save(scoreLogLines());
+}
+
+// The reference and answer paths of the run, from the selection dialog's path fields.
+QString ScorePresenter::selectionField(const char* name) const
+{
+    const Tfrmselectfile* dialog = window_.context().frmselectfile;
+    const QWidget* field = dialog ? dialog->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
+    return field ? field->property("text").toString() : QString();
+}
+
+void ScorePresenter::toggleUnitLists()
+{
+    window_.CheckListBox1->setVisible(window_.CheckListBox1->isHidden());
+    window_.CheckListBox2->setVisible(window_.CheckListBox2->isHidden());
+}
+
+void ScorePresenter::showUnitInTitle(QListWidget* list)
+{
+    if (const QListWidgetItem* item = list->currentItem())
+        window_.setWindowTitle(QChar('"') + item->text() + QChar('"'));
+}
+
+bool ScorePresenter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window_.Panelscore && event->type() == QEvent::MouseButtonDblClick) {
+        window_.PanelscoreDblClick();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace vx

@@ -1,0 +1,162 @@
+#include "scorereport.h"
+
+#include <QStringList>
+
+namespace vx {
+namespace {
+
+// Columns on a terminal: East Asian wide characters take two.
+int displayWidth(const QString& text)
+{
+    int width = 0;
+    for (char32_t c : text.toUcs4()) {
+        const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
+                          (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+                          (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+                          (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+        width += wide ? 2 : 1;
+    }
+    return width;
+}
+
+QString padded(const QString& text, int width, bool alignRight)
+{
+    const QString fill(qMax(0, width - displayWidth(text)), QChar(' '));
+    return alignRight ? fill + text : text + fill;
+}
+
+QString percent(const ScoreResult& r, int value)
+{
+    return r.hasScore ? QString::number(value) + QChar('%') : QStringLiteral("-");
+}
+
+QStringList figures(const ScoredAnswer& a)
+{
+    const ScoreResult& r = a.result;
+    return {a.path,
+            percent(r, r.score),
+            percent(r, r.fluency),
+            percent(r, r.conformity),
+            QString::number(r.n1),
+            QString::number(r.n2),
+            QString::number(r.matched),
+            QString::number(r.n1 - r.matched),
+            QString::number(r.n2 - r.matched)};
+}
+
+QString jsonString(const QString& text)
+{
+    QString out = QStringLiteral("\"");
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '"':
+            out += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar('0'));
+            else
+                out += c;
+        }
+    }
+    return out + QChar('"');
+}
+
+QString csvField(const QString& text)
+{
+    QString quoted = text;
+    return QChar('"') + quoted.replace(QChar('"'), QStringLiteral("\"\"")) + QChar('"');
+}
+
+struct Field
+{
+    const char* name;
+    QString json;
+    QString csv;
+};
+
+QList<Field> fields(const ScoredAnswer& a)
+{
+    const ScoreResult& r = a.result;
+    auto number = [](qint64 n) { return QString::number(n); };
+    auto scoreOrNull = [&](int value, const QString& none) { return r.hasScore ? number(value) : none; };
+    const QString hasScore = r.hasScore ? QStringLiteral("true") : QStringLiteral("false");
+    return {{"answer", jsonString(a.path), csvField(a.path)},
+            {"n1", number(r.n1), number(r.n1)},
+            {"n2", number(r.n2), number(r.n2)},
+            {"matched", number(r.matched), number(r.matched)},
+            {"has_score", hasScore, hasScore},
+            {"score", scoreOrNull(r.score, QStringLiteral("null")), scoreOrNull(r.score, {})},
+            {"fluency", scoreOrNull(r.fluency, QStringLiteral("null")), scoreOrNull(r.fluency, {})},
+            {"conformity", scoreOrNull(r.conformity, QStringLiteral("null")), scoreOrNull(r.conformity, {})},
+            {"missing", jsonString(r.missingText), csvField(r.missingText)},
+            {"extra", jsonString(r.extraText), csvField(r.extraText)}};
+}
+
+} // namespace
+
+QString ScoreReport::table(const QList<ScoredAnswer>& answers)
+{
+    QList<QStringList> rows = {{QStringLiteral("答卷"), QStringLiteral("得分"), QStringLiteral("流利度"),
+                                QStringLiteral("符合度"), QStringLiteral("原卷总词数"),
+                                QStringLiteral("答卷总词数"), QStringLiteral("正确数"),
+                                QStringLiteral("遗漏数"), QStringLiteral("错误数")}};
+    for (const ScoredAnswer& a : answers)
+        rows.append(figures(a));
+    QList<int> widths(rows.first().size(), 0);
+    for (const QStringList& row : rows)
+        for (qsizetype i = 0; i < row.size(); ++i)
+            widths[i] = qMax(widths[i], displayWidth(row[i]));
+
+    QString out;
+    for (const QStringList& row : rows) {
+        QStringList cells;
+        for (qsizetype i = 0; i < row.size(); ++i)
+            cells.append(padded(row[i], widths[i], i > 0));
+        out += cells.join(QStringLiteral("  ")).trimmed() + QChar('\n');
+    }
+    for (const ScoredAnswer& a : answers) {
+        out += QChar('\n') + a.path + QChar('\n');
+        out += QStringLiteral("  漏的字词：") + a.result.missingText + QChar('\n');
+        out += QStringLiteral("  多的字词：") + a.result.extraText + QChar('\n');
+    }
+    return out;
+}
+
+QString ScoreReport::jsonLine(const ScoredAnswer& answer)
+{
+    QStringList members;
+    for (const Field& f : fields(answer))
+        members.append(QChar('"') + QLatin1String(f.name) + QStringLiteral("\":") + f.json);
+    return QChar('{') + members.join(QChar(',')) + QChar('}');
+}
+
+QString ScoreReport::csvHeader()
+{
+    QStringList names;
+    for (const Field& f : fields(ScoredAnswer{}))
+        names.append(QLatin1String(f.name));
+    return names.join(QChar(',')) + QStringLiteral("\r\n");
+}
+
+QString ScoreReport::csvRow(const ScoredAnswer& answer)
+{
+    QStringList cells;
+    for (const Field& f : fields(answer))
+        cells.append(f.csv);
+    return cells.join(QChar(',')) + QStringLiteral("\r\n");
+}
+
+} // namespace vx

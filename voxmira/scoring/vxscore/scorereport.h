@@ -1,0 +1,34 @@
+#pragma once
+// The outputs of vxscore for a list of scored answers: a table for reading, JSON
+// lines and CSV rows. Figures are those of the score panel; "missing" and "extra"
+// are the texts the comparison builds (each unit preceded by one space).
+
+#include "scoreresult.h"
+
+#include <QList>
+#include <QString>
+
+namespace vx {
+
+struct ScoredAnswer
+{
+    QString path; // the answer file as named on the command line
+    ScoreResult result;
+};
+
+class ScoreReport
+{
+public:
+    // Figures as a table, then the missing and extra units of each answer.
+    static QString table(const QList<ScoredAnswer>& answers);
+
+    // One JSON object with the keys answer, n1, n2, matched, has_score, score,
+    // fluency, conformity (these three null without a score), missing, extra.
+    static QString jsonLine(const ScoredAnswer& answer);
+
+    // The same fields as CSV (RFC 4180), CR LF after every row.
+    static QString csvHeader();
+    static QString csvRow(const ScoredAnswer& answer);
+};
+
+} // namespace vx
