@@ -59,7 +59,7 @@ TEST(SilenceSkip, LoudNowOrThresholdZeroKeepsPlaying)
 TEST(SilenceSkip, TrailingSilenceStopsAtTheEnd)
 {
     auto envelope = envelopeWithLoud(251, {}, 0);
-    envelope.back() = levelEndOfData; // a whole-second recording ends with the end-of-data word
+    envelope.back() = vx::kEndOfDataWord; // a whole-second recording ends with the end-of-data word
     const auto d = decideSkip(quietNow, 200, envelope, 11, 1);
     EXPECT_EQ(d.kind, SkipDecision::StopAtEnd);
     EXPECT_EQ(d.windowsAhead, 51);

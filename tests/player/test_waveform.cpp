@@ -1,6 +1,6 @@
 // Waveform pictures checked pixel by pixel.
 
-#include "levelword.h"
+#include "levelenvelope.h"
 #include "waveform.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ std::pair<int, int> paintedSpan(const QImage& picture, int x)
 TEST(Waveform, ColumnSpansFollowTheLevels)
 {
     const int height = 121; // half = 60
-    const std::vector<std::uint32_t> envelope{word(0, 0), levelEndOfData, word(32768, 32768), word(16384, 0),
+    const std::vector<std::uint32_t> envelope{word(0, 0), vx::kEndOfDataWord, word(32768, 32768), word(16384, 0),
                                               word(0, 32768)};
     const QImage picture = drawWaveform(envelope, height, 200, LoudRule::Both, colours);
     ASSERT_EQ(picture.size(), QSize(5, height));
@@ -89,8 +89,8 @@ TEST(Waveform, LoudColourByChannelRule)
         {word(1, 0), 0, LoudRule::Both, loud},
         {word(16384, 0), 16384, LoudRule::Both, quiet},
         {word(32768, 32768), 0, LoudRule::Never, quiet},
-        {levelEndOfData, 16384, LoudRule::ReferenceStrip, loud},
-        {levelEndOfData, 0, LoudRule::Both, quiet},
+        {vx::kEndOfDataWord, 16384, LoudRule::ReferenceStrip, loud},
+        {vx::kEndOfDataWord, 0, LoudRule::Both, quiet},
         {word(100, 100), 199, LoudRule::ReferenceStrip, loud},
     };
     for (const auto& c : cases) {

@@ -3,7 +3,7 @@
 // level envelope for the next loud window and skip to just before it, or stop when
 // there is none before the end.
 
-#include "levelword.h"
+#include "levelenvelope.h"
 
 #include <QString>
 
@@ -11,6 +11,17 @@
 #include <vector>
 
 namespace vx {
+
+struct ChannelLevels
+{
+    int left = 0;
+    int right = 0;
+};
+
+inline ChannelLevels splitLevelWord(LevelWord word)
+{
+    return {leftLevel(word), rightLevel(word)};
+}
 
 // A window is quiet by the channel choice index: 0 (left only) L < T, 2 (right only)
 // R < T, otherwise (both, or none chosen) L < T and R < T. A level equal to T is loud.

@@ -1,6 +1,6 @@
 #include "waveform.h"
 
-#include "levelword.h"
+#include "levelenvelope.h"
 
 #include <algorithm>
 
@@ -9,12 +9,12 @@ namespace {
 
 bool isLoud(std::uint32_t word, int threshold, LoudRule rule)
 {
-    const ChannelLevels level = splitLevelWord(word);
+    const int left = leftLevel(word), right = rightLevel(word);
     switch (rule) {
-    case LoudRule::LeftOnly: return level.left > threshold;
-    case LoudRule::RightOnly: return level.right > threshold;
-    case LoudRule::Both: return level.left + level.right > threshold;
-    case LoudRule::ReferenceStrip: return word == levelEndOfData || level.left + level.right > threshold;
+    case LoudRule::LeftOnly: return left > threshold;
+    case LoudRule::RightOnly: return right > threshold;
+    case LoudRule::Both: return left + right > threshold;
+    case LoudRule::ReferenceStrip: return word == kEndOfDataWord || left + right > threshold;
     case LoudRule::Never: return false;
     }
     return false;
@@ -55,11 +55,10 @@ QImage drawWaveform(const std::vector<std::uint32_t>& envelope, int height, int 
     auto* pixels = reinterpret_cast<QRgb*>(picture.bits());
 
     for (int x = 0; x < width; ++x) {
-        const std::uint32_t word = envelope[std::size_t(x) * step];
-        const ChannelLevels level = splitLevelWord(word);
+        const LevelWord word = envelope[std::size_t(x) * step];
         // Integer division truncates toward zero, as the end-of-data levels (-1) need.
-        const int top = std::max(0, half - int(qint64(level.left) * half / 32768) - 1);
-        const int bottom = std::min(height, half + int(qint64(level.right) * half / 32768) + 1);
+        const int top = std::max(0, half - int(qint64(leftLevel(word)) * half / 32768) - 1);
+        const int bottom = std::min(height, half + int(qint64(rightLevel(word)) * half / 32768) + 1);
         const QRgb pen = isLoud(word, threshold, rule) ? loud : quiet;
         for (int y = top; y < bottom; ++y)
             pixels[y * stride + x] = pen;
