@@ -273,6 +273,43 @@ private slots:
         QCOMPARE(pan, -1.0f);
     }
 
+    void embeddedPlayerShowsBothWaveformsAndAMovingMarker()
+    {
+        Player app;
+        const QString answer = app.file("answer.mp3");
+        const QString reference = app.file("reference.mp3");
+        QVERIFY(makeRecording(answer, {{1.0, true}, {0.6, false}, {2.0, true}, {0.4, false}, {1.5, true}}, 2));
+        QVERIFY(makeRecording(reference, {{1.5, true}, {0.5, false}, {2.5, true}}, 2));
+        app.main->resize(1300, 780);
+        app.main->show();
+        app.main->cmdshowcutClick();
+        app.load(answer);
+        app.player->cmdteacherHelpKeyword = reference;
+        app.player->cmdteacher->setChecked(true);
+        app.player->cmdteacherClick(false);
+        app.player->cmdmoreClick();
+        QCoreApplication::processEvents();
+
+        auto tick = [&](int ms) {
+            for (int elapsed = 0; elapsed < ms; elapsed += 200) {
+                app.clock->advanceMs(200);
+                app.player->Timer1Timer();
+            }
+            QCoreApplication::processEvents();
+        };
+        tick(1000);
+        const int first = app.player->Shape1->x();
+        const QImage before = app.main->grab().toImage();
+        tick(1000);
+        const int second = app.player->Shape1->x();
+        QVERIFY2(second > first && first > 0, qPrintable(QStringLiteral("%1 then %2").arg(first).arg(second)));
+        QVERIFY(!app.player->PaintBox1->picture().isNull() && !app.player->PaintBox2->picture().isNull());
+        if (const QString folder = qEnvironmentVariable("VX_SCREENSHOT_DIR"); !folder.isEmpty()) {
+            before.save(folder + "/player-embedded-1.png");
+            app.main->grab().save(folder + "/player-embedded-2.png");
+        }
+    }
+
     void referenceStripWithAndWithoutARecording()
     {
         Player app;

@@ -68,6 +68,7 @@ QVBoxLayout* column(QWidget* panel)
 void Tfrmcutplayer::setupLayout()
 {
     setFont(vx::yaheiFont(13));
+    setAutoFillBackground(true); // embedded, it covers the host panel's caption
     auto* window = new QVBoxLayout(this);
     window->setContentsMargins(0, 0, 0, 0);
     window->setSpacing(0);
@@ -88,6 +89,11 @@ void Tfrmcutplayer::setupLayout()
     Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
     Shape1->setAutoFillBackground(true);
     Panel5 = named<QWidget>("Panel5");
+    Panel5->setFont(vx::yaheiFont(13)); // the waiting caption's look is Panel7's alone
+    QPalette plain = palette();
+    plain.setColor(QPalette::WindowText, plain.color(QPalette::WindowText)); // set, not inherited
+    Panel5->setPalette(plain);
+    Panel5->setAutoFillBackground(true);
     auto* answerBar = bar(Panel5);
     lblfilename = barLabel("lblfilename", QStringLiteral("文件名"));
     lblmp3info = barLabel("lblmp3info", QStringLiteral("0:0:0"), 209);
