@@ -60,7 +60,7 @@ double timeCommand(const std::string& command)
 double timeEnvelope(const std::string& path, size_t* entries)
 {
     const auto start = Clock::now();
-    auto envelope = vx::measureEnvelope(QByteArray::fromStdString(path), [] {});
+    auto envelope = vx::measureEnvelope(QByteArray::fromStdString(path), [] { return true; });
     const double elapsed = seconds(Clock::now() - start);
     if (!envelope) {
         std::fprintf(stderr, "analysis failed on %s\n", path.c_str());

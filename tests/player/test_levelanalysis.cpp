@@ -165,14 +165,17 @@ TEST(RecordingLoader, ALoadThatReentersOvertakesTheRunningOne)
     vx::AnswerRecording recording;
     vx::RecordingLoader loader(recording);
     bool reentered = false;
+    int handOvers = 0;
     vx::RecordingLoader::Hooks hooks;
     hooks.handleEvents = [&] {
+        ++handOvers;
         if (reentered) return;
         reentered = true;
         EXPECT_EQ(loader.load(qpath(second)), vx::RecordingLoader::Outcome::Loaded);
     };
     EXPECT_EQ(loader.load(qpath(first), hooks), vx::RecordingLoader::Outcome::Overtaken);
     ASSERT_TRUE(reentered);
+    EXPECT_EQ(handOvers, 1); // the overtaken analysis stopped at once
     EXPECT_EQ(recording.currentFile, qpath(second));
     EXPECT_EQ(recording.seconds, 3);
     ASSERT_EQ(recording.envelope.size(), 151u);

@@ -6,6 +6,8 @@
 // Runs on the calling (user-interface) thread. It hands control to `handleEvents` at
 // least every 10 ms of wall time, so windows stay responsive; it fills only its own
 // result, so whatever runs inside `handleEvents` cannot make it write elsewhere.
+// `handleEvents` returns false when the result is no longer wanted (another load took
+// over); the analysis then stops at once and gives nothing.
 
 #include "levelenvelope.h"
 
@@ -22,9 +24,9 @@ struct MeasuredEnvelope
     std::int32_t seconds = 0; // decoded duration truncated toward zero
 };
 
-// Empty when the file does not open as a decoding stream. `narrowPath` is in the
-// system's 8-bit encoding, as the library takes it.
+// Empty when the file does not open as a decoding stream, or when abandoned.
+// `narrowPath` is in the system's 8-bit encoding, as the library takes it.
 std::optional<MeasuredEnvelope> measureEnvelope(const QByteArray& narrowPath,
-                                                const std::function<void()>& handleEvents = {});
+                                                const std::function<bool()>& handleEvents = {});
 
 } // namespace vx

@@ -11,8 +11,8 @@
 //
 // Re-entry: the analysis hands control to pending events, so another load (or anything
 // that releases the stream) can run in the middle. The envelope is built apart and
-// installed only at the end; a load overtaken that way gives up without touching the
-// state, and the newer load's result stands.
+// installed only at the end; a load overtaken that way stops its analysis at the next
+// hand-over and gives up without touching the state, and the newer load's result stands.
 
 #include "bass.h"
 #include "levelenvelope.h"
