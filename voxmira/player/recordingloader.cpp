@@ -1,7 +1,5 @@
 #include "recordingloader.h"
 
-#include "levelanalysis.h"
-
 #include <QFile>
 
 namespace vx {
@@ -33,10 +31,13 @@ RecordingLoader::Outcome RecordingLoader::load(const QString& path, const Hooks&
     if (hooks.analysisStarting) hooks.analysisStarting();
     if (!stillCurrent()) return Outcome::Overtaken;
 
-    std::optional<MeasuredEnvelope> measured = measureEnvelope(narrow, [&] {
-        if (hooks.handleEvents) hooks.handleEvents();
-        return stillCurrent();
-    });
+    std::optional<MeasuredEnvelope> measured = measureEnvelope(
+        narrow,
+        [&] {
+            if (hooks.handleEvents) hooks.handleEvents();
+            return stillCurrent();
+        },
+        hooks.handEventsEvery);
     if (!stillCurrent()) return Outcome::Overtaken;
     if (!measured) {
         // Playable but not decodable: nothing to measure, so nothing to play either.
