@@ -7,10 +7,10 @@
 #include "sdloutput.h"
 #include "stream.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
-#include <vector>
 
 namespace vx::audio {
 
