@@ -60,7 +60,7 @@ double timeCommand(const std::string& command)
 double timeEnvelope(const std::string& path, size_t* entries)
 {
     const auto start = Clock::now();
-    auto envelope = vx::measureEnvelope(QByteArray::fromStdString(path), [] {});
+    auto envelope = vx::measureEnvelope(QByteArray::fromStdString(path), [] { return true; });
     const double elapsed = seconds(Clock::now() - start);
     if (!envelope) {
         std::fprintf(stderr, "analysis failed on %s\n", path.c_str());
@@ -95,9 +95,10 @@ std::string generateInputs(const std::string& folder)
     }
     const std::string hour = folder + "/sixty_minutes.mp3";
     if (!std::filesystem::exists(hour)) {
-        // Six copies of the frames, one after the other: a valid 60-minute stream.
-        run("cat '" + mp3 + "' '" + mp3 + "' '" + mp3 + "' '" + mp3 + "' '" + mp3 + "' '" + mp3 + "' > '" +
-            hour + "'");
+        // Six copies of the frames in one stream; ffmpeg writes a new Xing header with
+        // the total frame count (a plain concatenation would keep the first file's count).
+        run("ffmpeg -v error -nostdin -y -i \"concat:" + mp3 + "|" + mp3 + "|" + mp3 + "|" + mp3 + "|" + mp3 +
+            "|" + mp3 + "\" -c copy -f mp3 '" + hour + "'");
     }
     return folder;
 }

@@ -88,8 +88,9 @@ TEST(RecordingLoader, EnvelopeCountsAndFigures)
     vx::RecordingLoader loader(recording);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        int yields = 0;
-        ASSERT_EQ(loader.load(qpath(c.path), {{}, [&] { ++yields; }}), vx::RecordingLoader::Outcome::Loaded);
+        int handOvers = 0;
+        vx::RecordingLoader::Hooks hooks{{}, [&] { ++handOvers; }, std::chrono::milliseconds(0)};
+        ASSERT_EQ(loader.load(qpath(c.path), hooks), vx::RecordingLoader::Outcome::Loaded);
         EXPECT_GT(recording.stream, 44u);
         EXPECT_EQ(recording.seconds, c.seconds);
         ASSERT_EQ(recording.envelope.size(), static_cast<size_t>(c.seconds * 50 + 1));
@@ -101,7 +102,7 @@ TEST(RecordingLoader, EnvelopeCountsAndFigures)
         if (c.seconds == 61) {
             EXPECT_EQ(vx::durationText(static_cast<std::int32_t>(recording.envelope.size())),
                       QString::fromUtf8("时长：1:1"));
-            EXPECT_GT(yields, 0); // a long analysis hands control to pending events
+            EXPECT_EQ(handOvers, 3051); // pending events are handled after every window
         }
     }
 }
@@ -165,14 +166,18 @@ TEST(RecordingLoader, ALoadThatReentersOvertakesTheRunningOne)
     vx::AnswerRecording recording;
     vx::RecordingLoader loader(recording);
     bool reentered = false;
+    int handOvers = 0;
     vx::RecordingLoader::Hooks hooks;
+    hooks.handEventsEvery = std::chrono::milliseconds(0);
     hooks.handleEvents = [&] {
+        ++handOvers;
         if (reentered) return;
         reentered = true;
         EXPECT_EQ(loader.load(qpath(second)), vx::RecordingLoader::Outcome::Loaded);
     };
     EXPECT_EQ(loader.load(qpath(first), hooks), vx::RecordingLoader::Outcome::Overtaken);
     ASSERT_TRUE(reentered);
+    EXPECT_EQ(handOvers, 1); // the overtaken analysis stopped at once
     EXPECT_EQ(recording.currentFile, qpath(second));
     EXPECT_EQ(recording.seconds, 3);
     ASSERT_EQ(recording.envelope.size(), 151u);

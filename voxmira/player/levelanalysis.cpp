@@ -12,26 +12,31 @@ namespace {
 class EventPacer
 {
 public:
-    explicit EventPacer(const std::function<void()>& handleEvents) : handleEvents_(handleEvents) {}
-    void tick()
+    EventPacer(const std::function<bool()>& handleEvents, std::chrono::milliseconds interval)
+        : handleEvents_(handleEvents), interval_(interval)
+    {}
+    // False when the caller no longer wants the result.
+    bool tick()
     {
-        if (!handleEvents_) return;
+        if (!handleEvents_) return true;
         const auto now = std::chrono::steady_clock::now();
-        if (now - last_ < kInterval) return;
-        handleEvents_();
+        if (now - last_ < interval_) return true;
+        const bool wanted = handleEvents_();
         last_ = std::chrono::steady_clock::now();
+        return wanted;
     }
 
 private:
-    static constexpr std::chrono::milliseconds kInterval{10};
-    const std::function<void()>& handleEvents_;
+    const std::function<bool()>& handleEvents_;
+    const std::chrono::milliseconds interval_;
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
 } // namespace
 
 std::optional<MeasuredEnvelope> measureEnvelope(const QByteArray& narrowPath,
-                                                const std::function<void()>& handleEvents)
+                                                const std::function<bool()>& handleEvents,
+                                                std::chrono::milliseconds handEventsEvery)
 {
     const HSTREAM decoding = BASS_StreamCreateFile(FALSE, narrowPath.constData(), 0, 0, BASS_STREAM_DECODE);
     if (decoding <= 44) return std::nullopt;
@@ -46,12 +51,14 @@ std::optional<MeasuredEnvelope> measureEnvelope(const QByteArray& narrowPath,
     MeasuredEnvelope result;
     result.seconds = static_cast<std::int32_t>(seconds);
     result.levels.resize(static_cast<size_t>(envelopeCount(result.seconds)));
-    EventPacer pacer(handleEvents);
-    for (LevelWord& level : result.levels) {
-        level = BASS_ChannelGetLevel(decoding);
-        pacer.tick();
+    EventPacer pacer(handleEvents, handEventsEvery);
+    bool wanted = true;
+    for (auto level = result.levels.begin(); wanted && level != result.levels.end(); ++level) {
+        *level = BASS_ChannelGetLevel(decoding);
+        wanted = pacer.tick();
     }
     BASS_StreamFree(decoding);
+    if (!wanted) return std::nullopt;
     return result;
 }
 

@@ -3,18 +3,24 @@
 // library: entry i is the peak of 20 ms window i, N = whole seconds x 50 + 1 entries
 // (the last is the end-of-data word when the length is a whole number of seconds).
 //
-// Runs on the calling (user-interface) thread. It hands control to `handleEvents` at
-// least every 10 ms of wall time, so windows stay responsive; it fills only its own
+// Runs on the calling (user-interface) thread. It hands control to `handleEvents` whenever
+// `handEventsEvery` of wall time has passed (10 ms by default; 0 means after every
+// window), so windows stay responsive; it fills only its own
 // result, so whatever runs inside `handleEvents` cannot make it write elsewhere.
+// `handleEvents` returns false when the result is no longer wanted (another load took
+// over); the analysis then stops at once and gives nothing.
 
 #include "levelenvelope.h"
 
 #include <QByteArray>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
 
 namespace vx {
+
+inline constexpr std::chrono::milliseconds kHandEventsEvery{10};
 
 struct MeasuredEnvelope
 {
@@ -22,9 +28,10 @@ struct MeasuredEnvelope
     std::int32_t seconds = 0; // decoded duration truncated toward zero
 };
 
-// Empty when the file does not open as a decoding stream. `narrowPath` is in the
-// system's 8-bit encoding, as the library takes it.
+// Empty when the file does not open as a decoding stream, or when abandoned.
+// `narrowPath` is in the system's 8-bit encoding, as the library takes it.
 std::optional<MeasuredEnvelope> measureEnvelope(const QByteArray& narrowPath,
-                                                const std::function<void()>& handleEvents = {});
+                                                const std::function<bool()>& handleEvents = {},
+                                                std::chrono::milliseconds handEventsEvery = kHandEventsEvery);
 
 } // namespace vx

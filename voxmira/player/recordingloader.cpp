@@ -1,7 +1,5 @@
 #include "recordingloader.h"
 
-#include "levelanalysis.h"
-
 #include <QFile>
 
 namespace vx {
@@ -26,11 +24,21 @@ RecordingLoader::Outcome RecordingLoader::load(const QString& path, const Hooks&
     if (playback <= 44) return Outcome::Failed;
     recording_.stream = playback;
 
-    if (hooks.analysisStarting) hooks.analysisStarting();
-    if (generation != generation_ || recording_.stream != playback) return Outcome::Overtaken;
+    // Whatever ran among pending events may have started another load or released the
+    // stream; this load's result is then of no use.
+    auto stillCurrent = [&] { return generation == generation_ && recording_.stream == playback; };
 
-    std::optional<MeasuredEnvelope> measured = measureEnvelope(narrow, hooks.handleEvents);
-    if (generation != generation_ || recording_.stream != playback) return Outcome::Overtaken;
+    if (hooks.analysisStarting) hooks.analysisStarting();
+    if (!stillCurrent()) return Outcome::Overtaken;
+
+    std::optional<MeasuredEnvelope> measured = measureEnvelope(
+        narrow,
+        [&] {
+            if (hooks.handleEvents) hooks.handleEvents();
+            return stillCurrent();
+        },
+        hooks.handEventsEvery);
+    if (!stillCurrent()) return Outcome::Overtaken;
     if (!measured) {
         // Playable but not decodable: nothing to measure, so nothing to play either.
         releaseStream();

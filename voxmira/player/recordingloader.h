@@ -11,10 +11,11 @@
 //
 // Re-entry: the analysis hands control to pending events, so another load (or anything
 // that releases the stream) can run in the middle. The envelope is built apart and
-// installed only at the end; a load overtaken that way gives up without touching the
-// state, and the newer load's result stands.
+// installed only at the end; a load overtaken that way stops its analysis at the next
+// hand-over and gives up without touching the state, and the newer load's result stands.
 
 #include "bass.h"
+#include "levelanalysis.h"
 #include "levelenvelope.h"
 
 #include <QString>
@@ -33,6 +34,17 @@ struct AnswerRecording
     QString currentFile;             // full path, as it came back from the 8-bit form
 };
 
+// What the window does while a load runs.
+struct RecordingLoadHooks
+{
+    // The playback stream is open and the analysis starts: show the waiting picture.
+    std::function<void()> analysisStarting;
+    // Handle pending user-interface events; called during the analysis whenever
+    // `handEventsEvery` of wall time has passed.
+    std::function<void()> handleEvents;
+    std::chrono::milliseconds handEventsEvery = kHandEventsEvery;
+};
+
 class RecordingLoader
 {
 public:
@@ -43,13 +55,7 @@ public:
         Overtaken
     };
 
-    struct Hooks
-    {
-        // The playback stream is open and the analysis starts: show the waiting picture.
-        std::function<void()> analysisStarting;
-        // Handle pending user-interface events (called at least every 10 ms of analysis).
-        std::function<void()> handleEvents;
-    };
+    using Hooks = RecordingLoadHooks;
 
     explicit RecordingLoader(AnswerRecording& recording) : recording_(recording) {}
 

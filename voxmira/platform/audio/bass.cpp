@@ -7,11 +7,10 @@
 #include "sdloutput.h"
 #include "stream.h"
 
-#include <cwchar>
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
-#include <vector>
 
 namespace vx::audio {
 
@@ -52,21 +51,6 @@ Library& library()
 {
     static Library instance;
     return instance;
-}
-
-std::string narrowPath(const void* file, DWORD flags)
-{
-    if (!(flags & BASS_UNICODE)) return static_cast<const char*>(file);
-    const wchar_t* wide = static_cast<const wchar_t*>(file);
-    std::mbstate_t state{};
-    std::string out;
-    char buffer[MB_LEN_MAX];
-    for (; *wide; ++wide) {
-        size_t n = std::wcrtomb(buffer, *wide, &state);
-        if (n == static_cast<size_t>(-1)) return {};
-        out.append(buffer, n);
-    }
-    return out;
 }
 
 // Runs `op` on the stream `handle` under the lock, or returns `failure`.
@@ -135,9 +119,9 @@ BOOL BASS_Free()
 
 HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags)
 {
-    if (mem || !file || offset != 0 || length != 0) return 0;
+    if (mem || !file || offset != 0 || length != 0 || (flags & BASS_UNICODE)) return 0;
     const bool decodeOnly = flags & BASS_STREAM_DECODE;
-    const std::string path = vx::audio::narrowPath(file, flags);
+    const std::string path = static_cast<const char*>(file);
     if (path.empty()) return 0;
     Library& lib = library();
     {

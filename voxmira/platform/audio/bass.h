@@ -36,7 +36,7 @@ inline constexpr DWORD BASSVERSION = 0x204;
 
 // BASS_StreamCreateFile flags.
 inline constexpr DWORD BASS_STREAM_DECODE = 0x200000; // decoding only: read by BASS_ChannelGetLevel
-inline constexpr DWORD BASS_UNICODE = 0x80000000;     // `file` is a wchar_t string
+inline constexpr DWORD BASS_UNICODE = 0x80000000;     // wide paths: not supported
 
 // BASS_ChannelGetLength/GetPosition/SetPosition mode.
 inline constexpr DWORD BASS_POS_BYTE = 0;
@@ -68,8 +68,8 @@ BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* win, const void* clsid
 BOOL BASS_Free();
 
 // Opens a file. Only `mem` FALSE with offset 0 and length 0 (the whole file) is
-// supported. `file` is a narrow path (the system's 8-bit encoding, UTF-8 here), or a
-// wchar_t path with BASS_UNICODE. With BASS_STREAM_DECODE the stream is for reading
+// supported. `file` is a narrow path (the system's 8-bit encoding, UTF-8 here); wide
+// paths (BASS_UNICODE) are refused. With BASS_STREAM_DECODE the stream is for reading
 // only and needs no device; otherwise it is a playback stream and BASS_Init must have
 // succeeded. Returns the handle, 0 on failure (missing, unreadable, unsupported).
 HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags);

@@ -44,9 +44,15 @@ bool looksLikeSndfileContainer(const std::string& path)
     return false;
 }
 
+// Rates outside what recordings use come only from damaged headers; they would make
+// 20 ms windows empty or buffers huge.
+constexpr int kMinRate = 1000;
+constexpr int kMaxRate = 384000;
+
 bool usable(const std::unique_ptr<Decoder>& d)
 {
-    return d && d->rate() > 0 && (d->channels() == 1 || d->channels() == 2) && d->lengthFrames() >= 0;
+    return d && d->rate() >= kMinRate && d->rate() <= kMaxRate &&
+           (d->channels() == 1 || d->channels() == 2) && d->lengthFrames() >= 0;
 }
 
 } // namespace

@@ -43,7 +43,7 @@ private:
 
 // Opens `path` (8-bit encoding) with the decoder its contents call for: libsndfile for
 // RIFF/RF64/AIFF/FLAC/Ogg containers, libmpg123 otherwise. Null when neither can decode
-// it, or when it has more than two channels or no sample rate.
+// it, or when it has more than two channels or a rate outside 1 to 384 kHz.
 std::unique_ptr<Decoder> openDecoder(const std::string& path);
 
 } // namespace vx::audio

@@ -1,5 +1,6 @@
 #include "mpg123decoder.h"
 
+#include <cstdio>
 #include <mpg123.h>
 #include <mutex>
 
@@ -11,6 +12,23 @@ namespace {
 // for garbage between frames, small enough that a non-MP3 file fails quickly.
 constexpr long kResyncLimit = 65536;
 
+// libmpg123's own reader asks the system for every frame (about 400 bytes); reading
+// through a stdio buffer saves a system call per frame, a tenth of the decoding time.
+constexpr size_t kReadBuffer = 1 << 16;
+
+ssize_t readFile(void* file, void* buffer, size_t bytes)
+{
+    auto* f = static_cast<std::FILE*>(file);
+    const size_t got = std::fread(buffer, 1, bytes, f);
+    return got == 0 && std::ferror(f) ? -1 : static_cast<ssize_t>(got);
+}
+
+off_t seekFile(void* file, off_t offset, int whence)
+{
+    auto* f = static_cast<std::FILE*>(file);
+    return fseeko(f, offset, whence) == 0 ? ftello(f) : -1;
+}
+
 } // namespace
 
 std::unique_ptr<Decoder> Mpg123Decoder::open(const std::string& path)
@@ -18,15 +36,27 @@ std::unique_ptr<Decoder> Mpg123Decoder::open(const std::string& path)
     static std::once_flag initialised;
     std::call_once(initialised, [] { mpg123_init(); });
 
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return nullptr;
+    std::setvbuf(file, nullptr, _IOFBF, kReadBuffer);
     mpg123_handle* handle = mpg123_new(nullptr, nullptr);
-    if (!handle) return nullptr;
-    std::unique_ptr<Mpg123Decoder> decoder(new Mpg123Decoder(handle));
+    if (!handle) {
+        std::fclose(file);
+        return nullptr;
+    }
+    std::unique_ptr<Mpg123Decoder> decoder(new Mpg123Decoder(handle, file));
 
     mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0);
     mpg123_param(handle, MPG123_RESYNC_LIMIT, kResyncLimit, 0.0);
-    if (mpg123_open_fixed(handle, path.c_str(), MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16) !=
-        MPG123_OK)
-        return nullptr;
+    // 16-bit output at whatever rate and channel count the file has.
+    mpg123_format_none(handle);
+    const long* rates = nullptr;
+    size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (size_t i = 0; i < rateCount; ++i)
+        mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    if (mpg123_replace_reader_handle(handle, &readFile, &seekFile, nullptr) != MPG123_OK) return nullptr;
+    if (mpg123_open_handle(handle, file) != MPG123_OK) return nullptr;
 
     long rate = 0;
     int channels = 0, encoding = 0;
@@ -51,6 +81,7 @@ Mpg123Decoder::~Mpg123Decoder()
 {
     mpg123_close(handle_);
     mpg123_delete(handle_);
+    std::fclose(file_);
 }
 
 std::int64_t Mpg123Decoder::readFrames(std::int16_t* out, std::int64_t frames)

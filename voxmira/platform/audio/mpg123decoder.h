@@ -6,6 +6,8 @@
 
 #include "decoder.h"
 
+#include <cstdio>
+
 struct mpg123_handle_struct;
 
 namespace vx::audio {
@@ -21,8 +23,9 @@ protected:
     bool seekFrame(std::int64_t frame) override;
 
 private:
-    explicit Mpg123Decoder(mpg123_handle_struct* handle) : handle_(handle) {}
+    Mpg123Decoder(mpg123_handle_struct* handle, std::FILE* file) : handle_(handle), file_(file) {}
     mpg123_handle_struct* handle_;
+    std::FILE* file_;
 };
 
 } // namespace vx::audio
