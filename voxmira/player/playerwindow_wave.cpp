@@ -121,7 +121,10 @@ void Tfrmcutplayer::cmdteacherClick(bool fromUser)
     PaintBox2->setPicture(teacherPicture_);
     PaintBox2->repaint();
 
-    auto measured = vx::measureEnvelope(narrow, [] { QCoreApplication::processEvents(); });
+    auto measured = vx::measureEnvelope(narrow, [] {
+        QCoreApplication::processEvents();
+        return true;
+    });
     if (!measured)
         return;
     teacherEnvelope = std::move(measured->levels);
