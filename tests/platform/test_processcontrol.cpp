@@ -121,6 +121,21 @@ TEST(ProcessControl, RunAndWaitReturnsTheExitCode)
     EXPECT_TRUE(QFileInfo::exists(folder + "sh.log")) << "a shown program's output goes to a log";
 }
 
+TEST(ProcessControl, ShownProgramStartsWhenItsLogCannotBeWritten)
+{
+    // An installed program folder is often read-only; a shown or minimised program
+    // (debug mode, live listening) must start all the same. A folder standing where
+    // the log should be refuses the log even to root.
+    QTemporaryDir dir;
+    const QString folder = dir.path() + '/';
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sh.log"));
+    EXPECT_EQ(RunAndWait("sh -c \"echo hi; exit 3\"", true, folder), 3);
+
+    const pid_t pid = startProgram("sh -c \"exit 0\"", ShowMode::Minimised, folder + "no such folder/");
+    EXPECT_GT(pid, 0);
+    EXPECT_TRUE(waitUntil([&] { return pid <= 0 || processGone(pid); }));
+}
+
 TEST(ProcessControl, RunAndWaitRefusesWhatCannotStart)
 {
     const auto start = std::chrono::steady_clock::now();

@@ -16,7 +16,8 @@
 namespace vx {
 
 // How a started console program is shown: hidden sends its output to /dev/null,
-// shown or minimised appends it to "<program name>.log" in the program's folder.
+// shown or minimised appends it to "<program name>.log" in the program's folder
+// (or sends it to /dev/null when that log cannot be written).
 enum class ShowMode { Hidden, Shown, Minimised };
 
 bool sameProgramName(const QString& a, const QString& b);

@@ -52,12 +52,18 @@ QString firstCommandWordOf(const QByteArray& procDir)
 }
 
 // The output a started program writes: /dev/null when hidden, else a log file
-// named after the program, in the program's folder.
-QByteArray outputPathFor(const QString& program, ShowMode mode, const QString& programFolder)
+// named after the program, in the program's folder. A log that cannot be opened
+// (a read-only program folder) falls back to /dev/null: the program still runs.
+// Returns a descriptor closed on exec, or -1.
+int openOutputFor(const QString& program, ShowMode mode, const QString& programFolder)
 {
-    if (mode == ShowMode::Hidden)
-        return QByteArrayLiteral("/dev/null");
-    return QFile::encodeName(programFolder + fileNamePart(program) + QStringLiteral(".log"));
+    if (mode != ShowMode::Hidden) {
+        const QByteArray log = QFile::encodeName(programFolder + fileNamePart(program) + QStringLiteral(".log"));
+        const int fd = open(log.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (fd >= 0)
+            return fd;
+    }
+    return open("/dev/null", O_WRONLY | O_CLOEXEC);
 }
 
 pid_t spawn(const QString& commandLine, ShowMode mode, const QString& programFolder)
@@ -78,13 +84,14 @@ pid_t spawn(const QString& commandLine, ShowMode mode, const QString& programFol
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    const int output = openOutputFor(program, mode, programFolder);
+    if (output < 0)
+        return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    const QByteArray output = outputPathFor(program, mode, programFolder);
-    const int flags = O_WRONLY | O_CREAT | O_APPEND;
+    posix_spawn_file_actions_adddup2(&actions, output, 1);
+    posix_spawn_file_actions_adddup2(&actions, output, 2);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output.constData(), flags, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
 
     // The child gets the default signal handling and mask whatever the caller changed.
     posix_spawnattr_t attr;
@@ -100,6 +107,7 @@ pid_t spawn(const QString& commandLine, ShowMode mode, const QString& programFol
     const int rc = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
+    close(output);
     return rc == 0 ? pid : -1;
 }
 
