@@ -154,6 +154,23 @@ TEST_F(IniFileTest, RefusedWriteRaisesWithThePath)
     }
 }
 
+TEST_F(IniFileTest, ValueWithALineBreakIsRefusedAndAddsNoLines)
+{
+    // A file name may hold a line break; written as it is, the rest of it would become
+    // lines of its own (a key, a section) and the value would read back cut.
+    IniFile ini(path());
+    ini.writeBool("vxlab", "showbtn_cn", true);
+    const QByteArray before = readAll(path());
+    // A NUL would leave a file that reads as binary and is never rewritten again.
+    const QString values[] = {"/tmp/a\n[vxlab]\nshowbtn_cn=0", "/tmp/a\rshowbtn_cn=0", "/tmp/a\r\nb",
+                              QStringLiteral("/tmp/a") + QChar(0) + "b"};
+    for (const QString& value : values) {
+        EXPECT_THROW(ini.writeString("vxlab", "stfile_cn", value), vx::IniWriteError) << value.toStdString();
+        EXPECT_EQ(readAll(path()), before);
+    }
+    EXPECT_TRUE(ini.readBool("vxlab", "showbtn_cn", false));
+}
+
 TEST_F(IniFileTest, ReadOnlyFolderKeepsTheOldFile)
 {
     if (geteuid() == 0)

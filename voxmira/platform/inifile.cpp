@@ -185,6 +185,11 @@ bool IniFile::readBool(const QString& section, const QString& key, bool defaultV
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
+    // A line break would turn the rest of the text into lines of their own, and a NUL
+    // would leave a file that is never rewritten again; neither can be stored.
+    for (const QString* text : {&section, &key, &value})
+        if (text->contains(QChar('\n')) || text->contains(QChar('\r')) || text->contains(QChar(0)))
+            throw IniWriteError(path_);
     IniText ini = load(path_);
     if (!ini.readable)
         throw IniWriteError(path_);

@@ -15,7 +15,8 @@
 
 namespace vx {
 
-// Raised when the file system refuses a write; the message is "Unable to write to <path>".
+// Raised when the file system refuses a write, or the text cannot be stored (it holds a
+// line break or NUL); the message is "Unable to write to <path>" and the file is unchanged.
 class IniWriteError : public std::runtime_error
 {
 public:
