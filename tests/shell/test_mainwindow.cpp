@@ -310,6 +310,31 @@ private slots:
         first.waitForFinished();
     }
 
+    void programEndsOnTerminationSignal()
+    {
+        // Ctrl+C in a terminal, `kill`, the end of a session: the program must go.
+        QTemporaryDir cwd;
+        QProcess program;
+        program.setWorkingDirectory(cwd.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("SDL_AUDIODRIVER", "dummy");
+        env.insert("VOXMIRA_MESSAGES", "stderr");
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(VX_PROGRAM_DIR "/voxmira"), {});
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(portTaken(8848), 10000);
+        QTest::qWait(1500); // the player window has opened its audio output by now
+        QCOMPARE(program.state(), QProcess::Running);
+        program.terminate();
+        const bool ended = program.waitForFinished(5000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        QVERIFY2(ended, "SIGTERM did not end the program");
+    }
+
 private:
     static bool portTaken(quint16 port)
     {

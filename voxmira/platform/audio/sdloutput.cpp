@@ -22,6 +22,9 @@ SdlOutput::~SdlOutput()
 
 bool SdlOutput::start(int rate, AudioRenderer& renderer)
 {
+    // SDL would otherwise catch SIGINT and SIGTERM and turn them into events nobody
+    // reads, leaving a program that Ctrl+C, `kill` or the end of a session cannot end.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     renderer_ = &renderer;
     rate_ = rate;
