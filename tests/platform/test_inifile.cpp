@@ -188,4 +188,7 @@ TEST(IniPath, JoinsFolderAndNameWithOneSeparator)
 {
     EXPECT_EQ(IniFile::pathInFolder("/home/t", "labcfg.dll"), "/home/t/labcfg.dll");
     EXPECT_EQ(IniFile::pathInFolder("/", "labcfg.dll"), "/labcfg.dll");
+    // The working directory reads as empty once it has been deleted; the file is then
+    // not to be looked for (or created) at the root of the file system.
+    EXPECT_EQ(IniFile::pathInFolder("", "labcfg.dll"), "labcfg.dll");
 }

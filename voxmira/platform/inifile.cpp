@@ -127,7 +127,7 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {}
 
 QString IniFile::pathInFolder(const QString& folder, const QString& fileName)
 {
-    if (folder.endsWith(QChar('/')))
+    if (folder.isEmpty() || folder.endsWith(QChar('/')))
         return folder + fileName;
     return folder + QChar('/') + fileName;
 }

@@ -30,7 +30,8 @@ public:
 
     explicit IniFile(QString path);
 
-    // "labcfg.dll" in the given folder (the current working directory at start).
+    // "labcfg.dll" in the given folder (the current working directory at start); an
+    // empty folder (a deleted working directory) leaves the name relative, never "/name".
     static QString pathInFolder(const QString& folder, const QString& fileName);
 
     const QString& fileName() const { return path_; }
