@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cerrno>
 #include <iconv.h>
 
 namespace vx {
@@ -51,9 +52,10 @@ public:
         while (srcLeft > 0) {
             char* dst = buffer;
             size_t dstLeft = sizeof buffer;
-            size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            const size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            const int error = errno; // append may allocate and change errno
             out.append(buffer, qsizetype(dst - buffer));
-            if (rc == size_t(-1) && errno != E2BIG) {
+            if (rc == size_t(-1) && error != E2BIG) {
                 clean = false;
                 out.append(replacement);
                 ++src; // EILSEQ or EINVAL (truncated tail): skip one byte
