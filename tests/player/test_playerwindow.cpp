@@ -15,6 +15,7 @@
 #include "nulloutput.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -23,6 +24,7 @@
 #include <QSlider>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -30,7 +32,7 @@
 namespace {
 
 // sox synthesises: a list of (seconds, tone or silence) pieces, written as MP3 or WAV.
-bool makeRecording(const QString& path, const QList<QPair<double, bool>>& pieces, int channels = 1)
+bool makeRecording(const QString& path, const QList<QPair<double, bool>>& pieces, int channels = 1, double gain = 1.0)
 {
     QStringList parts;
     QTemporaryDir tmp;
@@ -39,8 +41,7 @@ bool makeRecording(const QString& path, const QList<QPair<double, bool>>& pieces
         const QString part = tmp.filePath(QStringLiteral("p%1.wav").arg(i++));
         QStringList args{"-n", "-r", "44100", "-c", QString::number(channels), "-b", "16", part, "synth",
                          QString::number(seconds), "sine", "1000"};
-        if (!tone)
-            args << "vol" << "0";
+        args << "vol" << QString::number(tone ? gain : 0.0);
         if (QProcess::execute("sox", args) != 0)
             return false;
         parts << part;
@@ -190,6 +191,86 @@ private slots:
         p->Timer1Timer();
         app.load(app.file("missing.mp3"));
         QCOMPARE(p->lblmp3info->text(), QStringLiteral("时长：0:2"));
+    }
+
+    void activationLoadsTheStartRecordingAndAppliesThePan()
+    {
+        // With "/export" the activation runs once right after start, with no user action.
+        QTemporaryDir elsewhere;
+        const QString requested = elsewhere.filePath("requested.mp3");
+        QVERIFY(makeRecording(requested, {{1.0, true}}));
+        Player exporting({"/file:" + requested, "/export"});
+        QCOMPARE(exporting.player->recording.currentFile, requested);
+        QCOMPARE(int(exporting.player->recording.envelope.size()), 51);
+
+        Player app({"/balance:1"});
+        Tfrmcutplayer* p = app.player;
+        QVERIFY(makeRecording(app.file("demo.Mp3"), {{2.0, true}}));
+        p->FormActivate();
+        QCOMPARE(p->recording.currentFile, app.file("demo.Mp3"));
+        QCOMPARE(BASS_ChannelIsActive(p->recording.stream), DWORD(BASS_ACTIVE_PLAYING));
+        float pan = 0;
+        QVERIFY(BASS_ChannelGetAttribute(p->recording.stream, BASS_ATTRIB_PAN, &pan));
+        QCOMPARE(pan, 1.0f);
+    }
+
+    void thresholdChannelKeysAndACancelledReference()
+    {
+        Player app;
+        Tfrmcutplayer* p = app.player;
+        const QString answer = app.file("answer.mp3");
+        const QString reference = app.file("reference.wav");
+        // Tones at a fifth of full scale: loud at 200, quiet at the maximum threshold.
+        QVERIFY(makeRecording(answer, {{1.0, true}, {1.0, false}}, 2, 0.2));
+        QVERIFY(makeRecording(reference, {{1.0, true}, {1.0, false}}, 2, 0.2));
+        app.load(answer);
+        p->cmdteacherHelpKeyword = reference;
+        p->cmdteacher->setChecked(true);
+        p->cmdteacherClick(false);
+        const QImage answerBefore = p->PaintBox1->picture();
+        const QImage referenceBefore = p->PaintBox2->picture();
+        const int middle = answerBefore.height() / 2 - 1;
+        const QRgb loud = QColor(0, 255, 0).rgb(), quiet = QColor(255, 255, 255).rgb();
+        QCOMPARE(answerBefore.pixel(10, middle), loud);
+        QCOMPARE(referenceBefore.pixel(10, middle), loud);
+
+        // Moving the threshold recolours both pictures, shapes unchanged.
+        p->TrackBar1->setValue(16384);
+        QCOMPARE(p->Label2->text(), QStringLiteral("过滤:\r\n16384"));
+        QCOMPARE(p->TrackBar1->toolTip(), QStringLiteral("16384"));
+        for (const auto& [before, after] : {std::pair{answerBefore, p->PaintBox1->picture()},
+                                            std::pair{referenceBefore, p->PaintBox2->picture()}}) {
+            QCOMPARE(after.size(), before.size());
+            QCOMPARE(after.pixel(10, middle), quiet);
+            auto shape = [](const QImage& picture) {
+                QImage mask(picture.size(), QImage::Format_Mono);
+                for (int y = 0; y < picture.height(); ++y)
+                    for (int x = 0; x < picture.width(); ++x)
+                        mask.setPixel(x, y, picture.pixel(x, y) != qRgb(0, 0, 0));
+                return mask;
+            };
+            QCOMPARE(shape(after), shape(before));
+        }
+
+        // Typing cannot change the channel choice; the arrow keys can.
+        p->cmdmore->setChecked(true);
+        p->cmdmoreClick();
+        p->cb_lr->setCurrentIndex(0);
+        QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("全"));
+        QApplication::sendEvent(p->cb_lr, &typed);
+        QCOMPARE(p->cb_lr->currentIndex(), 0);
+        QTest::keyClick(p->cb_lr, Qt::Key_Down);
+        QCOMPARE(p->cb_lr->currentIndex(), 1);
+
+        // Up: the strip shrinks to 30 pixels. Down again with a cancelled dialog: the
+        // toggle comes back up and the strip is 20 pixels high.
+        QTest::mouseClick(p->cmdteacher, Qt::LeftButton);
+        QCOMPARE(p->Panelteacher->height(), 30);
+        QTimer::singleShot(0, p->OpenDialog1, [p] { p->OpenDialog1->reject(); });
+        QTest::mouseClick(p->cmdteacher, Qt::LeftButton);
+        QVERIFY(!p->cmdteacher->isChecked());
+        QVERIFY(p->PaintBox2->isHidden());
+        QCOMPARE(p->Panelteacher->height(), 20);
     }
 
     void longPausesAreSkippedShortOnesPlayed()

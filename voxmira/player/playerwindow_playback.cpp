@@ -68,6 +68,7 @@ void Tfrmcutplayer::loadFile(const QString& path)
         Panel7->repaint(); // the waiting caption shows while the recording is measured
     };
     hooks.handleEvents = [] { QCoreApplication::processEvents(); };
+    hooks.handEventsEvery = analysisHandOver;
 
     switch (loader_.load(path, hooks)) {
     case vx::RecordingLoader::Outcome::Overtaken:

@@ -121,10 +121,13 @@ void Tfrmcutplayer::cmdteacherClick(bool fromUser)
     PaintBox2->setPicture(teacherPicture_);
     PaintBox2->repaint();
 
-    auto measured = vx::measureEnvelope(narrow, [] {
-        QCoreApplication::processEvents();
-        return true;
-    });
+    auto measured = vx::measureEnvelope(
+        narrow,
+        [] {
+            QCoreApplication::processEvents();
+            return true;
+        },
+        analysisHandOver);
     if (!measured)
         return;
     teacherEnvelope = std::move(measured->levels);
