@@ -193,6 +193,30 @@ private slots:
         QCOMPARE(p->lblmp3info->text(), QStringLiteral("时长：0:2"));
     }
 
+    // What the user does while an analysis hands control to pending events runs inside
+    // it: here a single-shot timer that fires at the analysis's first hand-over.
+    void failedLoadCuttingIntoAnAnalysisKeepsTheOldWaveform()
+    {
+        Player app;
+        Tfrmcutplayer* p = app.player;
+        const QString good = app.file("good.mp3");
+        const QString longer = app.file("longer.wav");
+        QVERIFY(makeRecording(good, {{2.0, true}}));
+        QVERIFY(makeRecording(longer, {{20.0, true}}));
+        app.load(good);
+        const QImage picture = p->PaintBox1->picture();
+        p->analysisHandOver = std::chrono::milliseconds(0);
+        bool cut = false;
+        QTimer::singleShot(0, p, [&] {
+            cut = true;
+            app.load(app.file("missing.mp3"));
+        });
+        app.load(longer);
+        QVERIFY(cut);
+        QCOMPARE(int(p->recording.envelope.size()), 101);
+        QCOMPARE(p->PaintBox1->picture(), picture); // not the waiting caption for good
+    }
+
     void activationLoadsTheStartRecordingAndAppliesThePan()
     {
         // With "/export" the activation runs once right after start, with no user action.

@@ -74,10 +74,16 @@ void Tfrmcutplayer::loadFile(const QString& path)
     case vx::RecordingLoader::Outcome::Overtaken:
         return; // a newer load has taken over
     case vx::RecordingLoader::Outcome::Failed:
-        // Nothing but the stream changes: the previous picture stays on screen.
-        answerPicture_ = previousPicture;
-        PaintBox1->setPicture(answerPicture_);
-        PaintBox1->update();
+        // Nothing but the stream changes: the previous picture stays on screen. When this
+        // load cut into another one, that one had already emptied the picture for its
+        // waiting caption; the envelope is still the previous one, so draw it again.
+        if (previousPicture.isNull()) {
+            DrawWave();
+        } else {
+            answerPicture_ = previousPicture;
+            PaintBox1->setPicture(answerPicture_);
+            PaintBox1->update();
+        }
         return;
     case vx::RecordingLoader::Outcome::Loaded:
         break;
