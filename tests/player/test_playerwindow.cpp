@@ -217,6 +217,29 @@ private slots:
         QCOMPARE(p->PaintBox1->picture(), picture); // not the waiting caption for good
     }
 
+    void playPressedDuringAnAnalysisDoesNotSkipOnTheOldEnvelope()
+    {
+        Player app;
+        Tfrmcutplayer* p = app.player;
+        const QString quiet = app.file("quiet.wav");
+        const QString next = app.file("next.wav");
+        QVERIFY(makeRecording(quiet, {{2.0, false}}));
+        QVERIFY(makeRecording(next, {{1.0, false}, {20.0, true}}));
+        app.load(quiet);
+        p->analysisHandOver = std::chrono::milliseconds(0);
+        bool ticked = false;
+        QTimer::singleShot(0, p, [&] {
+            p->cmdplayClick();
+            app.clock->advanceMs(200);
+            p->Timer1Timer();
+            ticked = true;
+        });
+        app.load(next);
+        QVERIFY(ticked);
+        QVERIFY2(p->Memo2->toPlainText().isEmpty(), qPrintable(p->Memo2->toPlainText()));
+        QCOMPARE(BASS_ChannelIsActive(p->recording.stream), DWORD(BASS_ACTIVE_PLAYING));
+    }
+
     void activationLoadsTheStartRecordingAndAppliesThePan()
     {
         // With "/export" the activation runs once right after start, with no user action.

@@ -130,6 +130,10 @@ void Tfrmcutplayer::Timer1Timer()
     const HSTREAM stream = recording.stream;
     if (stream == 0 || BASS_ChannelIsActive(stream) != BASS_ACTIVE_PLAYING)
         return;
+    // Play pressed during an analysis plays the new stream while the envelope and byte
+    // length still belong to the previous recording: nothing to look ahead in yet.
+    if (loader_.loading())
+        return;
     const std::uint32_t position = std::uint32_t(BASS_ChannelGetPosition(stream, BASS_POS_BYTE));
     const std::uint32_t length = recording.playbackBytes;
     if (length != 0)
