@@ -240,6 +240,31 @@ private slots:
         QCOMPARE(BASS_ChannelIsActive(p->recording.stream), DWORD(BASS_ACTIVE_PLAYING));
     }
 
+    void newerReferenceClickWinsOverARunningAnalysis()
+    {
+        Player app;
+        Tfrmcutplayer* p = app.player;
+        const QString first = app.file("first.wav");
+        const QString second = app.file("second.wav");
+        QVERIFY(makeRecording(first, {{30.0, true}}));
+        QVERIFY(makeRecording(second, {{3.0, true}}));
+        p->analysisHandOver = std::chrono::milliseconds(0);
+        p->cmdteacherHelpKeyword = first;
+        p->cmdteacher->setChecked(true);
+        bool cut = false;
+        QTimer::singleShot(0, p, [&] {
+            cut = true;
+            p->cmdteacherHelpKeyword = second;
+            p->cmdteacherClick(false);
+        });
+        p->cmdteacherClick(false);
+        QVERIFY(cut);
+        QCOMPARE(int(p->teacherEnvelope.size()), 3 * 50 + 1);
+        QCOMPARE(p->lblmp3info_teacher->text(), QStringLiteral("second.wav"));
+        QCOMPARE(p->lblteachertime->text(), QStringLiteral("  时长：0:3"));
+        QCOMPARE(p->PaintBox2->picture().width(), 3 * 50 + 1);
+    }
+
     void activationLoadsTheStartRecordingAndAppliesThePan()
     {
         // With "/export" the activation runs once right after start, with no user action.

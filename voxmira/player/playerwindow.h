@@ -163,4 +163,5 @@ private:
     vx::RecordingLoader loader_{recording};
     QImage answerPicture_;
     QImage teacherPicture_;
+    int teacherLoads_ = 0; // counts reference clicks; a newer one abandons a running analysis
 };
