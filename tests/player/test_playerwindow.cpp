@@ -15,8 +15,8 @@
 #include "nulloutput.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -32,7 +32,8 @@
 namespace {
 
 // sox synthesises: a list of (seconds, tone or silence) pieces, written as MP3 or WAV.
-bool makeRecording(const QString& path, const QList<QPair<double, bool>>& pieces, int channels = 1, double gain = 1.0)
+bool makeRecording(const QString& path, const QList<QPair<double, bool>>& pieces, int channels = 1,
+                   double gain = 1.0)
 {
     QStringList parts;
     QTemporaryDir tmp;
@@ -61,7 +62,8 @@ struct Player
     std::unique_ptr<Tfrmmainai> main;
     Tfrmcutplayer* player = nullptr;
 
-    explicit Player(QStringList arguments = {}, bool withFolder = true)
+    // `settle`: handle the events the start posts (with "/export" that is the activation).
+    explicit Player(QStringList arguments = {}, bool withFolder = true, bool settle = true)
     {
         QDir::setCurrent(dir.path());
         context.programFolder = dir.path() + '/';
@@ -78,7 +80,8 @@ struct Player
         player = context.frmcutplayer;
         player->resize(1031, 648);
         player->show();
-        QCoreApplication::processEvents();
+        if (settle)
+            QCoreApplication::processEvents();
     }
 
     QString file(const QString& name) const { return dir.filePath(name); }
@@ -267,11 +270,18 @@ private slots:
 
     void activationLoadsTheStartRecordingAndAppliesThePan()
     {
-        // With "/export" the activation runs once right after start, with no user action.
+        // With "/export" the activation runs once right after start, with no user action,
+        // and ends the program's event loop (the application's own, which also leaves no
+        // pending quit behind for the tests that follow).
         QTemporaryDir elsewhere;
         const QString requested = elsewhere.filePath("requested.mp3");
         QVERIFY(makeRecording(requested, {{1.0, true}}));
-        Player exporting({"/file:" + requested, "/export"});
+        Player exporting({"/file:" + requested, "/export"}, true, false);
+        QTimer neverEnded; // stopped with the test, so it cannot end a later loop
+        neverEnded.setSingleShot(true);
+        neverEnded.callOnTimeout([] { QCoreApplication::exit(1); });
+        neverEnded.start(20000);
+        QCOMPARE(QCoreApplication::exec(), 0);
         QCOMPARE(exporting.player->recording.currentFile, requested);
         QCOMPARE(int(exporting.player->recording.envelope.size()), 51);
 
