@@ -355,6 +355,33 @@ private slots:
         QCOMPARE(p->Panelteacher->height(), 20);
     }
 
+    void fileListLoadDuringABatchAndACancelledOpen()
+    {
+        Player app;
+        Tfrmcutplayer* p = app.player;
+        const QString listed = app.file("mp3files/listed.mp3");
+        QVERIFY(makeRecording(listed, {{1.0, true}}));
+
+        // While a batch runs, a load measures and draws but does not play.
+        p->setBatchFlag(1);
+        p->FileListBox1->refresh();
+        p->FileListBox1->setCurrentRow(0);
+        p->cmdopenClick(Tfrmcutplayer::Sender::FileList);
+        QCOMPARE(p->recording.currentFile, listed);
+        QVERIFY(!p->PaintBox1->picture().isNull());
+        QVERIFY(BASS_ChannelIsActive(p->recording.stream) != BASS_ACTIVE_PLAYING);
+        QCOMPARE(p->lblvolume->text(), QStringLiteral("音量"));
+
+        // The open dialog: a cancel clears the batch flag and changes nothing else.
+        const HSTREAM before = p->recording.stream;
+        QTimer::singleShot(0, p->OpenDialog1, [p] { p->OpenDialog1->reject(); });
+        p->cmdopenClick(Tfrmcutplayer::Sender::User);
+        QCOMPARE(p->batchFlag(), 0);
+        QCOMPARE(p->recording.stream, before);
+        QCOMPARE(p->OpenDialog1->nameFilters(),
+                 QStringList({QStringLiteral("Mp3 文件(*.mp3)"), QStringLiteral("Wav 文件(*wav)")}));
+    }
+
     void longPausesAreSkippedShortOnesPlayed()
     {
         Player app;
