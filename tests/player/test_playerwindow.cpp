@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -23,6 +24,7 @@
 #include <QSlider>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -30,7 +32,8 @@
 namespace {
 
 // sox synthesises: a list of (seconds, tone or silence) pieces, written as MP3 or WAV.
-bool makeRecording(const QString& path, const QList<QPair<double, bool>>& pieces, int channels = 1)
+bool makeRecording(const QString& path, const QList<QPair<double, bool>>& pieces, int channels = 1,
+                   double gain = 1.0)
 {
     QStringList parts;
     QTemporaryDir tmp;
@@ -39,8 +42,7 @@ bool makeRecording(const QString& path, const QList<QPair<double, bool>>& pieces
         const QString part = tmp.filePath(QStringLiteral("p%1.wav").arg(i++));
         QStringList args{"-n", "-r", "44100", "-c", QString::number(channels), "-b", "16", part, "synth",
                          QString::number(seconds), "sine", "1000"};
-        if (!tone)
-            args << "vol" << "0";
+        args << "vol" << QString::number(tone ? gain : 0.0);
         if (QProcess::execute("sox", args) != 0)
             return false;
         parts << part;
@@ -60,7 +62,8 @@ struct Player
     std::unique_ptr<Tfrmmainai> main;
     Tfrmcutplayer* player = nullptr;
 
-    explicit Player(QStringList arguments = {}, bool withFolder = true)
+    // `settle`: handle the events the start posts (with "/export" that is the activation).
+    explicit Player(QStringList arguments = {}, bool withFolder = true, bool settle = true)
     {
         QDir::setCurrent(dir.path());
         context.programFolder = dir.path() + '/';
@@ -77,7 +80,8 @@ struct Player
         player = context.frmcutplayer;
         player->resize(1031, 648);
         player->show();
-        QCoreApplication::processEvents();
+        if (settle)
+            QCoreApplication::processEvents();
     }
 
     QString file(const QString& name) const { return dir.filePath(name); }
@@ -190,6 +194,192 @@ private slots:
         p->Timer1Timer();
         app.load(app.file("missing.mp3"));
         QCOMPARE(p->lblmp3info->text(), QStringLiteral("时长：0:2"));
+    }
+
+    // What the user does while an analysis hands control to pending events runs inside
+    // it: here a single-shot timer that fires at the analysis's first hand-over.
+    void failedLoadCuttingIntoAnAnalysisKeepsTheOldWaveform()
+    {
+        Player app;
+        Tfrmcutplayer* p = app.player;
+        const QString good = app.file("good.mp3");
+        const QString longer = app.file("longer.wav");
+        QVERIFY(makeRecording(good, {{2.0, true}}));
+        QVERIFY(makeRecording(longer, {{20.0, true}}));
+        app.load(good);
+        const QImage picture = p->PaintBox1->picture();
+        p->analysisHandOver = std::chrono::milliseconds(0);
+        bool cut = false;
+        QTimer::singleShot(0, p, [&] {
+            cut = true;
+            app.load(app.file("missing.mp3"));
+        });
+        app.load(longer);
+        QVERIFY(cut);
+        QCOMPARE(int(p->recording.envelope.size()), 101);
+        QCOMPARE(p->PaintBox1->picture(), picture); // not the waiting caption for good
+    }
+
+    void playPressedDuringAnAnalysisDoesNotSkipOnTheOldEnvelope()
+    {
+        Player app;
+        Tfrmcutplayer* p = app.player;
+        const QString quiet = app.file("quiet.wav");
+        const QString next = app.file("next.wav");
+        QVERIFY(makeRecording(quiet, {{2.0, false}}));
+        QVERIFY(makeRecording(next, {{1.0, false}, {20.0, true}}));
+        app.load(quiet);
+        p->analysisHandOver = std::chrono::milliseconds(0);
+        bool ticked = false;
+        QTimer::singleShot(0, p, [&] {
+            p->cmdplayClick();
+            app.clock->advanceMs(200);
+            p->Timer1Timer();
+            ticked = true;
+        });
+        app.load(next);
+        QVERIFY(ticked);
+        QVERIFY2(p->Memo2->toPlainText().isEmpty(), qPrintable(p->Memo2->toPlainText()));
+        QCOMPARE(BASS_ChannelIsActive(p->recording.stream), DWORD(BASS_ACTIVE_PLAYING));
+    }
+
+    void newerReferenceClickWinsOverARunningAnalysis()
+    {
+        Player app;
+        Tfrmcutplayer* p = app.player;
+        const QString first = app.file("first.wav");
+        const QString second = app.file("second.wav");
+        QVERIFY(makeRecording(first, {{30.0, true}}));
+        QVERIFY(makeRecording(second, {{3.0, true}}));
+        p->analysisHandOver = std::chrono::milliseconds(0);
+        p->cmdteacherHelpKeyword = first;
+        p->cmdteacher->setChecked(true);
+        bool cut = false;
+        QTimer::singleShot(0, p, [&] {
+            cut = true;
+            p->cmdteacherHelpKeyword = second;
+            p->cmdteacherClick(false);
+        });
+        p->cmdteacherClick(false);
+        QVERIFY(cut);
+        QCOMPARE(int(p->teacherEnvelope.size()), 3 * 50 + 1);
+        QCOMPARE(p->lblmp3info_teacher->text(), QStringLiteral("second.wav"));
+        QCOMPARE(p->lblteachertime->text(), QStringLiteral("  时长：0:3"));
+        QCOMPARE(p->PaintBox2->picture().width(), 3 * 50 + 1);
+    }
+
+    void activationLoadsTheStartRecordingAndAppliesThePan()
+    {
+        // With "/export" the activation runs once right after start, with no user action,
+        // and ends the program's event loop (the application's own, which also leaves no
+        // pending quit behind for the tests that follow).
+        QTemporaryDir elsewhere;
+        const QString requested = elsewhere.filePath("requested.mp3");
+        QVERIFY(makeRecording(requested, {{1.0, true}}));
+        Player exporting({"/file:" + requested, "/export"}, true, false);
+        QTimer neverEnded; // stopped with the test, so it cannot end a later loop
+        neverEnded.setSingleShot(true);
+        neverEnded.callOnTimeout([] { QCoreApplication::exit(1); });
+        neverEnded.start(20000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(exporting.player->recording.currentFile, requested);
+        QCOMPARE(int(exporting.player->recording.envelope.size()), 51);
+
+        Player app({"/balance:1"});
+        Tfrmcutplayer* p = app.player;
+        QVERIFY(makeRecording(app.file("demo.Mp3"), {{2.0, true}}));
+        p->FormActivate();
+        QCOMPARE(p->recording.currentFile, app.file("demo.Mp3"));
+        QCOMPARE(BASS_ChannelIsActive(p->recording.stream), DWORD(BASS_ACTIVE_PLAYING));
+        float pan = 0;
+        QVERIFY(BASS_ChannelGetAttribute(p->recording.stream, BASS_ATTRIB_PAN, &pan));
+        QCOMPARE(pan, 1.0f);
+    }
+
+    void thresholdChannelKeysAndACancelledReference()
+    {
+        Player app;
+        Tfrmcutplayer* p = app.player;
+        const QString answer = app.file("answer.mp3");
+        const QString reference = app.file("reference.wav");
+        // Tones at a fifth of full scale: loud at 200, quiet at the maximum threshold.
+        QVERIFY(makeRecording(answer, {{1.0, true}, {1.0, false}}, 2, 0.2));
+        QVERIFY(makeRecording(reference, {{1.0, true}, {1.0, false}}, 2, 0.2));
+        app.load(answer);
+        p->cmdteacherHelpKeyword = reference;
+        p->cmdteacher->setChecked(true);
+        p->cmdteacherClick(false);
+        const QImage answerBefore = p->PaintBox1->picture();
+        const QImage referenceBefore = p->PaintBox2->picture();
+        const int middle = answerBefore.height() / 2 - 1;
+        const QRgb loud = QColor(0, 255, 0).rgb(), quiet = QColor(255, 255, 255).rgb();
+        QCOMPARE(answerBefore.pixel(10, middle), loud);
+        QCOMPARE(referenceBefore.pixel(10, middle), loud);
+
+        // Moving the threshold recolours both pictures, shapes unchanged.
+        p->TrackBar1->setValue(16384);
+        QCOMPARE(p->Label2->text(), QStringLiteral("过滤:\r\n16384"));
+        QCOMPARE(p->TrackBar1->toolTip(), QStringLiteral("16384"));
+        for (const auto& [before, after] : {std::pair{answerBefore, p->PaintBox1->picture()},
+                                            std::pair{referenceBefore, p->PaintBox2->picture()}}) {
+            QCOMPARE(after.size(), before.size());
+            QCOMPARE(after.pixel(10, middle), quiet);
+            auto shape = [](const QImage& picture) {
+                QImage mask(picture.size(), QImage::Format_Mono);
+                for (int y = 0; y < picture.height(); ++y)
+                    for (int x = 0; x < picture.width(); ++x)
+                        mask.setPixel(x, y, picture.pixel(x, y) != qRgb(0, 0, 0));
+                return mask;
+            };
+            QCOMPARE(shape(after), shape(before));
+        }
+
+        // Typing cannot change the channel choice; the arrow keys can.
+        p->cmdmore->setChecked(true);
+        p->cmdmoreClick();
+        p->cb_lr->setCurrentIndex(0);
+        QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("全"));
+        QApplication::sendEvent(p->cb_lr, &typed);
+        QCOMPARE(p->cb_lr->currentIndex(), 0);
+        QTest::keyClick(p->cb_lr, Qt::Key_Down);
+        QCOMPARE(p->cb_lr->currentIndex(), 1);
+
+        // Up: the strip shrinks to 30 pixels. Down again with a cancelled dialog: the
+        // toggle comes back up and the strip is 20 pixels high.
+        QTest::mouseClick(p->cmdteacher, Qt::LeftButton);
+        QCOMPARE(p->Panelteacher->height(), 30);
+        QTimer::singleShot(0, p->OpenDialog1, [p] { p->OpenDialog1->reject(); });
+        QTest::mouseClick(p->cmdteacher, Qt::LeftButton);
+        QVERIFY(!p->cmdteacher->isChecked());
+        QVERIFY(p->PaintBox2->isHidden());
+        QCOMPARE(p->Panelteacher->height(), 20);
+    }
+
+    void fileListLoadDuringABatchAndACancelledOpen()
+    {
+        Player app;
+        Tfrmcutplayer* p = app.player;
+        const QString listed = app.file("mp3files/listed.mp3");
+        QVERIFY(makeRecording(listed, {{1.0, true}}));
+
+        // While a batch runs, a load measures and draws but does not play.
+        p->setBatchFlag(1);
+        p->FileListBox1->refresh();
+        p->FileListBox1->setCurrentRow(0);
+        p->cmdopenClick(Tfrmcutplayer::Sender::FileList);
+        QCOMPARE(p->recording.currentFile, listed);
+        QVERIFY(!p->PaintBox1->picture().isNull());
+        QVERIFY(BASS_ChannelIsActive(p->recording.stream) != BASS_ACTIVE_PLAYING);
+        QCOMPARE(p->lblvolume->text(), QStringLiteral("音量"));
+
+        // The open dialog: a cancel clears the batch flag and changes nothing else.
+        const HSTREAM before = p->recording.stream;
+        QTimer::singleShot(0, p->OpenDialog1, [p] { p->OpenDialog1->reject(); });
+        p->cmdopenClick(Tfrmcutplayer::Sender::User);
+        QCOMPARE(p->batchFlag(), 0);
+        QCOMPARE(p->recording.stream, before);
+        QCOMPARE(p->OpenDialog1->nameFilters(),
+                 QStringList({QStringLiteral("Mp3 文件(*.mp3)"), QStringLiteral("Wav 文件(*wav)")}));
     }
 
     void longPausesAreSkippedShortOnesPlayed()

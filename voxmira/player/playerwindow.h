@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -90,6 +91,9 @@ public:
     std::vector<vx::LevelWord> teacherEnvelope;
     QString cmdteacherHelpKeyword; // the reference path handed over by the scoring run
     bool audioReady = false;       // the audio library opened its output device
+    // How much wall time an analysis may run before it lets pending events in (0: after
+    // every level window).
+    std::chrono::milliseconds analysisHandOver = vx::kHandEventsEvery;
 
     // Controls.
     vx::CaptionPanel* Panel7 = nullptr;
@@ -159,4 +163,5 @@ private:
     vx::RecordingLoader loader_{recording};
     QImage answerPicture_;
     QImage teacherPicture_;
+    int teacherLoads_ = 0; // counts reference clicks; a newer one abandons a running analysis
 };

@@ -68,15 +68,22 @@ void Tfrmcutplayer::loadFile(const QString& path)
         Panel7->repaint(); // the waiting caption shows while the recording is measured
     };
     hooks.handleEvents = [] { QCoreApplication::processEvents(); };
+    hooks.handEventsEvery = analysisHandOver;
 
     switch (loader_.load(path, hooks)) {
     case vx::RecordingLoader::Outcome::Overtaken:
         return; // a newer load has taken over
     case vx::RecordingLoader::Outcome::Failed:
-        // Nothing but the stream changes: the previous picture stays on screen.
-        answerPicture_ = previousPicture;
-        PaintBox1->setPicture(answerPicture_);
-        PaintBox1->update();
+        // Nothing but the stream changes: the previous picture stays on screen. When this
+        // load cut into another one, that one had already emptied the picture for its
+        // waiting caption; the envelope is still the previous one, so draw it again.
+        if (previousPicture.isNull()) {
+            DrawWave();
+        } else {
+            answerPicture_ = previousPicture;
+            PaintBox1->setPicture(answerPicture_);
+            PaintBox1->update();
+        }
         return;
     case vx::RecordingLoader::Outcome::Loaded:
         break;
@@ -122,6 +129,10 @@ void Tfrmcutplayer::Timer1Timer()
 {
     const HSTREAM stream = recording.stream;
     if (stream == 0 || BASS_ChannelIsActive(stream) != BASS_ACTIVE_PLAYING)
+        return;
+    // Play pressed during an analysis plays the new stream while the envelope and byte
+    // length still belong to the previous recording: nothing to look ahead in yet.
+    if (loader_.loading())
         return;
     const std::uint32_t position = std::uint32_t(BASS_ChannelGetPosition(stream, BASS_POS_BYTE));
     const std::uint32_t length = recording.playbackBytes;

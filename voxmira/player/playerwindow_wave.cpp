@@ -88,6 +88,10 @@ void Tfrmcutplayer::ColorBox2Change()
 void Tfrmcutplayer::cmdteacherClick(bool fromUser)
 {
     auto setReferenceHeight = [this](int height) { strips->setPanelHeight(Panelteacher, height); };
+    // Any later click (even one that only hides the strip) abandons this one's analysis,
+    // so an older reference never overwrites a newer one.
+    const int generation = ++teacherLoads_;
+    auto stillWanted = [this, generation] { return generation == teacherLoads_; };
     if (!cmdteacher->isChecked()) {
         PaintBox2->hide();
         setReferenceHeight(30);
@@ -109,24 +113,38 @@ void Tfrmcutplayer::cmdteacherClick(bool fromUser)
     // half of the room above the tools panel.
     PaintBox2->show();
     QApplication::processEvents();
+    if (!stillWanted())
+        return; // a click among those events has already dealt with the strip
     const int toolsTop = strips->panelHeight(Panel7) + Splitter2->height() + strips->panelHeight(Panelteacher) +
                          (Splitter3->isHidden() ? 0 : Splitter3->height());
     setReferenceHeight(toolsTop / 2);
 
     const HSTREAM check = BASS_StreamCreateFile(FALSE, narrow.constData(), 0, 0, 0);
-    if (check <= 44)
+    if (check <= 44) {
+        // A click cutting into another reference analysis finds the picture emptied for
+        // it; the previous reference is still in place, so show it again.
+        if (teacherPicture_.isNull())
+            DrawTeacherWave();
         return;
+    }
     BASS_StreamFree(check); // opened only to see that it opens
     teacherPicture_ = QImage();
     PaintBox2->setPicture(teacherPicture_);
     PaintBox2->repaint();
 
-    auto measured = vx::measureEnvelope(narrow, [] {
-        QCoreApplication::processEvents();
-        return true;
-    });
-    if (!measured)
+    auto measured = vx::measureEnvelope(
+        narrow,
+        [&] {
+            QCoreApplication::processEvents();
+            return stillWanted();
+        },
+        analysisHandOver);
+    if (!stillWanted())
+        return; // a newer click took over
+    if (!measured) {
+        DrawTeacherWave(); // playable but not decodable: the previous reference stays
         return;
+    }
     teacherEnvelope = std::move(measured->levels);
     DrawTeacherWave();
     lblmp3info_teacher->setText(vx::extractFileName(QFile::decodeName(narrow)));

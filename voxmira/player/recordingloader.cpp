@@ -13,6 +13,12 @@ void RecordingLoader::releaseStream()
 RecordingLoader::Outcome RecordingLoader::load(const QString& path, const Hooks& hooks)
 {
     const std::uint64_t generation = ++generation_;
+    struct Active
+    {
+        int& count;
+        explicit Active(int& c) : count(c) { ++count; }
+        ~Active() { --count; }
+    } active(activeLoads_);
     releaseStream();
 
     const QByteArray narrow = QFile::encodeName(path);

@@ -65,9 +65,14 @@ public:
     // Releases the current stream and loads `path`.
     Outcome load(const QString& path, const Hooks& hooks = {});
 
+    // True while a load runs (its analysis hands control to pending events): the
+    // stream may then be a new one while the envelope and byte length are the old ones.
+    bool loading() const { return activeLoads_ > 0; }
+
 private:
     AnswerRecording& recording_;
     std::uint64_t generation_ = 0;
+    int activeLoads_ = 0;
 };
 
 } // namespace vx
