@@ -8,6 +8,7 @@
 #include "shell/captionpanel.h"
 #include "wavestrip.h"
 
+#include "shell/namedwidget.h"
 #include "fonts.h"
 
 #include <QComboBox>
@@ -22,12 +23,7 @@
 
 namespace {
 
-template <typename W, typename... Args> W* named(const char* name, Args&&... args)
-{
-    W* widget = new W(std::forward<Args>(args)...);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+using vx::named;
 
 QLabel* barLabel(const char* name, const QString& text, int width = 0)
 {

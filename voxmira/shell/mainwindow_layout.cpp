@@ -6,6 +6,7 @@
 #include "captionpanel.h"
 #include "clickablelabel.h"
 #include "fonts.h"
+#include "namedwidget.h"
 #include "togglebuttongroup.h"
 #include "run/datagramreceiver.h"
 
@@ -25,12 +26,7 @@
 
 namespace {
 
-template <typename W, typename... Args> W* named(const char* name, Args&&... args)
-{
-    W* widget = new W(std::forward<Args>(args)...);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+using vx::named;
 
 QPushButton* modeButton(const char* name, const QString& caption, int tag, int height)
 {
