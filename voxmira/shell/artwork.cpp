@@ -64,13 +64,7 @@ QPixmap logoPicture(QSize size)
     painter.setBrush(ruby);
     painter.drawRoundedRect(badge, side * 0.2, side * 0.2);
     drawWaveMark(painter, badge.adjusted(side * 0.15, side * 0.2, -side * 0.15, -side * 0.2), Qt::white);
-    QFont font;
-    font.setPixelSize(int(size.height() * 0.36));
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(QColor(0xf2, 0xf2, 0xf2));
-    painter.drawText(QRectF(badge.right() + 8, 0, size.width() - badge.right() - 8, size.height()),
-                     Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Voxmira"));
+    // The badge alone: in the narrow assistant window the title would run over a word here.
     return pixmap;
 }
 
