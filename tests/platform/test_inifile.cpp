@@ -1,5 +1,6 @@
 // The configuration file's rules, on real files in a temporary folder.
 
+#include "testfiles.h"
 #include "inifile.h"
 #include "textcodec.h"
 
@@ -14,21 +15,10 @@
 
 using vx::IniFile;
 
+using vx::test::readBytes;
+using vx::test::writeBytes;
+
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 struct BoolCase
 {
@@ -66,7 +56,7 @@ TEST_F(IniFileTest, BooleansReadAsIntegersWithDefaults)
         {"[vxlab]\nno equals sign here\nshowbtn_de = 1 \n", false, true},
     };
     for (const BoolCase& c : cases) {
-        writeAll(path(), c.content);
+        ASSERT_TRUE(writeBytes(path(), c.content));
         EXPECT_EQ(IniFile(path()).readBool("vxlab", "showbtn_de", c.defaultValue), c.expected) << c.content;
     }
 }
@@ -74,10 +64,10 @@ TEST_F(IniFileTest, BooleansReadAsIntegersWithDefaults)
 TEST_F(IniFileTest, BinaryFileReadsAsDefaultsAndIsNotOverwritten)
 {
     const QByteArray binary("\x7f" "ELF\x02\x01\x00\x00\xff\xfe[vxlab]\nshowbtn_de=1\x00\x81", 24);
-    writeAll(path(), binary);
+    ASSERT_TRUE(writeBytes(path(), binary));
     EXPECT_FALSE(IniFile(path()).readBool("vxlab", "showbtn_cn", false));
     EXPECT_THROW(IniFile(path()).writeBool("vxlab", "showbtn_cn", true), vx::IniWriteError);
-    EXPECT_EQ(readAll(path()), binary);
+    EXPECT_EQ(readBytes(path()), binary);
 }
 
 TEST_F(IniFileTest, MissingFileOrFolderGivesDefaults)
@@ -94,14 +84,14 @@ TEST_F(IniFileTest, WritesKeepOtherLinesAndCreateTheFile)
 {
     IniFile ini(path());
     ini.writeBool("vxlab", "showbtn_de", true);
-    EXPECT_EQ(readAll(path()), QByteArray("[vxlab]\nshowbtn_de=1\n"));
+    EXPECT_EQ(readBytes(path()), QByteArray("[vxlab]\nshowbtn_de=1\n"));
 
-    writeAll(path(), "; settings\r\n[system]\r\nteacherip=10.0.0.5\r\n\r\n[VxLab]\r\nShowBtn_DE=1\r\n"
-                     "other=x\r\n\r\n[tail]\r\nk=v\r\n");
+    ASSERT_TRUE(writeBytes(path(), "; settings\r\n[system]\r\nteacherip=10.0.0.5\r\n\r\n[VxLab]\r\nShowBtn_DE=1\r\n"
+                     "other=x\r\n\r\n[tail]\r\nk=v\r\n"));
     ini.writeBool("vxlab", "showbtn_de", false);
     ini.writeString("vxlab", "stfile_cn", "/a b/c.txt");
     ini.writeString("new", "k", "v");
-    EXPECT_EQ(readAll(path()), QByteArray("; settings\r\n[system]\r\nteacherip=10.0.0.5\r\n\r\n[VxLab]\r\n"
+    EXPECT_EQ(readBytes(path()), QByteArray("; settings\r\n[system]\r\nteacherip=10.0.0.5\r\n\r\n[VxLab]\r\n"
                                           "showbtn_de=0\r\nother=x\r\nstfile_cn=/a b/c.txt\r\n\r\n[tail]\r\nk=v\r\n"
                                           "\r\n[new]\r\nk=v\r\n"));
     EXPECT_EQ(ini.readString("system", "teacherip", ""), "10.0.0.5");
@@ -120,12 +110,12 @@ TEST_F(IniFileTest, ChinesePathsRoundTripInEveryEncoding)
     for (const auto& [bytes, encoding] : files) {
         QFile::remove(path());
         if (!bytes.isEmpty()) {
-            writeAll(path(), bytes);
+            ASSERT_TRUE(writeBytes(path(), bytes));
             EXPECT_EQ(IniFile(path()).readString("system", "teacherip", ""), QStringLiteral("教师机"));
         }
         IniFile(path()).writeString("vxlab", "stfile_cn", chinese);
         EXPECT_EQ(IniFile(path()).readString("vxlab", "stfile_cn", ""), chinese);
-        EXPECT_EQ(vx::decodeText(readAll(path())).encoding, encoding) << "the file keeps its encoding";
+        EXPECT_EQ(vx::decodeText(readBytes(path())).encoding, encoding) << "the file keeps its encoding";
         if (!bytes.isEmpty())
             EXPECT_EQ(IniFile(path()).readString("system", "teacherip", ""), QStringLiteral("教师机"));
     }
@@ -160,13 +150,13 @@ TEST_F(IniFileTest, ValueWithALineBreakIsRefusedAndAddsNoLines)
     // lines of its own (a key, a section) and the value would read back cut.
     IniFile ini(path());
     ini.writeBool("vxlab", "showbtn_cn", true);
-    const QByteArray before = readAll(path());
+    const QByteArray before = readBytes(path());
     // A NUL would leave a file that reads as binary and is never rewritten again.
     const QString values[] = {"/tmp/a\n[vxlab]\nshowbtn_cn=0", "/tmp/a\rshowbtn_cn=0", "/tmp/a\r\nb",
                               QStringLiteral("/tmp/a") + QChar(0) + "b"};
     for (const QString& value : values) {
         EXPECT_THROW(ini.writeString("vxlab", "stfile_cn", value), vx::IniWriteError) << value.toStdString();
-        EXPECT_EQ(readAll(path()), before);
+        EXPECT_EQ(readBytes(path()), before);
     }
     EXPECT_TRUE(ini.readBool("vxlab", "showbtn_cn", false));
 }

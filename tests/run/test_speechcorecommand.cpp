@@ -1,5 +1,6 @@
 // The speech core's command lines, the batch file, the start and the key's settings.
 
+#include "testfiles.h"
 #include "processcontrol.h"
 #include "run/speechcorecommand.h"
 #include "run/speechcorelaunch.h"
@@ -16,22 +17,12 @@
 
 using namespace vx;
 
+using vx::test::readBytes;
+using vx::test::writeBytes;
+
 namespace {
 
 const QString core = QStringLiteral("/opt/voxmira/nimbrelspeechcore.exe");
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 bool waitUntil(const std::function<bool()>& condition)
 {
@@ -105,11 +96,11 @@ TEST(SpeechCoreCommand, BatchFileHoldsTheLineWithTheKeyMasked)
     const QString expected = '"' + folder +
                              QStringLiteral("nimbrelspeechcore.exe\" /runid:6 /key:*** /region:eastasia "
                                             "/filename:\"/data/原稿.wav\" /lang:zh-CN /port:8848");
-    writeFile(batch, "an earlier, longer batch file that must be replaced entirely\r\n");
+    ASSERT_TRUE(writeBytes(batch, "an earlier, longer batch file that must be replaced entirely\r\n"));
 
     for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Gb18030, TextEncoding::Utf16LE}) {
         ASSERT_TRUE(writeRunBatch(folder, QStringLiteral("nimbrelspeechcore.exe"), access, job, encoding));
-        const QByteArray bytes = readAll(batch);
+        const QByteArray bytes = readBytes(batch);
         EXPECT_EQ(bytes, encodeText(expected, encoding)) << "the whole file, no line break";
         EXPECT_FALSE(decodeText(bytes).text.contains(QStringLiteral("s3cr3t"))) << "the key is never stored";
     }
@@ -118,7 +109,7 @@ TEST(SpeechCoreCommand, BatchFileHoldsTheLineWithTheKeyMasked)
 
     // Without a key nothing needs hiding, and the file shows that none was set.
     ASSERT_TRUE(writeRunBatch(folder, QStringLiteral("nimbrelspeechcore.exe"), {}, job, TextEncoding::Utf8));
-    EXPECT_TRUE(readAll(batch).contains(" /key: /region: /filename:"));
+    EXPECT_TRUE(readBytes(batch).contains(" /key: /region: /filename:"));
 
     EXPECT_FALSE(writeRunBatch(folder + QStringLiteral("missing/"), QStringLiteral("nimbrelspeechcore.exe"),
                                access, job, TextEncoding::Utf8));
@@ -131,8 +122,8 @@ TEST(SpeechCoreCommand, StartsTheCoreWithoutWaitingAndLogsOnlyInDebug)
     QTemporaryDir dir;
     const QString folder = dir.path() + '/';
     const QString path = folder + QStringLiteral("nimbrelspeechcore.exe");
-    writeFile(path, "#!/bin/sh\nsleep 0.2\nprintf '%s\\n' \"$@\" > \"$0.tmp\"\nmv \"$0.tmp\" \"$0.args\"\n"
-                    "echo started\n");
+    ASSERT_TRUE(writeBytes(path, "#!/bin/sh\nsleep 0.2\nprintf '%s\\n' \"$@\" > \"$0.tmp\"\nmv \"$0.tmp\" \"$0.args\"\n"
+                    "echo started\n"));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString log = path + QStringLiteral(".log");
     const QString args = path + QStringLiteral(".args");
@@ -142,18 +133,18 @@ TEST(SpeechCoreCommand, StartsTheCoreWithoutWaitingAndLogsOnlyInDebug)
     ASSERT_GT(startFileTranscription(line, false, folder), 0);
     EXPECT_FALSE(QFile::exists(args)) << "the start does not wait for the core";
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(args); }));
-    EXPECT_EQ(readAll(args), "/runid:6\n/key:k\n/region:r\n/filename:" + job.wavPath.toUtf8() +
+    EXPECT_EQ(readBytes(args), "/runid:6\n/key:k\n/region:r\n/filename:" + job.wavPath.toUtf8() +
                                  "\n/lang:zh-CN\n/port:8848\n");
     EXPECT_FALSE(QFile::exists(log)) << "hidden: the output is discarded";
 
     QFile::remove(args);
     ASSERT_GT(startFileTranscription(line, true, folder), 0);
-    ASSERT_TRUE(waitUntil([&] { return readAll(log) == "started\n"; }));
+    ASSERT_TRUE(waitUntil([&] { return readBytes(log) == "started\n"; }));
 
     QFile::remove(args);
     ASSERT_GT(startLiveListening(liveListeningCommandLine(path, {"k", "r"}, "zh-CN"), folder), 0);
-    ASSERT_TRUE(waitUntil([&] { return readAll(log) == "started\nstarted\n"; }));
-    EXPECT_EQ(readAll(args), "/runid:5\n/key:k\n/region:r\n/lang:zh-CN\n");
+    ASSERT_TRUE(waitUntil([&] { return readBytes(log) == "started\nstarted\n"; }));
+    EXPECT_EQ(readBytes(args), "/runid:5\n/key:k\n/region:r\n/lang:zh-CN\n");
 }
 
 TEST(SpeechServiceAccess, EnvironmentBeforeSettingsFile)
@@ -167,8 +158,8 @@ TEST(SpeechServiceAccess, EnvironmentBeforeSettingsFile)
     EXPECT_TRUE(none.key.isEmpty());
     EXPECT_TRUE(none.region.isEmpty());
 
-    writeFile(folder + QStringLiteral("speechservice.ini"),
-              "[speechservice]\r\nkey=file-key\r\nregion=eastasia\r\n");
+    ASSERT_TRUE(writeBytes(folder + QStringLiteral("speechservice.ini"),
+              "[speechservice]\r\nkey=file-key\r\nregion=eastasia\r\n"));
     const SpeechServiceAccess fromFile = SpeechServiceAccess::load(folder);
     EXPECT_EQ(fromFile.key, QStringLiteral("file-key"));
     EXPECT_EQ(fromFile.region, QStringLiteral("eastasia"));

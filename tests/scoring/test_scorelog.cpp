@@ -1,5 +1,6 @@
 // The score log file: line format, encodings kept, failed writes that lose nothing.
 
+#include "testfiles.h"
 #include "scorelog.h"
 #include "textcodec.h"
 
@@ -11,20 +12,10 @@
 
 using namespace vx;
 
+using vx::test::readBytes;
+using vx::test::writeBytes;
+
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 const QString scoreText =
     QStringLiteral("得分：\r\n80% \r\n流利度：\r\n80%\r\n符合度：\r\n80% \r\n原卷总词数：\r\n5\r\n"
@@ -69,7 +60,7 @@ TEST(ScoreLog, RewritesInTheEncodingFoundAtStart)
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("voxmira.log"));
-        writeBytes(path, encodeText(QStringLiteral("旧的一行\t\r\n"), c.encoding));
+        ASSERT_TRUE(writeBytes(path, encodeText(QStringLiteral("旧的一行\t\r\n"), c.encoding)));
         ScoreLog log(path);
         QStringList lines = log.load();
         ASSERT_EQ(lines, QStringList{QStringLiteral("旧的一行\t")});
@@ -108,7 +99,7 @@ TEST(ScoreLog, AnExistingLogThatCouldNotBeReadIsNeverReplaced)
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("voxmira.log"));
-    writeBytes(path, QByteArray("years of scores\r\n"));
+    ASSERT_TRUE(writeBytes(path, QByteArray("years of scores\r\n")));
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
     ScoreLog log(path);
     EXPECT_TRUE(log.load().isEmpty());

@@ -1,6 +1,7 @@
 // The main window after a comparison: score panel, unit lists, analysis lines, score
 // log, the log window and the status-line link.
 
+#include "testfiles.h"
 #include "run/selectdialog.h"
 #include "shell/captionpanel.h"
 #include "shell/clickablelabel.h"
@@ -22,6 +23,9 @@
 #include <QTest>
 #include <memory>
 
+using vx::test::readBytes;
+using vx::test::writeBytes;
+
 namespace {
 
 const QString noResult = QStringLiteral("标准正确率无结果。");
@@ -37,12 +41,6 @@ public slots:
 public:
     QList<QUrl> urls;
 };
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QLineEdit* pathField(Tfrmselectfile* dialog, const char* name)
 {
