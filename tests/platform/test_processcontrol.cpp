@@ -92,11 +92,18 @@ TEST(ProcessControl, KillexeWithoutProcessReturnsAtOnce)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
 }
 
-TEST(ProcessControl, ChildrenStartedWithoutWaitingAreReaped)
+TEST(ProcessControl, ChildrenStartedWithoutWaitingAreReapedWithTheirExitCode)
 {
-    const pid_t pid = startProgram("sh -c \"exit 0\"", ShowMode::Hidden, QDir::tempPath() + '/');
-    ASSERT_GT(pid, 0);
-    EXPECT_TRUE(waitUntil([&] { return processGone(pid); }));
+    const pid_t done = startProgram("sh -c \"exit 3\"", ShowMode::Hidden, QDir::tempPath() + '/');
+    const pid_t killed = startProgram("sh -c \"kill -9 $$\"", ShowMode::Hidden, QDir::tempPath() + '/');
+    ASSERT_GT(done, 0);
+    ASSERT_GT(killed, 0);
+    EXPECT_TRUE(waitUntil([&] { return processGone(done) && processGone(killed); }));
+    EXPECT_TRUE(waitUntil([&] { return startedProgramExitCode(done).has_value(); }));
+    EXPECT_EQ(startedProgramExitCode(done), 3);
+    EXPECT_TRUE(waitUntil([&] { return startedProgramExitCode(killed).has_value(); }));
+    EXPECT_EQ(startedProgramExitCode(killed), 128 + 9);
+    EXPECT_EQ(startedProgramExitCode(getpid()), std::nullopt) << "not a started program";
 }
 
 TEST(ProcessControl, RunAndWaitReturnsTheExitCode)

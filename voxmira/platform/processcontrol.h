@@ -11,6 +11,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <vector>
 
 namespace vx {
@@ -51,6 +52,11 @@ int RunAndWait(const QString& commandLine, bool show, const QString& programFold
 // Starts a command line without waiting; the child is reaped when it ends, so it
 // never lingers as a zombie. Returns the process identifier, or -1.
 pid_t startProgram(const QString& commandLine, ShowMode mode, const QString& programFolder);
+
+// The exit code of a program started by startProgram once it has ended and been
+// reaped (0-255, or 128 + signal for a program ended by a signal); nullopt while it
+// runs or for a process identifier startProgram did not return. Any thread.
+std::optional<int> startedProgramExitCode(pid_t pid);
 
 // Waits ms milliseconds (at least one pass) while the application keeps handling
 // its events; each pass handles events, reads the clock and sleeps 5 ms.

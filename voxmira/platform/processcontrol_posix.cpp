@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -109,6 +111,27 @@ pid_t spawn(const QString& commandLine, ShowMode mode, const QString& programFol
     posix_spawnattr_destroy(&attr);
     close(output);
     return rc == 0 ? pid : -1;
+}
+
+int exitCodeOf(int status)
+{
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return 128 + WTERMSIG(status); // as a shell reports a program ended by a signal
+}
+
+// Exit codes of the programs startProgram started, by process identifier. An entry
+// is cleared when its identifier is handed out again.
+struct ExitCodes
+{
+    std::mutex mutex;
+    std::map<pid_t, std::optional<int>> codes;
+};
+
+ExitCodes& startedExitCodes()
+{
+    static ExitCodes table;
+    return table;
 }
 
 } // namespace
@@ -237,22 +260,34 @@ int RunAndWait(const QString& commandLine, bool show, const QString& programFold
         if (errno != EINTR)
             return -1;
     }
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    return 128 + WTERMSIG(status); // as a shell reports a program ended by a signal
+    return exitCodeOf(status);
 }
 
 pid_t startProgram(const QString& commandLine, ShowMode mode, const QString& programFolder)
 {
     const pid_t pid = spawn(commandLine, mode, programFolder);
     if (pid > 0) {
+        {
+            const std::lock_guard lock(startedExitCodes().mutex);
+            startedExitCodes().codes[pid].reset();
+        }
         std::thread([pid] {
             int status = 0;
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            pid_t reaped = -1;
+            while ((reaped = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
             }
+            const std::lock_guard lock(startedExitCodes().mutex);
+            startedExitCodes().codes[pid] = reaped == pid ? exitCodeOf(status) : -1;
         }).detach();
     }
     return pid;
+}
+
+std::optional<int> startedProgramExitCode(pid_t pid)
+{
+    const std::lock_guard lock(startedExitCodes().mutex);
+    const auto found = startedExitCodes().codes.find(pid);
+    return found == startedExitCodes().codes.end() ? std::nullopt : found->second;
 }
 
 void PDelay(int ms)
