@@ -42,16 +42,6 @@ public:
     QList<QUrl> urls;
 };
 
-QLineEdit* pathField(Tfrmselectfile* dialog, const char* name)
-{
-    auto* field = dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
-    if (!field) {
-        field = new QLineEdit(dialog);
-        field->setObjectName(QString::fromLatin1(name));
-    }
-    return field;
-}
-
 QStringList lines(const QPlainTextEdit* edit)
 {
     return edit->toPlainText().split(QChar('\n'));
@@ -81,8 +71,8 @@ private:
         context_.messages = &messages_;
         context_.udpPort = 0;
         main_ = vx::createWindows(context_);
-        pathField(context_.frmselectfile, "txttextfile")->setText(folder_ + QStringLiteral("参考/ref.txt"));
-        pathField(context_.frmselectfile, "txtmp3file")->setText(QStringLiteral("/home/学生/ans.mp3"));
+        context_.frmselectfile->txttextfile->setText(folder_ + QStringLiteral("参考/ref.txt"));
+        context_.frmselectfile->txtmp3file->setText(QStringLiteral("/home/学生/ans.mp3"));
         main_->modestr = QStringLiteral("英文");
         main_->show();
         [&] { QVERIFY(QTest::qWaitForWindowExposed(main_.get())); }();

@@ -222,10 +222,11 @@ private slots:
         Installation app({}, true);
         auto main = app.start();
         main->mnulangde->trigger();
-        QTest::mouseClick(main->cmdselect_cn, Qt::LeftButton);
-        QTest::mouseClick(main->cmdselect_de, Qt::LeftButton);
+        // Toggled as a click toggles them; a click also starts a run (its own tests).
+        main->cmdselect_cn->toggle();
+        main->cmdselect_de->toggle();
         QVERIFY(!main->cmdselect_cn->isChecked() && main->cmdselect_de->isChecked());
-        QTest::mouseClick(main->cmdselect_de, Qt::LeftButton);
+        main->cmdselect_de->toggle();
         QVERIFY(!main->cmdselect_de->isChecked() && !main->cmdselect_cn->isChecked());
     }
 

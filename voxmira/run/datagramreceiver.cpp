@@ -74,6 +74,24 @@ void DatagramReceiver::deliverQueued()
     }
 }
 
+void DatagramReceiver::deliverAll()
+{
+    if (delivering_)
+        return;
+    drainSocket();
+    {
+        delivering_ = true;
+        const auto done = qScopeGuard([this] { delivering_ = false; });
+        // What has arrived by now, not what a sender keeps adding meanwhile.
+        for (auto n = queue_.size(); n > 0 && !queue_.empty(); --n) {
+            const Datagram datagram = std::move(queue_.front());
+            queue_.pop_front();
+            handler_(datagram.bytes, datagram.sender);
+        }
+    }
+    scheduleNextSlice();
+}
+
 void DatagramReceiver::scheduleNextSlice()
 {
     if (sliceScheduled_ || queue_.empty())

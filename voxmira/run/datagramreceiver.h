@@ -42,6 +42,11 @@ public:
     // Datagrams read from the socket and not yet handled.
     qsizetype queued() const { return static_cast<qsizetype>(queue_.size()); }
 
+    // Handles, before it returns, every datagram that has reached the socket, in
+    // order; what a program sent before it ended is then all handled. Inside a
+    // handler it does nothing (the outer delivery goes on in order).
+    void deliverAll();
+
 private:
     struct Datagram
     {

@@ -1,12 +1,27 @@
 #pragma once
-// Tfrmselectfile, the file selection dialog: the answer recording and the reference.
-// Its text area Memo1 holds the reference transcript.
+// Tfrmselectfile, the modal dialog "选择文件" of a scoring run: the student's answer
+// recording, the reference (a recording or a text file) and, in Memo1, the reference's
+// lines, which are the reference transcript of the run. Created once at start and
+// reused for every run; the scoring run fills, shows and reads it.
+//
+// OK closes the dialog only when the answer path names an existing file. The refresh
+// step (cmdopentextClick without a user action) reloads Memo1 from the reference's
+// transcript file: the reference path with the extension ".txt", a text reference
+// being its own transcript. User-interface thread only.
 
 #include "shell/appcontext.h"
 
+#include "transcriptfile.h"
+
 #include <QDialog>
 
+class QCheckBox;
+class QComboBox;
+class QFileDialog;
+class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 
 class Tfrmselectfile : public QDialog
 {
@@ -15,8 +30,53 @@ class Tfrmselectfile : public QDialog
 public:
     Tfrmselectfile(vx::AppContext& context, QWidget* owner);
 
+    // The answer browser: the chosen path into txtmp3file.
+    void cmdopenmp3Click();
+    // The reference browser when fromUser; without it, the refresh step alone.
+    void cmdopentextClick(bool fromUser);
+    void cmdokClick();
+
+    // The reference path whose transcript file Memo1 last received (or tried to).
+    QString loadedReferencePath() const { return loadedReference_; }
+
+    // Memo1 holds no line at all: it was emptied and received nothing since. A
+    // transcript file of one empty line is not empty.
+    bool referenceIsEmpty() const;
+
+    // Language index plus 1 of the last run confirmed with OK; 0 before any.
+    int tag = 0;
+
+    // The file side of Memo1: a saved reference transcript keeps the encoding of the
+    // transcript file Memo1 last read.
+    vx::TranscriptFile referenceFile;
+
+    QLabel* Label2 = nullptr;
+    QComboBox* comblang = nullptr;
+    QCheckBox* cbmustai = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* txtmp3file = nullptr;
+    QPushButton* cmdopenmp3 = nullptr;
+    QLabel* lbltxt = nullptr;
+    QLineEdit* txttextfile = nullptr;
+    QPushButton* cmdopentext = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
+    QPushButton* cmdok = nullptr;
+    QPushButton* Button2 = nullptr;
+    QFileDialog* FileOpenDialog1 = nullptr; // reference
+    QFileDialog* FileOpenDialog2 = nullptr; // answer
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void setupLayout();
+    void setBrowserFolders(const QString& folder);
+    QString browse(QFileDialog* browser, const QStringList& filters);
+    void reloadReferenceTranscript();
+
     vx::AppContext& context_;
+    QString lastReferenceChoice_; // in this program run; empty before the first
+    QString loadedReference_;
+    bool loadedOneEmptyLine_ = false;
 };

@@ -34,4 +34,14 @@ void appendEmptyLine(QPlainTextEdit& area)
     editEnd(area, [](QTextCursor& cursor) { cursor.insertBlock(); });
 }
 
+QStringList linesOf(const QPlainTextEdit& area)
+{
+    return area.toPlainText().split(QChar('\n'));
+}
+
+void setLines(QPlainTextEdit& area, const QStringList& lines)
+{
+    area.setPlainText(lines.join(QChar('\n')));
+}
+
 } // namespace vx

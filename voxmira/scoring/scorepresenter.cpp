@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 
@@ -78,19 +79,12 @@ bool ScorePresenter::showScoreAndLog(const ScoreResult& result)
     transcript->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     transcript->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    const QString line =
-        ScoreLog::formatLine(QDateTime::currentDateTime(), window_.modestr, selectionField("txttextfile"),
-                             selectionField("txtmp3file"), window_.lblscore->text());
+    const Tfrmselectfile* dialog = window_.context().frmselectfile;
+    const QString line = ScoreLog::formatLine(QDateTime::currentDateTime(), window_.modestr,
+                                              dialog ? dialog->txttextfile->text() : QString(),
+                                              dialog ? dialog->txtmp3file->text() : QString(), window_.lblscore->text());
     window_.Memotemp->appendPlainText(line);
     return log_.save(scoreLogLines());
-}
-
-// The reference and answer paths of the run, from the selection dialog's path fields.
-QString ScorePresenter::selectionField(const char* name) const
-{
-    const Tfrmselectfile* dialog = window_.context().frmselectfile;
-    const QWidget* field = dialog ? dialog->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
-    return field ? field->property("text").toString() : QString();
 }
 
 void ScorePresenter::toggleUnitLists()

@@ -47,7 +47,6 @@ protected:
 private:
     void fillUnitLists(const ScoreResult& result);
     bool showScoreAndLog(const ScoreResult& result);
-    QString selectionField(const char* name) const;
 
     Tfrmmainai& window_;
     ScoreLog log_;

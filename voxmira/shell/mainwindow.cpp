@@ -13,7 +13,9 @@
 #include "inifile.h"
 #include "processcontrol.h"
 
+#include "run/datagramreceiver.h"
 #include "run/resultchannel.h"
+#include "run/scoringrun.h"
 #include "run/speechserviceaccess.h"
 
 #include <QAction>
@@ -154,6 +156,23 @@ void Tfrmmainai::showAssistantLayout()
 void Tfrmmainai::cmdxiaolanClick()
 {
     // The voice assistant starts here; it comes with the assistant subsystem.
+}
+
+void Tfrmmainai::cmdselect_cnClick(QPushButton* sender)
+{
+    scoringRun_->cmdselect_cnClick(sender);
+}
+
+void Tfrmmainai::handlePendingDatagrams()
+{
+    receiver_->deliverAll();
+}
+
+void Tfrmmainai::setPanelbottomHeight(int height)
+{
+    const QList<int> sizes = Splitter2->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    Splitter2->setSizes({std::max(total - height, 0), height});
 }
 
 void Tfrmmainai::IdUDPServer1UDPRead(const QByteArray& data, const QHostAddress& peer)

@@ -7,6 +7,7 @@
 
 #include "appcontext.h"
 #include "appversion.h"
+#include "transcriptfile.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -27,8 +28,11 @@ class QVBoxLayout;
 namespace vx {
 class CaptionPanel;
 class ClickableLabel;
+class DatagramReceiver;
 class RecordUploader;
+class RunProgress;
 class ScorePresenter;
+class ScoringRun;
 class ToggleButtonGroup;
 } // namespace vx
 
@@ -53,6 +57,8 @@ public:
     void Timer1Timer();
     void enabletools(bool enabled);
     void cmdxiaolanClick();
+    // The scoring run of the language button `sender` (voxmira/run/scoringrun.cpp).
+    void cmdselect_cnClick(QPushButton* sender);
 
     // One datagram of the recognition result channel, on the user-interface thread.
     void IdUDPServer1UDPRead(const QByteArray& data, const QHostAddress& peer);
@@ -67,6 +73,15 @@ public:
     void CheckListBox2Click();
 
     vx::AppContext& context() { return context_; }
+    vx::ScoringRun& scoringRun() { return *scoringRun_; }
+
+    // Handles at once every datagram that has reached the result channel, so what a
+    // program sent before it ended is in its transcript.
+    void handlePendingDatagrams();
+    // The lower panel (answer transcript) gets this height; the exam area the rest.
+    void setPanelbottomHeight(int height);
+    // True once the main window is closing; running waits then give up.
+    bool isClosing() const { return closing_; }
 
     // Non-visual state.
     QString corefilename;
@@ -80,6 +95,9 @@ public:
     QString tranfilename;
     QString modestr;
     int Timer1Tag = 0;
+    // The file side of Memo1: a saved answer transcript keeps the encoding of the
+    // transcript file Memo1 last read.
+    vx::TranscriptFile answerFile;
 
     // Controls (each also carries its name as objectName).
     vx::CaptionPanel* Paneltop = nullptr;
@@ -105,6 +123,7 @@ public:
     QListWidget* CheckListBox2 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     vx::ClickableLabel* lblinfo = nullptr;
+    vx::RunProgress* runProgress = nullptr; // busy indicator beside the status line
 
     QAction* mnushowlog = nullptr;
     QAction* mnuexit = nullptr;
@@ -146,6 +165,8 @@ private:
     bool inActivationMessage_ = false;
     bool skipNextActivation_ = false;
 
+    vx::DatagramReceiver* receiver_ = nullptr;
+    vx::ScoringRun* scoringRun_ = nullptr;
     vx::ScorePresenter* scoring_ = nullptr;
     vx::RecordUploader* recordUploader_ = nullptr;
 };

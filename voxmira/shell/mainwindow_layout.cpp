@@ -9,6 +9,8 @@
 #include "namedwidget.h"
 #include "togglebuttongroup.h"
 #include "run/datagramreceiver.h"
+#include "run/runprogress.h"
+#include "run/scoringrun.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -164,7 +166,12 @@ void Tfrmmainai::setupLayout()
     lblinfo->setFont(vx::yaheiFont(12));
     lblinfo->setToolTip(QStringLiteral("点击打开文件位置"));
     lblinfo->setCursor(Qt::PointingHandCursor);
-    bottom->addWidget(lblinfo);
+    runProgress = new vx::RunProgress;
+    auto* status = new QHBoxLayout;
+    status->setSpacing(0);
+    status->addWidget(lblinfo, 1);
+    status->addWidget(runProgress);
+    bottom->addLayout(status);
 
     Splitter2->addWidget(Panelexam);
     Splitter2->addWidget(Panelbottom);
@@ -218,7 +225,7 @@ void Tfrmmainai::setupComponents()
     IdUDPServer1 = new QUdpSocket(this);
     IdUDPServer1->setObjectName(QStringLiteral("IdUDPServer1"));
     auto deliver = [this](const QByteArray& data, const QHostAddress& peer) { IdUDPServer1UDPRead(data, peer); };
-    new vx::DatagramReceiver(*IdUDPServer1, deliver, IdUDPServer1);
+    receiver_ = new vx::DatagramReceiver(*IdUDPServer1, deliver, IdUDPServer1);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -233,4 +240,8 @@ void Tfrmmainai::setupComponents()
     connect(lblinfo, &vx::ClickableLabel::clicked, this, &Tfrmmainai::lblinfoClick);
     connect(cmdxiaolan, &QPushButton::clicked, this, &Tfrmmainai::cmdxiaolanClick);
     connect(cmdshowcut, &QPushButton::clicked, this, &Tfrmmainai::cmdshowcutClick);
+
+    scoringRun_ = new vx::ScoringRun(context_, this);
+    for (QPushButton* button : {cmdselect_cn, cmdselect_eng, cmdselect_de})
+        connect(button, &QPushButton::clicked, this, [this, button] { cmdselect_cnClick(button); });
 }

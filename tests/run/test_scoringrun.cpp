@@ -1,0 +1,296 @@
+// The scoring run end to end, offscreen, with the real speech core and converter on
+// LibriVox recordings encoded at test time. Runs in PID and network namespaces of its
+// own: the run ends every speech core by name.
+
+#include "player/playerwindow.h"
+#include "run/scoringrun.h"
+#include "run/selectdialog.h"
+#include "shell/captionpanel.h"
+#include "shell/clickablelabel.h"
+#include "shell/mainwindow.h"
+#include "shell/startup.h"
+
+#include "processcontrol.h"
+#include "testfiles.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using vx::test::readBytes;
+using vx::test::writeBytes;
+
+namespace {
+
+const QString librivox = QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-");
+const QStringList referenceLines = {QStringLiteral("he was not an ill disposed young man"),
+                                    QStringLiteral("he might even have been made amiable himself")};
+
+bool shell(const QString& command)
+{
+    return QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command}) == 0;
+}
+
+// A program folder (also the working directory) with the speech core and the
+// converter beside the program, and the class's recordings in "mp3files".
+struct Classroom
+{
+    QTemporaryDir dir;
+    QString folder;
+    vx::RecordingMessageSink messages;
+    vx::AppContext context;
+    std::unique_ptr<Tfrmmainai> main;
+
+    explicit Classroom(const QString& corePath = QStringLiteral(VX_PROGRAM_DIR "/nimbrelspeechcore.exe"))
+    {
+        folder = dir.path() + '/';
+        QDir::setCurrent(dir.path());
+        QDir(folder).mkdir(QStringLiteral("mp3files"));
+        QFile::link(corePath, folder + QStringLiteral("nimbrelspeechcore.exe"));
+        QFile::link(QStringLiteral(VX_PROGRAM_DIR "/mp3towav.exe"), folder + QStringLiteral("mp3towav.exe"));
+        context.programFolder = folder;
+        context.programPath = folder + QStringLiteral("voxmira");
+        context.messages = &messages;
+        context.udpPort = 0;
+        main = vx::createWindows(context);
+        main->show();
+        (void)QTest::qWaitForWindowExposed(main.get());
+    }
+
+    QString path(const QString& name) const { return folder + QStringLiteral("mp3files/") + name; }
+
+    // The two LibriVox sentences of the reference as one recording (WAV or MP3).
+    QString recording(const QString& name) const
+    {
+        const QString target = path(name);
+        const QString wav = target + QStringLiteral(".tmp.wav");
+        const bool made = shell(QStringLiteral("sox '%1' '%2' '%3'")
+                                    .arg(librivox + QStringLiteral("0880.wav"), librivox + QStringLiteral("0930.wav"), wav)) &&
+                          (name.endsWith(QLatin1String(".mp3"))
+                               ? shell(QStringLiteral("lame --quiet -b 64 '%1' '%2'").arg(wav, target))
+                               : QFile::rename(wav, target));
+        QFile::remove(wav);
+        return made ? target : QString();
+    }
+
+    QString referenceText(const QString& name) const
+    {
+        writeBytes(path(name), referenceLines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+        return path(name);
+    }
+
+    // Presses a language button and answers the dialog: OK with these paths, or Cancel.
+    void score(QPushButton* button, const QString& answer, const QString& reference, bool ignoreCache = false,
+               bool ok = true)
+    {
+        Tfrmselectfile* dialog = context.frmselectfile;
+        QTimer::singleShot(0, dialog, [=] {
+            QVERIFY(dialog->isVisible());
+            dialog->txtmp3file->setText(answer);
+            dialog->txttextfile->setText(reference);
+            dialog->cbmustai->setChecked(ignoreCache);
+            QTest::mouseClick(ok ? dialog->cmdok : dialog->Button2, Qt::LeftButton);
+            if (dialog->isVisible()) {
+                dialog->reject(); // never leave a test waiting in the dialog
+                QFAIL("the dialog refused OK");
+            }
+        });
+        button->click(); // returns when the run is over
+    }
+
+    int scoreShown() const
+    {
+        const auto match = QRegularExpression(QStringLiteral("(\\d+)% ")).match(main->lblscore->text());
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
+    }
+
+    QString shownMessages() const
+    {
+        QStringList texts;
+        for (const vx::ShownMessage& m : messages.messages)
+            texts << m.text;
+        return texts.join(QChar('\n'));
+    }
+
+    QStringList answerLines() const { return main->Memo1->toPlainText().split(QChar('\n')); }
+    QString scoreLog() const { return folder + QStringLiteral("voxmira.log"); }
+    QString coreLog() const { return folder + QStringLiteral("nimbrelspeechcore.exe.log"); }
+};
+
+} // namespace
+
+class TestScoringRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void recordingIsTranscribedScoredLoggedAndCachedThenTheCacheIsUsed()
+    {
+        Classroom room;
+        const QString answer = room.recording(QStringLiteral("anna.mp3"));
+        const QString reference = room.referenceText(QStringLiteral("lesson1.txt"));
+        QVERIFY(!answer.isEmpty());
+
+        // A text reference is used as it is, even when the cache is to be ignored.
+        room.score(room.main->cmdselect_eng, answer, reference, true);
+        QVERIFY2(room.messages.messages.empty(), qPrintable(room.shownMessages()));
+        QCOMPARE(room.context.frmselectfile->Memo1->toPlainText(), referenceLines.join(QChar('\n')));
+        QVERIFY2(room.scoreShown() >= 40, qPrintable(room.main->lblscore->text()));
+        QVERIFY(room.answerLines().join(' ').contains(QStringLiteral("young man")));
+        QVERIFY(room.main->lblinfo->text().endsWith(QStringLiteral(" (已记录)")));
+        QVERIFY(room.main->Paneltool->isEnabled());
+        QVERIFY(room.main->cmdselect_eng->isChecked());
+        QCOMPARE(room.main->modestr, QStringLiteral("英文"));
+        QCOMPARE(room.context.frmselectfile->tag, 2);
+        QVERIFY(QFileInfo::exists(room.path(QStringLiteral("anna.wav"))));
+        QVERIFY2(!QFileInfo::exists(room.folder + QStringLiteral("runvoxmira.bat")), "no reference transcription");
+
+        // The embedded player shows the answer; the paths are remembered for English.
+        Tfrmcutplayer* player = room.context.frmcutplayer;
+        QCOMPARE(player->parentWidget(), static_cast<QWidget*>(room.main->Panelwave));
+        QCOMPARE(player->recording.currentFile, answer);
+        QCOMPARE(player->ini.readString("vxlab", "mp3file_en", {}), answer);
+        QCOMPARE(player->ini.readString("vxlab", "stfile_en", {}), reference);
+
+        const QString cache = room.path(QStringLiteral("anna.txt"));
+        const QString transcribed = QString::fromUtf8(readBytes(cache));
+        QVERIFY(transcribed.contains(QStringLiteral("young man")));
+        const QByteArray log = readBytes(room.scoreLog());
+        QCOMPARE(log.count("\r\n"), 1);
+        QVERIFY(log.contains("lesson1.txt\tanna.mp3\t"));
+
+        // The second run takes the cached transcript and starts no core (with the debug
+        // item ticked a started core would write its log).
+        writeBytes(cache, "he was not an ill disposed young man\r\n");
+        room.main->mnudebug->setChecked(true);
+        room.score(room.main->cmdselect_eng, answer, reference);
+        QCOMPARE(room.answerLines().front(), referenceLines.front());
+        QVERIFY(!QFileInfo::exists(room.coreLog()));
+        QCOMPARE(room.scoreShown(), 50);
+        QCOMPARE(readBytes(room.scoreLog()).count("\r\n"), 2);
+
+        // Ignoring the cache transcribes again and replaces the cached transcript.
+        room.score(room.main->cmdselect_eng, answer, reference, true);
+        QVERIFY(QFileInfo::exists(room.coreLog()));
+        QCOMPARE(QString::fromUtf8(readBytes(cache)), transcribed);
+    }
+
+    void referenceRecordingIsTranscribedIntoTheDialogOnceAndThenCached()
+    {
+        Classroom room;
+        const QString answer = room.recording(QStringLiteral("ben.mp3"));
+        writeBytes(room.path(QStringLiteral("ben.txt")), referenceLines.back().toUtf8());
+        const QString reference = room.recording(QStringLiteral("lesson2.mp3"));
+
+        room.score(room.main->cmdselect_eng, answer, reference);
+        QVERIFY2(room.messages.messages.empty(), qPrintable(room.shownMessages()));
+        const QString spoken = room.context.frmselectfile->Memo1->toPlainText();
+        QVERIFY2(spoken.contains(QStringLiteral("young man")), qPrintable(spoken));
+        // The cached answer, and nothing the reference's core sent late.
+        QCOMPARE(room.answerLines().front(), referenceLines.back());
+        QCOMPARE(room.answerLines().at(1), QString());
+        QVERIFY(QString::fromUtf8(readBytes(room.path(QStringLiteral("lesson2.txt")))).contains(QStringLiteral("young man")));
+        const QByteArray batch = readBytes(room.folder + QStringLiteral("runvoxmira.bat"));
+        QVERIFY(batch.contains("/runid:6 /key:"));
+        QVERIFY(batch.contains("lesson2.wav"));
+        QVERIFY(!batch.contains('\n'));
+        QVERIFY(room.scoreShown() > 0);
+
+        // With its transcript cached, the reference needs neither converter nor core.
+        QFile::remove(room.path(QStringLiteral("lesson2.wav")));
+        QFile::remove(room.folder + QStringLiteral("runvoxmira.bat"));
+        room.score(room.main->cmdselect_eng, answer, reference);
+        QVERIFY(!QFileInfo::exists(room.path(QStringLiteral("lesson2.wav"))));
+        QVERIFY(!QFileInfo::exists(room.folder + QStringLiteral("runvoxmira.bat")));
+        QCOMPARE(room.context.frmselectfile->Memo1->toPlainText(), spoken);
+    }
+
+    void wavAnswerWithUpperCaseExtensionIsNotConverted()
+    {
+        Classroom room;
+        const QString answer = room.recording(QStringLiteral("clara.WAV"));
+        room.score(room.main->cmdselect_eng, answer, room.referenceText(QStringLiteral("lesson3.txt")));
+        QVERIFY2(room.messages.messages.empty(), qPrintable(room.shownMessages()));
+        QVERIFY(!QFileInfo::exists(room.path(QStringLiteral("clara.wav"))));
+        QVERIFY(QString::fromUtf8(readBytes(room.path(QStringLiteral("clara.txt")))).contains(QStringLiteral("young man")));
+    }
+
+    void coreThatNeverEndsIsEndedAtItsLimitAndTheRunGoesOnWithWhatArrived()
+    {
+        Classroom room(QStringLiteral(VX_HANGING_CORE));
+        room.main->scoringRun().limits.coreBase = std::chrono::milliseconds(1500);
+        room.main->scoringRun().limits.corePerAudioSecond = 0;
+        const QString answer = room.recording(QStringLiteral("dora.wav"));
+        room.score(room.main->cmdselect_eng, answer, room.referenceText(QStringLiteral("lesson4.txt")));
+        QCOMPARE(room.answerLines().front(), referenceLines.front());
+        QCOMPARE(room.scoreShown(), 50);
+        QVERIFY(!vx::CheckTask(QStringLiteral("nimbrelspeechcore.exe")));
+        QVERIFY2(!QFileInfo::exists(room.path(QStringLiteral("dora.txt"))), "a cut-short transcript is not cached");
+        QVERIFY(room.main->Paneltool->isEnabled());
+    }
+
+    void failedTranscriptionIsReportedAndRecordsNothing_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("broken");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("no Chinese model") << 0 << false << QStringLiteral("speechcore.ini");
+        QTest::newRow("not a recording") << 1 << true << QStringLiteral("mp3towav.exe");
+    }
+
+    void failedTranscriptionIsReportedAndRecordsNothing()
+    {
+        QFETCH(int, language);
+        QFETCH(bool, broken);
+        QFETCH(QString, says);
+        Classroom room;
+        QString answer = room.path(QStringLiteral("emil.mp3"));
+        if (broken)
+            writeBytes(answer, QByteArray(20000, '\x5a'));
+        else
+            answer = room.recording(QStringLiteral("emil.mp3"));
+        QPushButton* buttons[] = {room.main->cmdselect_cn, room.main->cmdselect_eng};
+        room.score(buttons[language], answer, room.referenceText(QStringLiteral("lesson5.txt")));
+
+        QCOMPARE(room.messages.messages.size(), size_t(1));
+        const QString text = room.messages.messages.front().text;
+        QVERIFY2(text.contains(answer) && text.contains(says), qPrintable(text));
+        QVERIFY(text.contains(language == 0 ? QStringLiteral("zh-CN") : QStringLiteral("en-US")));
+        QVERIFY(!QFileInfo::exists(room.path(QStringLiteral("emil.txt"))));
+        QVERIFY(!QFileInfo::exists(room.scoreLog()));
+        QCOMPARE(room.main->lblscore->text(), QStringLiteral("标准正确率无结果。"));
+        QVERIFY(!room.main->lblinfo->text().contains(QStringLiteral("已记录")));
+        QVERIFY(room.main->Paneltool->isEnabled());
+    }
+
+    void cancelRestoresTheButtonOfTheLastRunAndWritesNothing()
+    {
+        Classroom room;
+        room.score(room.main->cmdselect_eng, {}, {}, false, false);
+        QVERIFY(!room.main->cmdselect_cn->isChecked() && !room.main->cmdselect_eng->isChecked());
+
+        room.context.frmselectfile->tag = 1; // the last run that passed OK was Chinese
+        room.score(room.main->cmdselect_eng, room.path(QStringLiteral("x.mp3")), {}, false, false);
+        QVERIFY(room.main->cmdselect_cn->isChecked());
+        QVERIFY(!room.main->cmdselect_eng->isChecked());
+        QVERIFY(!QFileInfo::exists(room.folder + QStringLiteral("labcfg.dll")));
+        QVERIFY(room.main->Paneltool->isEnabled());
+        QCOMPARE(room.main->lblscore->text(), QStringLiteral("\r\n\r\n得分：\r\n暂无"));
+    }
+};
+
+QTEST_MAIN(TestScoringRun)
+#include "test_scoringrun.moc"

@@ -1,0 +1,43 @@
+#include "recordingfiles.h"
+
+#include "apppaths.h"
+#include "speechcorecommand.h"
+
+namespace vx {
+
+QString cachedTranscriptPath(const QString& recording)
+{
+    return changeFileExt(recording, QStringLiteral(".txt"));
+}
+
+bool isWavPath(const QString& path)
+{
+    return path.toLower().endsWith(QLatin1String(".wav"));
+}
+
+QString wavPathFor(const QString& recording)
+{
+    return isWavPath(recording) ? recording : changeFileExt(recording, QStringLiteral(".wav"));
+}
+
+bool isTextReference(const QString& path)
+{
+    return changeFileExt(path, QStringLiteral(".txt")) == path;
+}
+
+bool hasTranscriptText(const QStringList& lines)
+{
+    for (const QString& line : lines)
+        for (const QChar c : line)
+            if (c > QChar(' '))
+                return true;
+    return false;
+}
+
+QString converterCommandLine(const QString& source, const QString& wavPath)
+{
+    return QString::fromLatin1(converterFileName) + QChar(' ') + quoteArgument(source) + QChar(' ') +
+           quoteArgument(wavPath);
+}
+
+} // namespace vx

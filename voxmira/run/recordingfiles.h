@@ -1,0 +1,35 @@
+#pragma once
+// The files around a recording that a transcription uses: the cached transcript
+// beside it (the recording's path with the extension ".txt"), the WAV copy the speech
+// core reads (the recording itself when it is a WAV file), and the converter's
+// command line that makes that copy. Plain functions on paths.
+
+#include <QString>
+#include <QStringList>
+
+namespace vx {
+
+// The recording's path with its extension replaced by ".txt".
+QString cachedTranscriptPath(const QString& recording);
+
+// True when the path, lower-cased, ends with ".wav".
+bool isWavPath(const QString& path);
+
+// The WAV file the speech core is given: the recording itself when isWavPath,
+// otherwise the recording's path with the extension ".wav".
+QString wavPathFor(const QString& recording);
+
+// A reference that is its own transcript: its extension is ".txt" in lower case.
+bool isTextReference(const QString& path);
+
+// True when the lines hold text once blanks and control characters at both ends of
+// the whole text are removed.
+bool hasTranscriptText(const QStringList& lines);
+
+// "mp3towav.exe", the source and the WAV path, each quoted so that it reaches the
+// converter whole as one argument whatever it holds.
+QString converterCommandLine(const QString& source, const QString& wavPath);
+
+constexpr const char* converterFileName = "mp3towav.exe";
+
+} // namespace vx

@@ -1,0 +1,130 @@
+#include "recordingtranscriber.h"
+
+#include "processcontrol.h"
+#include "recognitiontext.h"
+#include "recordingfiles.h"
+#include "speechcorelaunch.h"
+#include "transcriptfile.h"
+#include "transcriptionfailure.h"
+
+#include <QFileInfo>
+#include <QUdpSocket>
+
+#include <thread>
+
+namespace vx {
+namespace {
+
+constexpr const char* coreFileName = "nimbrelspeechcore.exe";
+constexpr qint64 maxDatagramBytes = 8192;
+
+void readDatagrams(QUdpSocket& socket, QStringList& lines)
+{
+    while (socket.hasPendingDatagrams()) {
+        const qint64 size = socket.pendingDatagramSize();
+        if (size < 0 || size > maxDatagramBytes) {
+            socket.readDatagram(nullptr, 0);
+            continue;
+        }
+        QByteArray bytes(size, Qt::Uninitialized);
+        QHostAddress sender;
+        if (socket.readDatagram(bytes.data(), size, &sender) < 0)
+            break;
+        // The socket listens on loopback only; the check keeps it that way.
+        if (sender.isLoopback())
+            applyRecognitionText(lines, QString::fromUtf8(bytes));
+    }
+}
+
+std::optional<QStringList> cachedTranscript(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    TranscriptFile file;
+    std::optional<QStringList> lines = file.read(path);
+    if (!lines || !hasTranscriptText(*lines))
+        return std::nullopt;
+    return lines;
+}
+
+bool saveTranscript(const QString& path, const QStringList& lines)
+{
+    TranscriptFile file;
+    if (QFileInfo(path).isFile())
+        file.read(path); // an existing cache keeps its encoding
+    return file.write(path, lines);
+}
+
+} // namespace
+
+TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
+{
+    TranscriptionResult result;
+    const QString cache = cachedTranscriptPath(request.recording);
+    if (!request.ignoreCache) {
+        if (std::optional<QStringList> lines = cachedTranscript(cache)) {
+            result.lines = std::move(*lines);
+            result.fromCache = true;
+            return result;
+        }
+    }
+
+    const QString wav = wavPathFor(request.recording);
+    auto pace = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+    if (!isWavPath(request.recording)) {
+        const pid_t converter = startProgram(converterCommandLine(request.recording, wav), ShowMode::Hidden,
+                                             request.programFolder);
+        if (converter < 0) {
+            result.failure = transcriptionFailureText(TranscriptionStep::Conversion, -1, request.recording,
+                                                      request.language);
+            return result;
+        }
+        const ProgramEnd end =
+            waitForProgram(converter, request.limits.converterLimit(QFileInfo(request.recording).size()),
+                           [converter] { return startedProgramRunning(converter); }, pace);
+        if (end.timedOut) {
+            result.failure = conversionTimeoutText(request.recording, request.language);
+            return result;
+        }
+        if (end.exitCode.value_or(-1) != 0) {
+            result.failure = transcriptionFailureText(TranscriptionStep::Conversion, end.exitCode.value_or(-1),
+                                                      request.recording, request.language);
+            return result;
+        }
+    }
+
+    QUdpSocket socket;
+    if (!socket.bind(QHostAddress::LocalHost, 0)) {
+        result.failure = transcriptionFailureText(TranscriptionStep::Recognition, -1, request.recording,
+                                                  request.language);
+        return result;
+    }
+    const FileTranscription job{wav, request.language.code, socket.localPort()};
+    const QString commandLine = speechCoreCommandLine(request.programFolder + QLatin1String(coreFileName),
+                                                      fileTranscriptionSwitches(request.access, job));
+    const pid_t core = startFileTranscription(commandLine, false, request.programFolder);
+    if (core < 0) {
+        result.failure = transcriptionFailureText(TranscriptionStep::Recognition, -1, request.recording,
+                                                  request.language);
+        return result;
+    }
+    const ProgramEnd end = waitForProgram(
+        core, request.limits.coreLimit(soundFileSeconds(wav)), [core] { return startedProgramRunning(core); },
+        [&] {
+            socket.waitForReadyRead(20);
+            readDatagrams(socket, result.lines);
+        });
+    readDatagrams(socket, result.lines); // what the core sent just before it ended
+    result.timedOut = end.timedOut;
+    if (!end.timedOut && end.exitCode.value_or(-1) != corestatus::done) {
+        result.failure = transcriptionFailureText(TranscriptionStep::Recognition, end.exitCode.value_or(-1),
+                                                  request.recording, request.language);
+        result.lines.clear();
+        return result;
+    }
+    if (!saveTranscript(cache, result.lines))
+        result.warning = QStringLiteral("无法保存识别结果：") + cache;
+    return result;
+}
+
+} // namespace vx

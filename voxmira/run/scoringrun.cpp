@@ -1,0 +1,320 @@
+#include "scoringrun.h"
+
+#include "recordingfiles.h"
+#include "runprogress.h"
+#include "selectdialog.h"
+#include "speechcorelaunch.h"
+#include "transcriptionfailure.h"
+#include "transcriptlines.h"
+#include "player/levelenvelope.h"
+#include "player/playerwindow.h"
+#include "shell/clickablelabel.h"
+#include "shell/mainwindow.h"
+
+#include "inifile.h"
+#include "processcontrol.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <thread>
+
+namespace vx {
+namespace {
+
+const QString section = QStringLiteral("vxlab");
+const QString analysingText = QStringLiteral("\r\n口语\r\n分析中...");
+const QString countingText = QStringLiteral("\r\n得分\r\n统计中...");
+const QString noResultText = QStringLiteral("标准正确率无结果。");
+
+// One pass of a wait that keeps the windows alive: every pending event is handled,
+// and the pass lasts about `ms` unless the application is asked to quit.
+void handleEventsFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// One pass of the converter's wait: the windows paint and the busy indicator moves,
+// but the user's input and the datagrams wait, as they do for a blocking start.
+void paintFor(int ms)
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// The first 100 UTF-16 code units of the text without its line breaks, not ending
+// in half a surrogate pair.
+QString noteText(QString text)
+{
+    text.remove(QChar('\r'));
+    text.remove(QChar('\n'));
+    QString note = text.left(100);
+    if (!note.isEmpty() && note.back().isHighSurrogate())
+        note.chop(1);
+    return note;
+}
+
+} // namespace
+
+ScoringRun::ScoringRun(AppContext& context, QObject* parent) : QObject(parent), context_(context) {}
+
+bool ScoringRun::closing() const
+{
+    return context_.frmmainai->isClosing();
+}
+
+void ScoringRun::cmdselect_cnClick(QPushButton* sender)
+{
+    const std::optional<RunLanguage> language = runLanguage(sender->property("tag").toInt());
+    if (!language)
+        return;
+    if (!prepareAndShowDialog(sender, *language)) {
+        restoreButtonsAfterCancel(sender);
+        return;
+    }
+    Tfrmmainai& main = *context_.frmmainai;
+    main.Paneltool->setEnabled(false);
+    const auto enableTools = qScopeGuard([&main] {
+        main.runProgress->stop();
+        main.Paneltool->setEnabled(true);
+    });
+    // A configuration file that cannot be written ends the run with the general error
+    // display; the tool panel comes back all the same.
+    guarded(*context_.messages, &main, applicationTitle(), [&] { run(sender, *language); });
+}
+
+bool ScoringRun::prepareAndShowDialog(QPushButton* sender, const RunLanguage& language)
+{
+    Tfrmselectfile& dialog = *context_.frmselectfile;
+    const IniFile& ini = context_.frmcutplayer->ini;
+    dialog.comblang->setCurrentIndex(language.index);
+    dialog.txttextfile->setText(ini.readString(section, language.referenceKey(), {}));
+    dialog.txtmp3file->setText(ini.readString(section, language.answerKey(), {}));
+    dialog.cmdopentextClick(false);
+    context_.frmmainai->Panelexam->setVisible(true);
+    if (const QScreen* screen = sender->screen(); screen && screen->geometry().width() < dialog.width())
+        dialog.resize(screen->geometry().width() - 100, dialog.height());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void ScoringRun::restoreButtonsAfterCancel(QPushButton* sender)
+{
+    Tfrmmainai& main = *context_.frmmainai;
+    sender->setChecked(false);
+    QPushButton* const buttons[] = {main.cmdselect_cn, main.cmdselect_eng, main.cmdselect_de};
+    const int last = context_.frmselectfile->tag;
+    if (last >= 1 && last <= 3)
+        buttons[last - 1]->setChecked(true);
+}
+
+void ScoringRun::run(QPushButton* sender, const RunLanguage& language)
+{
+    prepare(sender, language);
+    if (closing() || !obtainReferenceTranscript(language) || closing())
+        return;
+    if (!obtainAnswerTranscript(language) || closing())
+        return;
+    scoreAndRecord(sender, language);
+}
+
+void ScoringRun::prepare(QPushButton* sender, const RunLanguage& language)
+{
+    Tfrmmainai& main = *context_.frmmainai;
+    Tfrmselectfile& dialog = *context_.frmselectfile;
+    Tfrmcutplayer& player = *context_.frmcutplayer;
+
+    main.modestr = sender->text().left(2);
+    dialog.tag = language.index + 1;
+    killexe(main.corefilename);
+    main.Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    main.Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    main.setPanelbottomHeight(main.height() / 5);
+    player.ini.writeString(section, language.referenceKey(), dialog.txttextfile->text());
+    player.ini.writeString(section, language.answerKey(), dialog.txtmp3file->text());
+    // A reference path typed by hand has not been loaded yet.
+    if (dialog.txttextfile->text() != dialog.loadedReferencePath())
+        dialog.cmdopentextClick(false);
+    main.lblscore->setText(analysingText);
+    main.lblinfo->setText(QStringLiteral("口语分析中，请稍候..."));
+
+    main.cmdshowcutClick();
+    player.requestedFile = dialog.txtmp3file->text();
+    player.cmdopenClick(Tfrmcutplayer::Sender::None);
+    player.cmdteacherHelpKeyword = dialog.txttextfile->text();
+    player.cmdteacher->setChecked(true);
+    player.cmdteacherClick(false);
+    player.cmdmoreClick();
+    main.AIst = false;
+}
+
+bool ScoringRun::obtainReferenceTranscript(const RunLanguage& language)
+{
+    Tfrmmainai& main = *context_.frmmainai;
+    Tfrmselectfile& dialog = *context_.frmselectfile;
+    const QString reference = dialog.txttextfile->text();
+    if (!dialog.referenceIsEmpty() && !dialog.cbmustai->isChecked())
+        return true;
+    if (isTextReference(reference))
+        return true;
+
+    dialog.Memo1->clear();
+    main.AIst = true;
+    const auto answerAgain = qScopeGuard([&main] { main.AIst = false; });
+    const QString wav = wavPathFor(reference);
+    const double seconds = context_.frmcutplayer->teacherEnvelope.size() / double(kWindowsPerSecond);
+    if (!isWavPath(reference) && !convert(reference, wav, language, QStringLiteral("转换原稿录音"), seconds))
+        return false;
+
+    const SpeechServiceAccess access{main.SubscriptionKey, main.SubscriptionArea};
+    const FileTranscription job{wav, language.code, main.IdUDPServer1->localPort()};
+    main.lblscore->setText(analysingText);
+    const QString folder = context_.programFolder;
+    writeRunBatch(folder, main.corefilename, access, job,
+                  main.answerFile.lastReadEncoding().value_or(TextEncoding::Utf8));
+    main.Memo1->clear();
+    const pid_t core =
+        startFileTranscription(speechCoreCommandLine(folder + main.corefilename, fileTranscriptionSwitches(access, job)),
+                               main.mnudebug->isChecked(), folder);
+    const Outcome outcome = waitForCore(core, reference, wav, language, QStringLiteral("识别原稿"));
+    main.handlePendingDatagrams(); // what the core sent last still belongs to the reference
+    if (outcome.failed)
+        return false;
+    // A transcript cut short by the time limit is used but not kept as the cache.
+    if (!outcome.timedOut)
+        dialog.referenceFile.write(cachedTranscriptPath(reference), linesOf(*dialog.Memo1));
+    return true;
+}
+
+bool ScoringRun::obtainAnswerTranscript(const RunLanguage& language)
+{
+    Tfrmmainai& main = *context_.frmmainai;
+    Tfrmselectfile& dialog = *context_.frmselectfile;
+    const QString answer = dialog.txtmp3file->text();
+    main.lblscore->setText(countingText);
+
+    const QString cache = cachedTranscriptPath(answer);
+    // A cache that is there but cannot be read counts as none.
+    const std::optional<QStringList> cached =
+        QFileInfo(cache).isFile() ? main.answerFile.read(cache) : std::nullopt;
+    if (cached)
+        setLines(*main.Memo1, *cached);
+    if (!dialog.cbmustai->isChecked() && cached && hasTranscriptText(*cached)) {
+        PDelay(3000);
+        return true;
+    }
+
+    const QString wav = wavPathFor(answer);
+    const double seconds = context_.frmcutplayer->recording.seconds;
+    if (!isWavPath(answer) && !convert(answer, wav, language, QStringLiteral("转换答卷录音"), seconds))
+        return false;
+    const SpeechServiceAccess access{main.SubscriptionKey, main.SubscriptionArea};
+    const FileTranscription job{wav, language.code, main.IdUDPServer1->localPort()};
+    main.Memo1->clear();
+    main.lblscore->setText(analysingText);
+    killexe(main.corefilename);
+    const QString folder = context_.programFolder;
+    const pid_t core =
+        startFileTranscription(speechCoreCommandLine(folder + main.corefilename, fileTranscriptionSwitches(access, job)),
+                               main.mnudebug->isChecked(), folder);
+    const Outcome outcome = waitForCore(core, answer, wav, language, QStringLiteral("识别答卷"));
+    if (outcome.failed)
+        return false;
+    PDelay(500);
+    main.handlePendingDatagrams();
+    if (!outcome.timedOut)
+        main.answerFile.write(cachedTranscriptPath(wav), linesOf(*main.Memo1));
+    return true;
+}
+
+void ScoringRun::scoreAndRecord(QPushButton* sender, const RunLanguage& language)
+{
+    Tfrmmainai& main = *context_.frmmainai;
+    main.processword(linesOf(*context_.frmselectfile->Memo1), linesOf(*main.Memo1), language.wordMode);
+    const QString text = main.Memo1->toPlainText();
+    if (!hasTranscriptText({text}))
+        return;
+    main.saveailog(QStringLiteral("VoxMira"), sender->text() + QStringLiteral(": ") + noteText(text) +
+                                                  QStringLiteral("..."));
+    main.lblinfo->setText(main.lblinfo->text() + QStringLiteral(" (已记录)"));
+}
+
+bool ScoringRun::convert(const QString& source, const QString& wav, const RunLanguage& language,
+                         const QString& what, double seconds)
+{
+    Tfrmmainai& main = *context_.frmmainai;
+    const pid_t converter = startProgram(converterCommandLine(source, wav), ShowMode::Shown, context_.programFolder);
+    if (converter < 0) {
+        reportFailure(transcriptionFailureText(TranscriptionStep::Conversion, -1, source, language));
+        return false;
+    }
+    main.runProgress->start(what, seconds);
+    const ProgramEnd end = waitForProgram(converter, limits.converterLimit(QFileInfo(source).size()),
+                                          [converter] { return startedProgramRunning(converter); },
+                                          [] { paintFor(10); });
+    main.runProgress->stop();
+    if (closing())
+        return false;
+    if (end.timedOut) {
+        reportFailure(conversionTimeoutText(source, language));
+        return false;
+    }
+    if (end.exitCode.value_or(-1) != 0) {
+        reportFailure(transcriptionFailureText(TranscriptionStep::Conversion, end.exitCode.value_or(-1), source,
+                                               language));
+        return false;
+    }
+    return true;
+}
+
+ScoringRun::Outcome ScoringRun::waitForCore(pid_t pid, const QString& recording, const QString& wav,
+                                            const RunLanguage& language, const QString& what)
+{
+    Tfrmmainai& main = *context_.frmmainai;
+    if (pid < 0) {
+        reportFailure(transcriptionFailureText(TranscriptionStep::Recognition, -1, recording, language));
+        return {true, false};
+    }
+    const double seconds = soundFileSeconds(wav);
+    main.runProgress->start(what, seconds);
+    const QString coreName = main.corefilename;
+    const ProgramEnd end = waitForProgram(pid, limits.coreLimit(seconds),
+                                          [&coreName] { return CheckTask(coreName); }, [] { handleEventsFor(20); });
+    main.runProgress->stop();
+    if (closing())
+        return {true, false};
+    if (end.timedOut) {
+        main.lblinfo->setText(QStringLiteral("语音核心超时，已结束识别，使用已识别的部分。"));
+        return {false, true};
+    }
+    // A core ended by someone else may be gone before its end was recorded: only a
+    // known failing status counts as a failure.
+    const int status = end.exitCode.value_or(corestatus::done);
+    if (status != corestatus::done) {
+        reportFailure(transcriptionFailureText(TranscriptionStep::Recognition, status, recording, language));
+        return {true, false};
+    }
+    return {false, false};
+}
+
+void ScoringRun::reportFailure(const QString& text)
+{
+    Tfrmmainai& main = *context_.frmmainai;
+    main.lblscore->setText(noResultText);
+    main.lblinfo->setText(QStringLiteral("口语分析未完成：录音未能识别。"));
+    context_.showMessage(&main, text, applicationTitle(), MessageIcon::Warning);
+}
+
+} // namespace vx

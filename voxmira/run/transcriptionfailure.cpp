@@ -1,0 +1,46 @@
+#include "transcriptionfailure.h"
+
+#include "recordingfiles.h"
+
+namespace vx {
+
+namespace {
+
+QString failurePrefix(const QString& recording, const RunLanguage& language)
+{
+    return QStringLiteral("无法识别录音“%1”（%2，%3）：").arg(recording, language.name, language.code);
+}
+
+} // namespace
+
+QString conversionTimeoutText(const QString& recording, const RunLanguage& language)
+{
+    return failurePrefix(recording, language) +
+           QStringLiteral("转换程序 %1 超时未完成，已被结束。").arg(QLatin1String(converterFileName));
+}
+
+QString transcriptionFailureText(TranscriptionStep step, int exitCode, const QString& recording,
+                                 const RunLanguage& language)
+{
+    const QString what = failurePrefix(recording, language);
+    if (step == TranscriptionStep::Conversion) {
+        if (exitCode < 0)
+            return what + QStringLiteral("找不到或无法启动转换程序 %1。").arg(QLatin1String(converterFileName));
+        return what + QStringLiteral("转换程序 %1 无法把它转换为 WAV 文件（退出码 %2），文件可能已损坏或不是 MP3/WAV 录音。")
+                          .arg(QLatin1String(converterFileName))
+                          .arg(exitCode);
+    }
+    switch (exitCode) {
+    case -1:
+        return what + QStringLiteral("无法启动语音核心。");
+    case corestatus::noModel:
+        return what + QStringLiteral("语音核心没有%1（%2）的识别模型。请在程序文件夹的 speechcore.ini 中为 %2 配置模型。")
+                          .arg(language.name, language.code);
+    case corestatus::soundFile:
+        return what + QStringLiteral("语音核心无法读取声音文件。");
+    default:
+        return what + QStringLiteral("语音核心异常结束（退出码 %1）。").arg(exitCode);
+    }
+}
+
+} // namespace vx

@@ -1,0 +1,31 @@
+#pragma once
+// What the teacher is told when a recording could not be turned into text: which
+// recording, which language, and what went wrong, from the exit code of the
+// converter or of the speech core (the core: 2 command line, 3 no model for the
+// language, 4 sound file unreadable, 5 no sound input).
+
+#include "runlanguage.h"
+
+#include <QString>
+
+namespace vx {
+
+enum class TranscriptionStep { Conversion, Recognition };
+
+// The exit codes of the speech core.
+namespace corestatus {
+constexpr int done = 0;
+constexpr int commandLine = 2;
+constexpr int noModel = 3;
+constexpr int soundFile = 4;
+constexpr int audioInput = 5;
+} // namespace corestatus
+
+// exitCode -1: the program could not be started.
+QString transcriptionFailureText(TranscriptionStep step, int exitCode, const QString& recording,
+                                 const RunLanguage& language);
+
+// The converter did not finish within its time limit and was ended.
+QString conversionTimeoutText(const QString& recording, const RunLanguage& language);
+
+} // namespace vx
