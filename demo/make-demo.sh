@@ -44,3 +44,10 @@ record cmn "$out/mp3files/chinese_answer.mp3" "我每天早上七点起床。" "
 cp "$src/chinese_reference.txt" "$out/mp3files/chinese_reference.txt"
 record de "$out/mp3files/german_answer.mp3" "Ich wohne in einer kleinen Stadt." "Am Wochenende spiele ich Fussball."
 cp "$src/german_reference.txt" "$out/mp3files/german_reference.txt"
+
+# A real reader: three LibriVox sentences of Debian's pocketsphinx-testdata as one
+# answer, with the book's words as its reference.
+librivox=/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-
+sox "${librivox}0880.wav" "${librivox}0890.wav" "${librivox}0930.wav" "$tmp/librivox.wav"
+lame --quiet -b 64 "$tmp/librivox.wav" "$out/mp3files/librivox_answer.mp3"
+cp "$src/librivox_reference.txt" "$out/mp3files/librivox_reference.txt"

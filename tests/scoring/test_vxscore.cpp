@@ -56,19 +56,24 @@ TEST_F(VxScore, JsonLinesForAnswersInEveryEncodingAndAMissingFile)
     const ToolRun run = vxscore({"--lang", "zh", "--json", reference, gb, missing, utf16, empty});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.contains(missing)) << run.err.toStdString();
-    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3) << run.out.toStdString();
+    QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
+    // The answer that could not be read keeps its row, with the reason.
+    const QString failed = lines.takeAt(1);
+    EXPECT_TRUE(failed.startsWith("{\"answer\":\"" + missing + "\"")) << failed.toStdString();
+    EXPECT_TRUE(failed.contains("\"has_score\":false"));
+    EXPECT_TRUE(failed.endsWith(",\"error\":\"无法读取文件：" + missing + "\"}")) << failed.toStdString();
     EXPECT_EQ(lines[0], "{\"answer\":\"" + gb +
                             "\",\"n1\":5,\"n2\":5,\"matched\":4,\"has_score\":true,\"score\":80,"
-                            "\"fluency\":80,\"conformity\":80,\"missing\":\" 们\",\"extra\":\" 了\"}");
+                            "\"fluency\":80,\"conformity\":80,\"missing\":\" 们\",\"extra\":\" 了\",\"error\":null}");
     EXPECT_EQ(lines[1], "{\"answer\":\"" + utf16 +
                             "\",\"n1\":5,\"n2\":5,\"matched\":5,\"has_score\":true,"
                             "\"score\":100,\"fluency\":100,\"conformity\":100,\"missing\":\"\","
-                            "\"extra\":\"\"}");
+                            "\"extra\":\"\",\"error\":null}");
     EXPECT_EQ(lines[2], "{\"answer\":\"" + empty +
                             "\",\"n1\":5,\"n2\":0,\"matched\":0,\"has_score\":false,"
                             "\"score\":null,\"fluency\":null,\"conformity\":null,"
-                            "\"missing\":\" 我 们 去 学 校\",\"extra\":\"\"}");
+                            "\"missing\":\" 我 们 去 学 校\",\"extra\":\"\",\"error\":null}");
 }
 
 TEST_F(VxScore, CsvFileAndReadableTableInWordMode)
@@ -82,8 +87,8 @@ TEST_F(VxScore, CsvFileAndReadableTableInWordMode)
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()),
-              "\uFEFFanswer,n1,n2,matched,has_score,score,fluency,conformity,missing,extra\r\n\"" +
-                  QString(answer).replace("\"", "\"\"") + "\",6,5,5,true,83,100,83,\" The\",\"\"\r\n");
+              "\uFEFFanswer,n1,n2,matched,has_score,score,fluency,conformity,missing,extra,error\r\n\"" +
+                  QString(answer).replace("\"", "\"\"") + "\",6,5,5,true,83,100,83,\" The\",\"\",\"\"\r\n");
 
     const QStringList table = run.out.split('\n');
     ASSERT_GE(table.size(), 5) << run.out.toStdString();

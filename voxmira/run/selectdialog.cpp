@@ -130,13 +130,19 @@ void Tfrmselectfile::setupLayout()
     setTabOrder(Memo1, cmdok);
     setTabOrder(cmdok, Button2);
     resize(designSize);
+    placeControls(designSize); // a hidden dialog gets its resize event only when shown
+}
+
+void Tfrmselectfile::placeControls(QSize size)
+{
+    for (const Placement& p : placements(*this))
+        p.widget->setGeometry(placed(p, size));
 }
 
 void Tfrmselectfile::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    for (const Placement& p : placements(*this))
-        p.widget->setGeometry(placed(p, event->size()));
+    placeControls(event->size());
 }
 
 void Tfrmselectfile::showEvent(QShowEvent* event)

@@ -71,6 +71,7 @@ protected:
 
 private:
     void setupLayout();
+    void placeControls(QSize size);
     void setBrowserFolders(const QString& folder);
     QString browse(QFileDialog* browser, const QStringList& filters);
     void reloadReferenceTranscript();

@@ -1,19 +1,25 @@
-// vxscore: scores answer transcripts against a reference transcript from the command
-// line, with the same comparison as Voxmira.
+// vxscore: scores a class's answers against a reference from the command line, with
+// the same comparison as Voxmira. Answers and the reference are transcript files or
+// recordings (MP3, WAV), which are transcribed as the scoring run does it: the cached
+// transcript beside the recording, else the converter and the speech core beside
+// this program.
 //
-//   vxscore --lang zh|en|de [--json | --csv FILE] REFERENCE ANSWER...
+//   vxscore --lang zh|en|de [--fresh] [--jobs N] [--json | --csv FILE] REFERENCE ANSWER...
 //
-// Exit status: 0 when every file was read and scored, 1 when a file could not be read
-// or written (the other answers are still scored), 2 on a usage error.
+// Exit status: 0 when every answer was scored, 1 when one could not be read or
+// transcribed (the others are still scored) or an output could not be written, 2 on a
+// usage error.
 
+#include "classtranscripts.h"
 #include "comparetranscripts.h"
+#include "runlanguage.h"
 #include "scorereport.h"
 #include "textcodec.h"
-#include "textfile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSaveFile>
+#include <QThread>
 #include <cstdio>
 
 namespace {
@@ -22,6 +28,7 @@ void print(FILE* stream, const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
 }
 
 void fail(const QString& message)
@@ -36,6 +43,22 @@ int usageError(const QCommandLineParser& parser, const QString& message)
     return 2;
 }
 
+QString clock(std::chrono::milliseconds time)
+{
+    const auto seconds = time.count() / 1000;
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar('0'));
+}
+
+// One line on stderr per recording done: how far, which file, how long still.
+void reportProgress(const vx::ClassProgress& p)
+{
+    QString line = QStringLiteral("[%1/%2] %3").arg(p.done).arg(p.total).arg(p.path);
+    line += p.error.isEmpty() ? QStringLiteral(" 完成") : QStringLiteral(" 失败");
+    if (p.done < p.total)
+        line += QStringLiteral("，剩余约 ") + clock(p.remaining);
+    fail(line);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -45,54 +68,83 @@ int main(int argc, char* argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("按原卷（参考文本）为答卷文本判分，与 Voxmira 的判分相同。"));
+        QStringLiteral("按原卷为答卷判分，与 Voxmira 的判分相同。原卷和答卷可以是文本文件，也可以是录音"
+                       "（MP3、WAV）：录音先识别成文本，识别结果保存在录音旁的 .txt 文件中，下次直接使用。"));
     parser.addHelpOption();
     const QCommandLineOption langOption(QStringLiteral("lang"),
-                                        QStringLiteral("zh 按字比较，en 和 de 按词比较。"),
+                                        QStringLiteral("zh 按字比较，en 和 de 按词比较；也是识别录音的语言。"),
                                         QStringLiteral("zh|en|de"));
     const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("每份答卷输出一行 JSON。"));
     const QCommandLineOption csvOption(QStringLiteral("csv"), QStringLiteral("另将结果写入 CSV 文件 FILE。"),
                                        QStringLiteral("FILE"));
-    parser.addOptions({langOption, jsonOption, csvOption});
-    parser.addPositionalArgument(QStringLiteral("REFERENCE"), QStringLiteral("原卷文本文件。"));
-    parser.addPositionalArgument(QStringLiteral("ANSWER"), QStringLiteral("答卷文本文件。"),
+    const QCommandLineOption freshOption(QStringLiteral("fresh"),
+                                         QStringLiteral("忽略录音旁已保存的识别结果，重新识别。"));
+    const QCommandLineOption jobsOption(QStringLiteral("jobs"),
+                                        QStringLiteral("同时识别的录音数，默认为处理器核数。"), QStringLiteral("N"));
+    parser.addOptions({langOption, jsonOption, csvOption, freshOption, jobsOption});
+    parser.addPositionalArgument(QStringLiteral("REFERENCE"), QStringLiteral("原卷：文本文件或录音。"));
+    parser.addPositionalArgument(QStringLiteral("ANSWER"), QStringLiteral("答卷：文本文件或录音。"),
                                  QStringLiteral("ANSWER..."));
-    if (!parser.parse(QCoreApplication::arguments())) return usageError(parser, parser.errorText());
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usageError(parser, parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
         print(stdout, parser.helpText());
         return 0;
     }
 
-    const QString lang = parser.value(langOption);
-    if (lang != QLatin1String("zh") && lang != QLatin1String("en") && lang != QLatin1String("de"))
+    const std::optional<vx::RunLanguage> language = vx::runLanguageByShortName(parser.value(langOption));
+    if (!language)
         return usageError(parser, QStringLiteral("--lang 须为 zh、en 或 de。"));
-    const bool wordMode = lang != QLatin1String("zh");
     const bool json = parser.isSet(jsonOption);
     if (json && parser.isSet(csvOption))
         return usageError(parser, QStringLiteral("--json 与 --csv 不能同时使用。"));
+    int jobs = QThread::idealThreadCount();
+    if (parser.isSet(jobsOption)) {
+        bool number = false;
+        jobs = parser.value(jobsOption).toInt(&number);
+        if (!number || jobs < 1)
+            return usageError(parser, QStringLiteral("--jobs 须为正整数。"));
+    }
     const QStringList files = parser.positionalArguments();
-    if (files.size() < 2) return usageError(parser, QStringLiteral("需要一个原卷文件和至少一个答卷文件。"));
+    if (files.size() < 2)
+        return usageError(parser, QStringLiteral("需要一个原卷文件和至少一个答卷文件。"));
 
-    const std::optional<vx::TextFile> reference = vx::readTextFile(files.first());
-    if (!reference) {
-        fail(QStringLiteral("无法读取原卷文件：%1").arg(files.first()));
+    vx::TranscriptionRequest request;
+    request.language = *language;
+    request.ignoreCache = parser.isSet(freshOption);
+    request.programFolder = QCoreApplication::applicationDirPath() + QChar('/');
+    request.access = vx::SpeechServiceAccess::load(request.programFolder);
+
+    const vx::ClassTranscript reference = vx::loadClassTranscripts({files.first()}, request, 1, {}).front();
+    if (!reference.error.isEmpty()) {
+        fail(QStringLiteral("原卷：") + reference.error);
         return 1;
     }
+    if (!reference.warning.isEmpty())
+        fail(reference.warning);
+
+    const QStringList answerFiles = files.mid(1);
+    const QList<vx::ClassTranscript> answers =
+        vx::loadClassTranscripts(answerFiles, request, jobs, reportProgress);
 
     int status = 0;
     QList<vx::ScoredAnswer> scored;
-    for (const QString& path : files.mid(1)) {
-        const std::optional<vx::TextFile> answer = vx::readTextFile(path);
-        if (!answer) {
-            fail(QStringLiteral("无法读取答卷文件：%1").arg(path));
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        vx::ScoredAnswer entry{answerFiles[i], {}, answers[i].error};
+        if (entry.error.isEmpty())
+            entry.result = vx::comparetranscripts(reference.lines, answers[i].lines, language->wordMode);
+        else
             status = 1;
-            continue;
-        }
-        vx::ScoredAnswer entry{path, vx::comparetranscripts(reference->lines, answer->lines, wordMode)};
-        if (json) print(stdout, vx::ScoreReport::jsonLine(entry) + QChar('\n'));
+        if (!entry.error.isEmpty())
+            fail(entry.error);
+        else if (!answers[i].warning.isEmpty())
+            fail(answers[i].warning);
+        if (json)
+            print(stdout, vx::ScoreReport::jsonLine(entry) + QChar('\n'));
         scored.append(std::move(entry));
     }
-    if (!json) print(stdout, vx::ScoreReport::table(scored));
+    if (!json)
+        print(stdout, vx::ScoreReport::table(scored));
 
     if (parser.isSet(csvOption)) {
         // With a mark, so spreadsheet programs read the Chinese text as UTF-8.
@@ -100,8 +152,8 @@ int main(int argc, char* argv[])
         for (const vx::ScoredAnswer& entry : scored)
             csv += vx::ScoreReport::csvRow(entry);
         QSaveFile out(parser.value(csvOption));
-        if (!out.open(QIODevice::WriteOnly) ||
-            out.write(vx::encodeText(csv, vx::TextEncoding::Utf8Bom)) < 0 || !out.commit()) {
+        if (!out.open(QIODevice::WriteOnly) || out.write(vx::encodeText(csv, vx::TextEncoding::Utf8Bom)) < 0 ||
+            !out.commit()) {
             fail(QStringLiteral("无法写入 CSV 文件：%1").arg(parser.value(csvOption)));
             status = 1;
         }

@@ -32,6 +32,8 @@ QString percent(const ScoreResult& r, int value)
 
 QStringList figures(const ScoredAnswer& a)
 {
+    if (!a.error.isEmpty())
+        return {a.path, QStringLiteral("失败")};
     const ScoreResult& r = a.result;
     return {a.path,
             percent(r, r.score),
@@ -102,7 +104,8 @@ QList<Field> fields(const ScoredAnswer& a)
             {"fluency", scoreOrNull(r.fluency, QStringLiteral("null")), scoreOrNull(r.fluency, {})},
             {"conformity", scoreOrNull(r.conformity, QStringLiteral("null")), scoreOrNull(r.conformity, {})},
             {"missing", jsonString(r.missingText), csvField(r.missingText)},
-            {"extra", jsonString(r.extraText), csvField(r.extraText)}};
+            {"extra", jsonString(r.extraText), csvField(r.extraText)},
+            {"error", a.error.isEmpty() ? QStringLiteral("null") : jsonString(a.error), csvField(a.error)}};
 }
 
 } // namespace
@@ -119,6 +122,9 @@ QString ScoreReport::table(const QList<ScoredAnswer>& answers)
     for (const QStringList& row : rows)
         for (qsizetype i = 0; i < row.size(); ++i)
             widths[i] = qMax(widths[i], displayWidth(row[i]));
+    for (QStringList& row : rows) // a failed answer's row is as long as the others
+        while (row.size() < widths.size())
+            row.append(QString());
 
     QString out;
     for (const QStringList& row : rows) {
@@ -129,6 +135,10 @@ QString ScoreReport::table(const QList<ScoredAnswer>& answers)
     }
     for (const ScoredAnswer& a : answers) {
         out += QChar('\n') + a.path + QChar('\n');
+        if (!a.error.isEmpty()) {
+            out += QStringLiteral("  失败原因：") + a.error + QChar('\n');
+            continue;
+        }
         out += QStringLiteral("  漏的字词：") + a.result.missingText + QChar('\n');
         out += QStringLiteral("  多的字词：") + a.result.extraText + QChar('\n');
     }

@@ -14,6 +14,7 @@ struct ScoredAnswer
 {
     QString path; // the answer file as named on the command line
     ScoreResult result;
+    QString error; // why the answer could not be scored; empty when it was
 };
 
 class ScoreReport
@@ -23,7 +24,8 @@ public:
     static QString table(const QList<ScoredAnswer>& answers);
 
     // One JSON object with the keys answer, n1, n2, matched, has_score, score,
-    // fluency, conformity (these three null without a score), missing, extra.
+    // fluency, conformity (these three null without a score), missing, extra, error
+    // (null for a scored answer).
     static QString jsonLine(const ScoredAnswer& answer);
 
     // The same fields as CSV (RFC 4180), CR LF after every row.

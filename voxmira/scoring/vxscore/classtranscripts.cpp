@@ -1,0 +1,100 @@
+#include "classtranscripts.h"
+
+#include "textfile.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+namespace vx {
+namespace {
+
+using namespace std::chrono;
+
+ClassTranscript fromRecording(const TranscriptionRequest& request)
+{
+    const TranscriptionResult result = transcribeRecording(request);
+    ClassTranscript transcript{result.lines, result.failure, result.warning};
+    if (result.timedOut)
+        transcript.warning = QStringLiteral("语音核心超时，只用了已识别的部分：") + request.recording;
+    return transcript;
+}
+
+ClassTranscript fromTextFile(const QString& path)
+{
+    if (const std::optional<TextFile> file = readTextFile(path))
+        return {file->lines, {}, {}};
+    return {{}, QStringLiteral("无法读取文件：") + path, {}};
+}
+
+} // namespace
+
+bool isRecordingPath(const QString& path)
+{
+    const QString lower = path.toLower();
+    return lower.endsWith(QLatin1String(".mp3")) || lower.endsWith(QLatin1String(".wav"));
+}
+
+QList<ClassTranscript> loadClassTranscripts(const QStringList& paths, const TranscriptionRequest& request, int jobs,
+                                            const std::function<void(const ClassProgress&)>& progress)
+{
+    QList<ClassTranscript> transcripts(paths.size());
+    QList<qsizetype> recordings;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (isRecordingPath(paths[i]))
+            recordings.append(i);
+        else
+            transcripts[i] = fromTextFile(paths[i]);
+    }
+    if (recordings.isEmpty())
+        return transcripts;
+
+    // Workers take the next recording; the calling thread reports each one done.
+    std::atomic<qsizetype> next = 0;
+    std::mutex mutex;
+    std::condition_variable doneSignal;
+    std::deque<qsizetype> finished;
+    auto work = [&] {
+        for (qsizetype k = next++; k < recordings.size(); k = next++) {
+            TranscriptionRequest one = request;
+            one.recording = paths[recordings[k]];
+            ClassTranscript transcript = fromRecording(one);
+            const std::lock_guard lock(mutex);
+            transcripts[recordings[k]] = std::move(transcript);
+            finished.push_back(recordings[k]);
+            doneSignal.notify_one();
+        }
+    };
+    std::vector<std::unique_ptr<QThread>> workers;
+    for (int j = 0; j < std::min<qsizetype>(std::max(jobs, 1), recordings.size()); ++j) {
+        workers.emplace_back(QThread::create(work)); // a QThread, so sockets have an event dispatcher
+        workers.back()->start();
+    }
+
+    const auto start = steady_clock::now();
+    ClassProgress report;
+    report.total = int(recordings.size());
+    while (report.done < report.total) {
+        std::unique_lock lock(mutex);
+        doneSignal.wait(lock, [&] { return !finished.empty(); });
+        const qsizetype index = finished.front();
+        finished.pop_front();
+        ++report.done;
+        report.path = paths[index];
+        report.error = transcripts[index].error;
+        lock.unlock();
+        const auto elapsed = duration_cast<milliseconds>(steady_clock::now() - start);
+        report.remaining = elapsed * (report.total - report.done) / report.done;
+        if (progress)
+            progress(report);
+    }
+    for (auto& worker : workers)
+        worker->wait();
+    return transcripts;
+}
+
+} // namespace vx

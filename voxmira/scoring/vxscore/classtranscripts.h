@@ -1,0 +1,41 @@
+#pragma once
+// The transcripts of a class's files for vxscore: a text file is read as it is, a
+// recording (".mp3" or ".wav", any case) is transcribed as the scoring run does it,
+// with its cached transcript beside it. Several recordings are transcribed at once,
+// each by a speech core of its own; a file that fails gets its reason and the others
+// go on.
+
+#include "recordingtranscriber.h"
+
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+
+namespace vx {
+
+bool isRecordingPath(const QString& path);
+
+struct ClassTranscript
+{
+    QStringList lines;
+    QString error;   // empty when the lines are the file's transcript
+    QString warning; // a transcript that was made but not cached, or was cut short
+};
+
+// Reported on the calling thread each time a recording is done.
+struct ClassProgress
+{
+    int done = 0;
+    int total = 0;          // recordings among the files
+    QString path;           // the recording just done
+    QString error;          // its failure, if any
+    std::chrono::milliseconds remaining{0}; // estimate for the rest
+};
+
+// Loads the files in order; `request` gives everything but the recording. Blocks
+// until all are done, calling `progress` in between. `jobs` >= 1.
+QList<ClassTranscript> loadClassTranscripts(const QStringList& paths, const TranscriptionRequest& request,
+                                            int jobs, const std::function<void(const ClassProgress&)>& progress);
+
+} // namespace vx
