@@ -120,3 +120,47 @@ TEST_F(VxScore, UsageAndReferenceErrors)
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
     }
 }
+
+TEST_F(VxScore, RecordingsAreTranscribedBesideThemselvesAndABrokenOneGetsItsRow)
+{
+    const QString librivox = "/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-";
+    const QString reference = write("lesson.txt", "he was not an ill disposed young man\n", TextEncoding::Utf8);
+    const QString mp3 = dir.filePath("anna.mp3");
+    ASSERT_EQ(QProcess::execute("lame", {"--quiet", "-b", "64", librivox + "0880.wav", mp3}), 0);
+    const QString wav = dir.filePath("ben.wav");
+    ASSERT_TRUE(QFile::copy(librivox + "0880.wav", wav));
+    const QString broken = dir.filePath("broken.mp3");
+    QFile junk(broken);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(30000, '\x33'));
+    junk.close();
+    const QString csv = dir.filePath("class.csv");
+
+    const ToolRun run = vxscore({"--lang", "en", "--jobs", "2", "--csv", csv, reference, mp3, broken, wav});
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("[3/3]")) << run.err.toStdString();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_TRUE(rows[1].startsWith("\"" + mp3 + "\",8,")) << rows[1].toStdString();
+    EXPECT_TRUE(rows[1].endsWith(",\"\"")) << "no error";
+    EXPECT_TRUE(rows[2].startsWith("\"" + broken + "\",")) << rows[2].toStdString();
+    EXPECT_TRUE(rows[2].contains("mp3towav.exe")) << rows[2].toStdString();
+    EXPECT_TRUE(rows[3].startsWith("\"" + wav + "\",8,")) << rows[3].toStdString();
+    const int score = rows[1].section(',', 5, 5).toInt();
+    EXPECT_GE(score, 50) << rows[1].toStdString();
+
+    // The transcripts are cached beside the recordings; a WAV needs no conversion.
+    EXPECT_TRUE(QFile::exists(dir.filePath("anna.txt")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("ben.txt")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("broken.txt")));
+
+    // A cached transcript is used as it is; --fresh transcribes again.
+    QFile cache(dir.filePath("anna.txt"));
+    ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+    cache.write("he was not\r\n");
+    cache.close();
+    EXPECT_TRUE(vxscore({"--lang", "en", "--json", reference, mp3}).out.contains("\"matched\":3,"));
+    EXPECT_TRUE(vxscore({"--lang", "en", "--json", "--fresh", reference, mp3}).out.contains("\"n2\":8,"));
+}
