@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsdl2-dev libmpg123-dev libsndfile1-dev libsoxr-dev
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
-  libespeak-ng-dev espeak-ng-data libzint-dev
+  libespeak-ng-dev espeak-ng-data libzint-dev libuchardet-dev
   fonts-noto-cjk xdg-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -9,7 +9,7 @@
 
 using namespace vx;
 
-TEST(TextFile, DecodesByMarkThenUtf8ThenGb18030)
+TEST(TextFile, DecodesByMarkThenByContent)
 {
     const QString text = QStringLiteral("你好 world");
     const struct
@@ -30,6 +30,51 @@ TEST(TextFile, DecodesByMarkThenUtf8ThenGb18030)
         EXPECT_TRUE(decoded.lossless);
         EXPECT_EQ(encodeText(decoded.text, decoded.encoding), c.bytes);
     }
+}
+
+TEST(TextFile, GuessesTheEncodingsOfClassroomsWithoutMark)
+{
+    auto in = [](const char* utf8, const char* encoding) {
+        return encodeText(QString::fromUtf8(utf8), *encodingByName(QString::fromLatin1(encoding)));
+    };
+    const struct
+    {
+        QByteArray bytes;
+        const char* text;
+        TextEncoding encoding;
+    } cases[] = {
+        {"plain words", "plain words", TextEncoding::Utf8},
+        {in("Der Zug läuft über die Straße.", "UTF-8"), "Der Zug läuft über die Straße.", TextEncoding::Utf8},
+        {in("Der Zug läuft über die Straße.", "CP1252"), "Der Zug läuft über die Straße.", TextEncoding::Windows1252},
+        {in("Grüße", "CP1252"), "Grüße", TextEncoding::Windows1252},
+        {in("Größe", "CP1252"), "Größe", TextEncoding::Windows1252},
+        {in("我们去学校。我喜欢学习中文。", "GBK"), "我们去学校。我喜欢学习中文。", TextEncoding::Gb18030},
+        // GBK bytes that are also valid UTF-8 (they would read "лл").
+        {in("谢谢", "GBK"), "谢谢", TextEncoding::Gb18030},
+        {in("谢谢\r\n", "GBK"), "谢谢\r\n", TextEncoding::Gb18030},
+        {in("你好，老师！", "UTF-8"), "你好，老师！", TextEncoding::Utf8},
+        {in("„Zitat“ – 5 €", "UTF-8"), "„Zitat“ – 5 €", TextEncoding::Utf8},
+    };
+    for (const auto& c : cases) {
+        const DecodedText decoded = decodeText(c.bytes);
+        EXPECT_EQ(decoded.text, QString::fromUtf8(c.text)) << c.text;
+        EXPECT_EQ(encodingName(decoded.encoding), encodingName(c.encoding)) << c.text;
+        EXPECT_EQ(encodeText(decoded.text, decoded.encoding), c.bytes) << "written back as it was read";
+    }
+}
+
+TEST(TextFile, NamedEncodingOverridesTheGuessAndUnencodableTextIsReported)
+{
+    const QByteArray latin = encodeText(QStringLiteral("Straße"), TextEncoding::Windows1252);
+    EXPECT_EQ(decodeTextAs(latin, *encodingByName("latin1")).text, QStringLiteral("Straße"));
+    EXPECT_EQ(encodingByName("gbk"), TextEncoding::Gb18030);
+    EXPECT_FALSE(encodingByName("EBCDIC"));
+
+    bool lossless = true;
+    EXPECT_EQ(encodeText(QStringLiteral("a中b"), TextEncoding::Windows1252, true, &lossless), "a?b");
+    EXPECT_FALSE(lossless);
+    EXPECT_EQ(encodeText(QStringLiteral("x"), TextEncoding::Utf16LE, false), QByteArray("x\0", 2))
+        << "text to append carries no mark";
 }
 
 TEST(TextFile, SplitsOnEveryLineBreak)

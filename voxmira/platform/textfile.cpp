@@ -23,12 +23,13 @@ QStringList splitLines(const QString& text)
     return lines;
 }
 
-std::optional<TextFile> readTextFile(const QString& path)
+std::optional<TextFile> readTextFile(const QString& path, std::optional<TextEncoding> encoding)
 {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const DecodedText decoded = decodeText(file.readAll());
+    const QByteArray bytes = file.readAll();
+    const DecodedText decoded = encoding ? decodeTextAs(bytes, *encoding) : decodeText(bytes);
     return TextFile{splitLines(decoded.text), decoded.encoding};
 }
 

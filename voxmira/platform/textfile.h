@@ -1,7 +1,7 @@
 #pragma once
 // Text files of lines: transcripts, the score log, reference texts.
 //
-// Reading follows decodeText (byte-order marks, else UTF-8 when valid, else GB18030);
+// Reading follows decodeText (byte-order marks, else the guess of detectEncoding);
 // CR LF, CR and LF all end a line and a break at the very end starts no further line.
 // Writing puts CR LF after every line, in the given encoding with its mark, through a
 // temporary file and a rename so a failed write leaves the old file whole.
@@ -23,8 +23,9 @@ struct TextFile
 // Splits text into lines by the rules above.
 QStringList splitLines(const QString& text);
 
-// nullopt when the file cannot be opened or is not a regular file.
-std::optional<TextFile> readTextFile(const QString& path);
+// nullopt when the file cannot be opened or is not a regular file. `encoding`, when
+// given, is used instead of the guess.
+std::optional<TextFile> readTextFile(const QString& path, std::optional<TextEncoding> encoding = std::nullopt);
 
 // false when the file could not be written; the old file is then unchanged.
 bool writeTextFile(const QString& path, const QStringList& lines, TextEncoding encoding);

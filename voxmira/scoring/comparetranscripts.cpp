@@ -121,6 +121,17 @@ QString buildScoreText(const ScoreResult& r)
     return text;
 }
 
+// Texts that a reader sees as the same (a precomposed "ü" and "u" with a combining
+// diaeresis) compare equal once both are in Unicode's composed form (NFC).
+QStringList canonical(const QStringList& lines)
+{
+    QStringList out;
+    out.reserve(lines.size());
+    for (const QString& line : lines)
+        out.append(line.normalized(QString::NormalizationForm_C));
+    return out;
+}
+
 } // namespace
 
 bool isScoreSeparator(QChar c)
@@ -142,8 +153,8 @@ QStringList segmentUnits(const QStringList& lines, bool wordMode)
 ScoreResult comparetranscripts(const QStringList& txt1, const QStringList& txt2, bool ifeng)
 {
     ScoreResult r;
-    r.referenceUnits = segment(txt1, ifeng);
-    r.answerUnits = segment(txt2, ifeng);
+    r.referenceUnits = segment(canonical(txt1), ifeng);
+    r.answerUnits = segment(canonical(txt2), ifeng);
     r.n1 = r.referenceUnits.size();
     r.n2 = r.answerUnits.size();
     r.matched = matchUnits(r.referenceUnits, r.answerUnits);

@@ -24,9 +24,9 @@ ClassTranscript fromRecording(const TranscriptionRequest& request)
     return transcript;
 }
 
-ClassTranscript fromTextFile(const QString& path)
+ClassTranscript fromTextFile(const QString& path, std::optional<TextEncoding> encoding)
 {
-    if (const std::optional<TextFile> file = readTextFile(path))
+    if (const std::optional<TextFile> file = readTextFile(path, encoding))
         return {file->lines, {}, {}};
     return {{}, QStringLiteral("无法读取文件：") + path, {}};
 }
@@ -39,7 +39,8 @@ bool isRecordingPath(const QString& path)
     return lower.endsWith(QLatin1String(".mp3")) || lower.endsWith(QLatin1String(".wav"));
 }
 
-QList<ClassTranscript> loadClassTranscripts(const QStringList& paths, const TranscriptionRequest& request, int jobs,
+QList<ClassTranscript> loadClassTranscripts(const QStringList& paths, const TranscriptionRequest& request,
+                                            std::optional<TextEncoding> textEncoding, int jobs,
                                             const std::function<void(const ClassProgress&)>& progress)
 {
     QList<ClassTranscript> transcripts(paths.size());
@@ -48,7 +49,7 @@ QList<ClassTranscript> loadClassTranscripts(const QStringList& paths, const Tran
         if (isRecordingPath(paths[i]))
             recordings.append(i);
         else
-            transcripts[i] = fromTextFile(paths[i]);
+            transcripts[i] = fromTextFile(paths[i], textEncoding);
     }
     if (recordings.isEmpty())
         return transcripts;

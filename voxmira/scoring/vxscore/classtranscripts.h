@@ -6,6 +6,7 @@
 // go on.
 
 #include "recordingtranscriber.h"
+#include "textcodec.h"
 
 #include <QStringList>
 
@@ -33,9 +34,11 @@ struct ClassProgress
     std::chrono::milliseconds remaining{0}; // estimate for the rest
 };
 
-// Loads the files in order; `request` gives everything but the recording. Blocks
-// until all are done, calling `progress` in between. `jobs` >= 1.
+// Loads the files in order; `request` gives everything but the recording, and text
+// files are read in `textEncoding` when it is given. Blocks until all are done,
+// calling `progress` in between. `jobs` >= 1.
 QList<ClassTranscript> loadClassTranscripts(const QStringList& paths, const TranscriptionRequest& request,
-                                            int jobs, const std::function<void(const ClassProgress&)>& progress);
+                                            std::optional<TextEncoding> textEncoding, int jobs,
+                                            const std::function<void(const ClassProgress&)>& progress);
 
 } // namespace vx

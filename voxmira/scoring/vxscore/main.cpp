@@ -4,7 +4,8 @@
 // transcript beside the recording, else the converter and the speech core beside
 // this program.
 //
-//   vxscore --lang zh|en|de [--fresh] [--jobs N] [--json | --csv FILE] REFERENCE ANSWER...
+//   vxscore --lang zh|en|de [--fresh] [--jobs N] [--encoding NAME] [--json | --csv FILE]
+//           REFERENCE ANSWER...
 //
 // Exit status: 0 when every answer was scored, 1 when one could not be read or
 // transcribed (the others are still scored) or an output could not be written, 2 on a
@@ -81,7 +82,10 @@ int main(int argc, char* argv[])
                                          QStringLiteral("忽略录音旁已保存的识别结果，重新识别。"));
     const QCommandLineOption jobsOption(QStringLiteral("jobs"),
                                         QStringLiteral("同时识别的录音数，默认为处理器核数。"), QStringLiteral("N"));
-    parser.addOptions({langOption, jsonOption, csvOption, freshOption, jobsOption});
+    const QCommandLineOption encodingOption(
+        QStringLiteral("encoding"),
+        QStringLiteral("文本文件的编码（UTF-8、GB18030、WINDOWS-1252 等），不设则自动识别。"), QStringLiteral("NAME"));
+    parser.addOptions({langOption, jsonOption, csvOption, freshOption, jobsOption, encodingOption});
     parser.addPositionalArgument(QStringLiteral("REFERENCE"), QStringLiteral("原卷：文本文件或录音。"));
     parser.addPositionalArgument(QStringLiteral("ANSWER"), QStringLiteral("答卷：文本文件或录音。"),
                                  QStringLiteral("ANSWER..."));
@@ -105,6 +109,12 @@ int main(int argc, char* argv[])
         if (!number || jobs < 1)
             return usageError(parser, QStringLiteral("--jobs 须为正整数。"));
     }
+    std::optional<vx::TextEncoding> textEncoding;
+    if (parser.isSet(encodingOption)) {
+        textEncoding = vx::encodingByName(parser.value(encodingOption));
+        if (!textEncoding)
+            return usageError(parser, QStringLiteral("不认识的编码：") + parser.value(encodingOption));
+    }
     const QStringList files = parser.positionalArguments();
     if (files.size() < 2)
         return usageError(parser, QStringLiteral("需要一个原卷文件和至少一个答卷文件。"));
@@ -115,7 +125,7 @@ int main(int argc, char* argv[])
     request.programFolder = QCoreApplication::applicationDirPath() + QChar('/');
     request.access = vx::SpeechServiceAccess::load(request.programFolder);
 
-    const vx::ClassTranscript reference = vx::loadClassTranscripts({files.first()}, request, 1, {}).front();
+    const vx::ClassTranscript reference = vx::loadClassTranscripts({files.first()}, request, textEncoding, 1, {}).front();
     if (!reference.error.isEmpty()) {
         fail(QStringLiteral("原卷：") + reference.error);
         return 1;
@@ -125,7 +135,7 @@ int main(int argc, char* argv[])
 
     const QStringList answerFiles = files.mid(1);
     const QList<vx::ClassTranscript> answers =
-        vx::loadClassTranscripts(answerFiles, request, jobs, reportProgress);
+        vx::loadClassTranscripts(answerFiles, request, textEncoding, jobs, reportProgress);
 
     int status = 0;
     QList<vx::ScoredAnswer> scored;
