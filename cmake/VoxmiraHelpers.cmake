@@ -1,11 +1,13 @@
-# vx_add_test(NAME SOURCES files... LIBS targets... [GUI] [LABELS ...] [RESOURCE_LOCK ...])
+# vx_add_test(NAME SOURCES files... LIBS targets... [GUI] [ISOLATED] [LABELS ...] [RESOURCE_LOCK ...])
 #
 # One test program per core or window. Plain tests link GoogleTest; GUI tests use
-# Qt Test and run headless (offscreen platform, SDL's dummy audio driver).
+# Qt Test and run headless (offscreen platform, SDL's dummy audio driver). ISOLATED
+# tests run in network and process namespaces of their own (tests/common/isolated.sh):
+# for tests that bind fixed UDP ports or end programs by name.
 find_package(GTest REQUIRED)
 
 function(vx_add_test name)
-    cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
+    cmake_parse_arguments(T "GUI;ISOLATED" "" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
@@ -15,9 +17,12 @@ function(vx_add_test name)
         VX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     if(T_GUI)
         target_link_libraries(${name} PRIVATE Qt6::Test)
-        add_test(NAME ${name} COMMAND ${name})
     else()
         target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
+    endif()
+    if(T_ISOLATED)
+        add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tests/common/isolated.sh $<TARGET_FILE:${name}>)
+    else()
         add_test(NAME ${name} COMMAND ${name})
     endif()
     set_tests_properties(${name} PROPERTIES

@@ -17,6 +17,7 @@ packages=(
   libzbar-dev zbar-tools pocketsphinx-testdata pocketsphinx
   sox lame mpg123 ffmpeg espeak-ng
   xvfb xauth imagemagick
+  iproute2 util-linux
 )
 
 missing=()
