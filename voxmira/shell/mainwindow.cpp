@@ -2,6 +2,7 @@
 
 #include "mainwindow.h"
 
+#include "applicationactivation.h"
 #include "captionpanel.h"
 #include "clickablelabel.h"
 #include "logwindow.h"
@@ -46,6 +47,7 @@ Tfrmmainai::Tfrmmainai(vx::AppContext& context) : context_(context)
     setupMenu();
     setupComponents();
     setupScoring();
+    activation_ = new vx::ApplicationActivation(*this);
     FormCreate();
 }
 
@@ -261,12 +263,14 @@ bool Tfrmmainai::event(QEvent* event)
         if (inActivationMessage_)
             skipNextActivation_ = true;
         break;
-    case QEvent::WindowActivate:
+    case QEvent::WindowActivate: {
+        const bool ofTheApplication = activation_->activated();
         if (skipNextActivation_ || inActivationMessage_)
             skipNextActivation_ = false;
-        else if (!closing_ && context_.frmcutplayer)
+        else if (ofTheApplication && !closing_ && context_.frmcutplayer)
             FormActivate();
         break;
+    }
     default:
         break;
     }

@@ -25,6 +25,7 @@ class QUdpSocket;
 class QVBoxLayout;
 
 namespace vx {
+class ApplicationActivation;
 class CaptionPanel;
 class ClickableLabel;
 class RecordUploader;
@@ -148,4 +149,6 @@ private:
 
     vx::ScorePresenter* scoring_ = nullptr;
     vx::RecordUploader* recordUploader_ = nullptr;
+
+    vx::ApplicationActivation* activation_ = nullptr;
 };
