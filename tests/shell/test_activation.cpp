@@ -45,12 +45,13 @@ struct Installation
     vx::AppContext context;
     std::unique_ptr<Tfrmmainai> main;
 
-    Installation()
+    explicit Installation(QStringList arguments = {})
     {
         QDir::setCurrent(dir.path());
         QDir(dir.path()).mkdir(QStringLiteral("mp3files"));
         context.programFolder = dir.path() + '/';
         context.programPath = context.programFolder + QStringLiteral("voxmira");
+        context.arguments = arguments;
         context.messages = &messages;
         context.udpPort = 0;
     }
@@ -156,6 +157,26 @@ private slots:
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
         QVERIFY(app.main->isActiveWindow());
         QCOMPARE(app.runs(), 1);
+    }
+
+    void theAssistantIsNotRestartedByComingBackFromAnotherProgram()
+    {
+        Installation app({QStringLiteral("/xiaolan")});
+        app.addCore(); // not a program: the assistant says it cannot start the core
+        app.showMain();
+        QCOMPARE(app.main->lastBalloon.shown, 1);
+        QVERIFY(app.main->cmdxiaolan->isChecked());
+        QCOMPARE(app.main->width(), 500);
+
+        QWindow otherProgram;
+        switchToAnotherProgram(otherProgram);
+        Installation::activate(app.main.get());
+        QCOMPARE(app.main->lastBalloon.shown, 1);
+
+        Installation::activate(app.context.frmlog);
+        Installation::activate(app.main.get());
+        QCOMPARE(app.main->lastBalloon.shown, 2);
+        QCOMPARE(app.runs(), 0);
     }
 };
 

@@ -47,6 +47,7 @@ Tfrmmainai::Tfrmmainai(vx::AppContext& context) : context_(context)
     setupMenu();
     setupComponents();
     setupScoring();
+    setupAssistant();
     activation_ = new vx::ApplicationActivation(*this);
     FormCreate();
 }
@@ -146,26 +147,17 @@ void Tfrmmainai::showAssistantLayout()
     Panelexam->hide();
     Panelbottom->hide();
     Splitter1->hide();
-    windowLayout_->addWidget(lblinfo);
+    if (lblinfo->parentWidget() != centralWidget())
+        windowLayout_->addWidget(lblinfo);
     lblinfo->show();
     resize(500, menuBar()->sizeHint().height() + Paneltop->height() + lblinfo->height());
     cmdxiaolan->setChecked(true);
     cmdxiaolanClick();
 }
 
-void Tfrmmainai::cmdxiaolanClick()
-{
-    // The voice assistant starts here; it comes with the assistant subsystem.
-}
-
 void Tfrmmainai::IdUDPServer1UDPRead(const QByteArray& data, const QHostAddress& peer)
 {
     vx::handleRecognitionDatagram(context_, data, peer);
-}
-
-void Tfrmmainai::processstring(const QString&)
-{
-    // The voice assistant's command matching comes with the assistant subsystem.
 }
 
 void Tfrmmainai::mnulangcnClick(QAction* item)

@@ -7,6 +7,7 @@
 
 #include "appcontext.h"
 #include "appversion.h"
+#include "assistant/balloonhint.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -28,9 +29,12 @@ namespace vx {
 class ApplicationActivation;
 class CaptionPanel;
 class ClickableLabel;
+class LiveCoreWatch;
 class RecordUploader;
 class ScorePresenter;
+class TeacherConsoleClient;
 class ToggleButtonGroup;
+class VoiceSlot;
 } // namespace vx
 
 class Tfrmmainai : public QMainWindow
@@ -57,8 +61,12 @@ public:
 
     // One datagram of the recognition result channel, on the user-interface thread.
     void IdUDPServer1UDPRead(const QByteArray& data, const QHostAddress& peer);
-    // The voice assistant's command matcher, handed every recognised text.
+    // Voice assistant (voxmira/assistant/mainwindow_assistant.cpp): the command
+    // matcher, handed every recognised text; speaking a text until it has ended; the
+    // tray icon's balloon.
     void processstring(const QString& cmdstr);
+    void funspeek(const QString& text);
+    void ShowBalloonHint(const QString& b);
     // Scoring (voxmira/scoring/mainwindow_scoring.cpp): the comparison and its
     // presentation, the unit lists, the record upload.
     void processword(const QStringList& txt1, const QStringList& txt2, bool ifeng);
@@ -81,6 +89,9 @@ public:
     QString tranfilename;
     QString modestr;
     int Timer1Tag = 0;
+    vx::VoiceSlot* objSAPI = nullptr;
+    vx::TeacherConsoleClient* IdUDPClient1 = nullptr;
+    vx::BalloonHint lastBalloon;
 
     // Controls (each also carries its name as objectName).
     vx::CaptionPanel* Paneltop = nullptr;
@@ -137,6 +148,8 @@ private:
     void fitEmbeddedPlayer();
     void showStartMessage(const QString& text);
     void setupScoring();
+    void setupAssistant();
+    void sayListeningProblem(const QString& problem);
 
     vx::AppContext& context_;
     vx::ToggleButtonGroup* modeButtons_ = nullptr;
@@ -151,4 +164,5 @@ private:
     vx::RecordUploader* recordUploader_ = nullptr;
 
     vx::ApplicationActivation* activation_ = nullptr;
+    vx::LiveCoreWatch* liveCore_ = nullptr;
 };
