@@ -310,8 +310,8 @@ private slots:
         QCOMPARE(cores.size(), size_t(1));
         const QString status = main().lblinfo->text();
 
-        ::kill(cores.front(), SIGSEGV);
-        QTRY_VERIFY_WITH_TIMEOUT(main().lblinfo->text().contains(QStringLiteral("139")), 5000);
+        ::kill(cores.front(), SIGUSR1); // ends it as a crash would, without a core dump
+        QTRY_VERIFY_WITH_TIMEOUT(main().lblinfo->text().contains(QString::number(128 + SIGUSR1)), 5000);
         QCOMPARE(main().lastBalloon.text, main().lblinfo->text());
         QVERIFY(main().lblinfo->text() != status);
     }
