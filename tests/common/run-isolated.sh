@@ -7,7 +7,7 @@ for how in "" "--user --map-root-user"; do
     # shellcheck disable=SC2086
     if unshare $how --pid --fork --mount-proc --net true 2>/dev/null; then
         # shellcheck disable=SC2086
-        exec unshare $how --pid --fork --mount-proc --net sh -c "$inner" sh "$@"
+        exec unshare $how --pid --fork --mount-proc --net --kill-child sh -c "$inner" sh "$@"
     fi
 done
 echo "skipped: this machine cannot give the test PID and network namespaces of its own" >&2

@@ -2,6 +2,7 @@
 
 #include "mainwindow.h"
 
+#include "applicationactivation.h"
 #include "captionpanel.h"
 #include "clickablelabel.h"
 #include "logwindow.h"
@@ -48,6 +49,8 @@ Tfrmmainai::Tfrmmainai(vx::AppContext& context) : context_(context)
     setupMenu();
     setupComponents();
     setupScoring();
+    setupAssistant();
+    activation_ = new vx::ApplicationActivation(*this);
     FormCreate();
 }
 
@@ -146,16 +149,12 @@ void Tfrmmainai::showAssistantLayout()
     Panelexam->hide();
     Panelbottom->hide();
     Splitter1->hide();
-    windowLayout_->addWidget(lblinfo);
+    if (lblinfo->parentWidget() != centralWidget())
+        windowLayout_->addWidget(lblinfo);
     lblinfo->show();
     resize(500, menuBar()->sizeHint().height() + Paneltop->height() + lblinfo->height());
     cmdxiaolan->setChecked(true);
     cmdxiaolanClick();
-}
-
-void Tfrmmainai::cmdxiaolanClick()
-{
-    // The voice assistant starts here; it comes with the assistant subsystem.
 }
 
 void Tfrmmainai::cmdselect_cnClick(QPushButton* sender)
@@ -178,11 +177,6 @@ void Tfrmmainai::setPanelbottomHeight(int height)
 void Tfrmmainai::IdUDPServer1UDPRead(const QByteArray& data, const QHostAddress& peer)
 {
     vx::handleRecognitionDatagram(context_, data, peer);
-}
-
-void Tfrmmainai::processstring(const QString&)
-{
-    // The voice assistant's command matching comes with the assistant subsystem.
 }
 
 void Tfrmmainai::mnulangcnClick(QAction* item)
@@ -280,12 +274,14 @@ bool Tfrmmainai::event(QEvent* event)
         if (inActivationMessage_)
             skipNextActivation_ = true;
         break;
-    case QEvent::WindowActivate:
+    case QEvent::WindowActivate: {
+        const bool ofTheApplication = activation_->activated();
         if (skipNextActivation_ || inActivationMessage_)
             skipNextActivation_ = false;
-        else if (!closing_ && context_.frmcutplayer)
+        else if (ofTheApplication && !closing_ && context_.frmcutplayer)
             FormActivate();
         break;
+    }
     default:
         break;
     }

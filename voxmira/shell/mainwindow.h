@@ -8,6 +8,7 @@
 #include "appcontext.h"
 #include "appversion.h"
 #include "transcriptfile.h"
+#include "assistant/balloonhint.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -26,14 +27,18 @@ class QUdpSocket;
 class QVBoxLayout;
 
 namespace vx {
+class ApplicationActivation;
 class CaptionPanel;
 class ClickableLabel;
 class DatagramReceiver;
+class LiveCoreWatch;
 class RecordUploader;
 class RunProgress;
 class ScorePresenter;
 class ScoringRun;
+class TeacherConsoleClient;
 class ToggleButtonGroup;
+class VoiceSlot;
 } // namespace vx
 
 class Tfrmmainai : public QMainWindow
@@ -62,8 +67,12 @@ public:
 
     // One datagram of the recognition result channel, on the user-interface thread.
     void IdUDPServer1UDPRead(const QByteArray& data, const QHostAddress& peer);
-    // The voice assistant's command matcher, handed every recognised text.
+    // Voice assistant (voxmira/assistant/mainwindow_assistant.cpp): the command
+    // matcher, handed every recognised text; speaking a text until it has ended; the
+    // tray icon's balloon.
     void processstring(const QString& cmdstr);
+    void funspeek(const QString& text);
+    void ShowBalloonHint(const QString& b);
     // Scoring (voxmira/scoring/mainwindow_scoring.cpp): the comparison and its
     // presentation, the unit lists, the record upload.
     void processword(const QStringList& txt1, const QStringList& txt2, bool ifeng);
@@ -98,6 +107,9 @@ public:
     // The file side of Memo1: a saved answer transcript keeps the encoding of the
     // transcript file Memo1 last read.
     vx::TranscriptFile answerFile;
+    vx::VoiceSlot* objSAPI = nullptr;
+    vx::TeacherConsoleClient* IdUDPClient1 = nullptr;
+    vx::BalloonHint lastBalloon;
 
     // Controls (each also carries its name as objectName).
     vx::CaptionPanel* Paneltop = nullptr;
@@ -155,6 +167,8 @@ private:
     void fitEmbeddedPlayer();
     void showStartMessage(const QString& text);
     void setupScoring();
+    void setupAssistant();
+    void sayListeningProblem(const QString& problem);
 
     vx::AppContext& context_;
     vx::ToggleButtonGroup* modeButtons_ = nullptr;
@@ -169,4 +183,7 @@ private:
     vx::ScoringRun* scoringRun_ = nullptr;
     vx::ScorePresenter* scoring_ = nullptr;
     vx::RecordUploader* recordUploader_ = nullptr;
+
+    vx::ApplicationActivation* activation_ = nullptr;
+    vx::LiveCoreWatch* liveCore_ = nullptr;
 };

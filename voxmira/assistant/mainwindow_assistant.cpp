@@ -1,0 +1,123 @@
+// The voice assistant in the main window: starting live listening, matching recognised
+// texts against the command table, the commands to the teacher console, spoken replies
+// and balloons.
+
+#include "commandtable.h"
+#include "livecorewatch.h"
+#include "processcontrol.h"
+#include "run/speechcorecommand.h"
+#include "run/speechcorelaunch.h"
+#include "shell/clickablelabel.h"
+#include "shell/mainwindow.h"
+#include "teacherconsoleclient.h"
+#include "voiceslot.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// A core without a model or sound input ends within milliseconds; this is how long it
+// is given to do so before the assistant says it is listening.
+constexpr int kEarlyEndMs = 500;
+
+void minimizeApplication()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible()) window->setWindowState(window->windowState() | Qt::WindowMinimized);
+}
+
+} // namespace
+
+void Tfrmmainai::setupAssistant()
+{
+    objSAPI = new vx::VoiceSlot(this);
+    IdUDPClient1 = new vx::TeacherConsoleClient(this);
+    liveCore_ = new vx::LiveCoreWatch(this);
+    connect(liveCore_, &vx::LiveCoreWatch::stoppedListening, this, &Tfrmmainai::sayListeningProblem);
+}
+
+void Tfrmmainai::cmdxiaolanClick()
+{
+    const QString commandLine = vx::liveListeningCommandLine(
+        context_.programFolder + corefilename, {SubscriptionKey, SubscriptionArea}, QStringLiteral("zh-CN"));
+    lblscore->setText(vx::assistant::standbyText());
+    minimizeApplication();
+    vx::killexe(corefilename);
+    liveCore_->watch(vx::startLiveListening(commandLine, context_.programFolder));
+    // Greeting only a core that listens: one that ended at once says what it misses.
+    if (const QString problem = liveCore_->problemWithin(kEarlyEndMs); !problem.isEmpty()) {
+        sayListeningProblem(problem);
+        return;
+    }
+    ShowBalloonHint(vx::assistant::greeting());
+    funspeek(vx::assistant::greeting());
+}
+
+void Tfrmmainai::sayListeningProblem(const QString& problem)
+{
+    lblinfo->setText(problem);
+    ShowBalloonHint(problem);
+    funspeek(problem);
+}
+
+void Tfrmmainai::processstring(const QString& cmdstr)
+{
+    if (!Timer1->isActive() && cmdxiaolan->isChecked() && vx::assistant::containsWakeWord(cmdstr)) {
+        const QString reply = vx::assistant::wakeReply();
+        ShowBalloonHint(reply);
+        Timer1->stop();
+        Timer1->start();
+        const vx::VoiceSlot::Voice voice = objSAPI->speak(reply);
+        do {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            QCoreApplication::processEvents();
+        } while (!voice->WaitUntilDone(10));
+        objSAPI->empty(voice);
+        return;
+    }
+    if (!Timer1->isActive() || Timer1Tag != 0) return;
+    Timer1Tag = 1;
+
+    const vx::assistant::Command command = vx::assistant::matchCommand(cmdstr);
+    needspk = false;
+    if (command.reply != speakstr) {
+        needspk = true;
+        speakstr = command.reply;
+        ShowBalloonHint(speakstr);
+    }
+    // A host that cannot be resolved ends the handling here; the busy mark stays set
+    // until the awake window ends.
+    IdUDPClient1->forgetAddresses();
+    for (int i = 0; i < 4; ++i) {
+        if (!IdUDPClient1->send(QStringLiteral("localhost"), command.identifier)) return;
+        if (!teacherip.isEmpty() && !IdUDPClient1->send(teacherip, command.identifier)) return;
+        vx::PDelay(10);
+    }
+    if (needspk) funspeek(speakstr);
+    Timer1Tag = 0;
+}
+
+void Tfrmmainai::funspeek(const QString& text)
+{
+    const vx::VoiceSlot::Voice voice = objSAPI->speak(text);
+    do {
+        QCoreApplication::processEvents();
+    } while (!voice->WaitUntilDone(10));
+    objSAPI->empty(voice);
+}
+
+void Tfrmmainai::ShowBalloonHint(const QString& b)
+{
+    lastBalloon.title = vx::assistant::balloonTitle();
+    lastBalloon.text = b;
+    lastBalloon.timeoutMs = 20000;
+    lastBalloon.icon = QSystemTrayIcon::Information;
+    ++lastBalloon.shown;
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        TrayIcon1->showMessage(lastBalloon.title, b, lastBalloon.icon, lastBalloon.timeoutMs);
+}
