@@ -15,7 +15,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   libzbar-dev zbar-tools pocketsphinx-testdata pocketsphinx
-  sox lame mpg123 ffmpeg espeak-ng
+  sox lame mpg123 ffmpeg espeak-ng mp3splt
   xvfb xauth imagemagick iproute2 util-linux
 )
 

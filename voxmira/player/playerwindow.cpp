@@ -6,6 +6,7 @@
 #include "filelistbox.h"
 #include "stackcolumn.h"
 #include "shell/captionpanel.h"
+#include "trimmedexport.h"
 #include "wavestrip.h"
 
 #include "bass.h"
@@ -34,6 +35,10 @@ Tfrmcutplayer::Tfrmcutplayer(vx::AppContext& context, QWidget* owner)
     Timer1->start();
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    FileOpenDialog2 = new QFileDialog(this);
+    FileOpenDialog2->setObjectName(QStringLiteral("FileOpenDialog2"));
+    FileOpenDialog2->setFileMode(QFileDialog::Directory);
+    FileOpenDialog2->setOption(QFileDialog::ShowDirsOnly);
     Paneltools->hide();
     Splitter3->hide();
     FormCreate();
@@ -53,6 +58,11 @@ void Tfrmcutplayer::connectHandlers()
     connect(cmdpause, &QPushButton::clicked, this, &Tfrmcutplayer::cmdpauseClick);
     connect(cmdopen, &QPushButton::clicked, this, [this] { cmdopenClick(Sender::User); });
     connect(FileListBox1, &QListWidget::itemClicked, this, [this] { FileListBox1Click(true); });
+    connect(cmdexport, &QPushButton::clicked, this, &Tfrmcutplayer::cmdexportClick);
+    connect(cmdexportall, &QPushButton::clicked, this, &Tfrmcutplayer::cmdexportallClick);
+    connect(cmdopenfolder, &QPushButton::clicked, this, &Tfrmcutplayer::cmdopenfolderClick);
+    connect(cmdopenexportfolder, &QPushButton::clicked, this, &Tfrmcutplayer::cmdopenexportfolderClick);
+    connect(cmdselectfolder, &QPushButton::clicked, this, &Tfrmcutplayer::cmdselectfolderClick);
     connect(Timer1, &QTimer::timeout, this, &Tfrmcutplayer::Timer1Timer);
     connect(TBvolume, &QSlider::valueChanged, this, &Tfrmcutplayer::TBvolumeChange);
     connect(TrackBar1, &QSlider::valueChanged, this, [this] { ComboBox1Change(true); });
@@ -137,10 +147,16 @@ void Tfrmcutplayer::prepareRecordingsFolder()
 
 void Tfrmcutplayer::FormActivate()
 {
-    cmdopenClick(Sender::None);
+    exported_ = false;
+    const bool loaded = cmdopenClick(Sender::None);
     cb_lrChange();
-    if (exportSwitch)
-        QCoreApplication::exit(0);
+    if (!exportSwitch)
+        return;
+    // A successful load ran the export; a failed one leaves nothing exported.
+    if (!loaded)
+        context_.showMessage(this, vx::cannotLoadForExportMessage(recording.currentFile), vx::applicationTitle(),
+                             vx::MessageIcon::Error);
+    QCoreApplication::exit(exported_ ? 0 : 1);
 }
 
 bool Tfrmcutplayer::event(QEvent* event)

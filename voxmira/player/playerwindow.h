@@ -55,10 +55,11 @@ public:
     // Loading. The sender decides the file: none (activation, scoring run) loads the
     // requested file or "demo.Mp3" beside the program; FileListBox1 its selected entry;
     // anything else asks with the open dialog.
+    // Each returns true when a recording was loaded and measured.
     enum class Sender { None, FileList, User };
-    void cmdopenClick(Sender sender);
+    bool cmdopenClick(Sender sender);
     // A click on the file list (fromUser) or the batch's step: loads the selected entry.
-    void FileListBox1Click(bool fromUser);
+    bool FileListBox1Click(bool fromUser);
 
     // Waveforms (drawing, painting, threshold, colours, channel choice).
     void DrawWave();
@@ -79,6 +80,17 @@ public:
     // The reference strip; without a sender the path comes from `cmdteacherHelpKeyword`.
     void cmdteacherClick(bool fromUser);
 
+    // Trimmed export of the loaded recording (the work is vx::exportTrimmedCopy's):
+    // lines in Memo2 and Memotmp, the output, "log.txt". The playback stream is released.
+    // A failure is shown through the message seam; returns true when all was written.
+    bool cmdexportClick();
+    // Loads and exports every file of the list without playback; a file that does not
+    // load is noted in Memo2 and skipped, a failed export ends the batch.
+    void cmdexportallClick();
+    void cmdopenfolderClick();
+    void cmdopenexportfolderClick();
+    void cmdselectfolderClick();
+
     // The batch flag, kept in the tag of `cmdexportall`: 1 while a batch export runs.
     int batchFlag() const;
     void setBatchFlag(int flag);
@@ -88,6 +100,7 @@ public:
     vx::AnswerRecording recording; // playback stream, envelope, duration, byte length, file
     QString requestedFile;         // loaded at activation or by the scoring run
     bool exportSwitch = false;     // "/export": export the requested file and end
+    QString lastExportPath;        // the output of the last export
     std::vector<vx::LevelWord> teacherEnvelope;
     QString cmdteacherHelpKeyword; // the reference path handed over by the scoring run
     bool audioReady = false;       // the audio library opened its output device
@@ -135,6 +148,7 @@ public:
     QPlainTextEdit* Memotmp = nullptr;
     QTimer* Timer1 = nullptr;
     QFileDialog* OpenDialog1 = nullptr;
+    QFileDialog* FileOpenDialog2 = nullptr; // picks the list's folder
     TApplicationVer ApplicationVer1;
 
     // The column of answer strip, Splitter2, reference strip, Splitter3, tools panel.
@@ -149,11 +163,12 @@ protected:
 private:
     void FormCreate();
     void setupLayout();
+    void layOutWhileHidden();
     void setupToolsPanel();
     void connectHandlers();
     void prepareRecordingsFolder();
     void initAudio();
-    void loadFile(const QString& path);
+    bool loadFile(const QString& path);
     int threshold() const;
     vx::WaveColours colours() const;
     void placeMarker(double fraction);
@@ -164,4 +179,5 @@ private:
     QImage answerPicture_;
     QImage teacherPicture_;
     int teacherLoads_ = 0; // counts reference clicks; a newer one abandons a running analysis
+    bool exported_ = false; // the last export wrote everything; the exit status with "/export"
 };

@@ -12,11 +12,13 @@
 #include "fonts.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSlider>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -131,6 +133,24 @@ void Tfrmcutplayer::setupLayout()
     Memo2->hide();
     Memotmp->hide();
     resize(1031, 648);
+    layOutWhileHidden();
+}
+
+void Tfrmcutplayer::layOutWhileHidden()
+{
+    // A hidden window keeps the resize events of its widgets until it is first shown, so
+    // the strips would keep their default sizes; the command-line export draws the answer
+    // picture without ever showing the window, and would draw it several times too tall.
+    // Delivered now, parents before children, every layout takes the design sizes.
+    QList<QWidget*> widgets{this};
+    widgets += findChildren<QWidget*>();
+    for (QWidget* widget : widgets) {
+        if (!widget->testAttribute(Qt::WA_PendingResizeEvent))
+            continue;
+        widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent resized(widget->size(), QSize());
+        QCoreApplication::sendEvent(widget, &resized);
+    }
 }
 
 void Tfrmcutplayer::setupToolsPanel()

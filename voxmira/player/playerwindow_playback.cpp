@@ -37,7 +37,7 @@ QString Tfrmcutplayer::askForRecording()
     return OpenDialog1->selectedFiles().front();
 }
 
-void Tfrmcutplayer::cmdopenClick(Sender sender)
+bool Tfrmcutplayer::cmdopenClick(Sender sender)
 {
     QString path;
     switch (sender) {
@@ -51,14 +51,14 @@ void Tfrmcutplayer::cmdopenClick(Sender sender)
         setBatchFlag(0);
         path = askForRecording();
         if (path.isEmpty())
-            return; // cancelled: the current recording plays on
+            return false; // cancelled: the current recording plays on
         FileListBox1->setDirectory(vx::extractFilePath(path));
         break;
     }
-    loadFile(path);
+    return loadFile(path);
 }
 
-void Tfrmcutplayer::loadFile(const QString& path)
+bool Tfrmcutplayer::loadFile(const QString& path)
 {
     const QImage previousPicture = answerPicture_;
     vx::RecordingLoader::Hooks hooks;
@@ -72,7 +72,7 @@ void Tfrmcutplayer::loadFile(const QString& path)
 
     switch (loader_.load(path, hooks)) {
     case vx::RecordingLoader::Outcome::Overtaken:
-        return; // a newer load has taken over
+        return false; // a newer load has taken over
     case vx::RecordingLoader::Outcome::Failed:
         // Nothing but the stream changes: the previous picture stays on screen. When this
         // load cut into another one, that one had already emptied the picture for its
@@ -84,7 +84,7 @@ void Tfrmcutplayer::loadFile(const QString& path)
             PaintBox1->setPicture(answerPicture_);
             PaintBox1->update();
         }
-        return;
+        return false;
     case vx::RecordingLoader::Outcome::Loaded:
         break;
     }
@@ -95,17 +95,21 @@ void Tfrmcutplayer::loadFile(const QString& path)
         TBvolumeChange();
         cmdplayClick();
     }
+    if (exportSwitch)
+        cmdexportClick();
+    return true;
 }
 
-void Tfrmcutplayer::FileListBox1Click(bool fromUser)
+bool Tfrmcutplayer::FileListBox1Click(bool fromUser)
 {
     if (fromUser)
         setBatchFlag(0);
     if (FileListBox1->selectedFilePath().isEmpty())
-        return;
+        return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    cmdopenClick(Sender::FileList);
+    const bool loaded = cmdopenClick(Sender::FileList);
     QApplication::restoreOverrideCursor();
+    return loaded;
 }
 
 void Tfrmcutplayer::cmdplayClick()

@@ -52,6 +52,7 @@ RecordingLoader::Outcome RecordingLoader::load(const QString& path, const Hooks&
     }
 
     recording_.envelope = std::move(measured->levels);
+    recording_.measuredFile = recording_.currentFile;
     recording_.seconds = measured->seconds;
     recording_.playbackBytes = static_cast<std::uint32_t>(BASS_ChannelGetLength(playback, BASS_POS_BYTE));
     return Outcome::Loaded;

@@ -32,6 +32,7 @@ struct AnswerRecording
     std::int32_t seconds = 0;        // whole-second duration
     std::uint32_t playbackBytes = 0; // low 32 bits of the playback stream's length
     QString currentFile;             // full path, as it came back from the 8-bit form
+    QString measuredFile;            // the file the envelope and its figures belong to
 };
 
 // What the window does while a load runs.

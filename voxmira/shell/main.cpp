@@ -14,10 +14,12 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("voxmira"));
     vx::tryApplyVisualStyle(app, QStringLiteral("Ruby Graphite"));
 
-    // Without anyone to press OK (scripts, CI), messages go to standard error.
+    // Without anyone to press OK (scripts, CI, a screen nobody sees), messages go to
+    // standard error.
     vx::DialogMessageSink dialogs;
     vx::StderrMessageSink printed;
-    const bool toStderr = qEnvironmentVariable("VOXMIRA_MESSAGES") == QLatin1String("stderr");
+    const bool toStderr = qEnvironmentVariable("VOXMIRA_MESSAGES") == QLatin1String("stderr") ||
+                          QGuiApplication::platformName() == QLatin1String("offscreen");
 
     vx::AppContext context;
     context.programPath = vx::programPath();

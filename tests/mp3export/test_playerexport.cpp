@@ -1,0 +1,346 @@
+// The player window's export, batch export and folder buttons on the null audio
+// output, and "voxmira /file:X /export" as a whole program. Recordings are made with
+// sox and lame at test time.
+
+#include "audiofixtures.h"
+#include "audiooutput.h"
+#include "bass.h"
+#include "nulloutput.h"
+#include "player/filelistbox.h"
+#include "player/playerwindow.h"
+#include "shell/mainwindow.h"
+#include "shell/startup.h"
+#include "testfiles.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <unistd.h>
+
+using vx::test::readBytes;
+using vx::test::writeBytes;
+
+namespace {
+
+vx::test::AudioFixtures& fixtures()
+{
+    static vx::test::AudioFixtures instance;
+    return instance;
+}
+
+// An MP3 of pink-noise bursts and pauses: `pieces` alternate sound and pause, in seconds.
+void makeRecording(const QString& path, const std::vector<double>& pieces)
+{
+    static int made = 0;
+    std::string parts;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const std::string name = "r" + std::to_string(made) + "_" + std::to_string(i) + ".wav";
+        parts += " '" +
+                 (i % 2 == 0 ? fixtures().wav(name, pieces[i], 44100, 2, "pinknoise", "-b 16", "gain -6")
+                             : fixtures().silence(name, pieces[i], 44100, 2)) +
+                 "'";
+    }
+    const std::string wav = fixtures().path("all" + std::to_string(made++) + ".wav");
+    fixtures().run("sox" + parts + " '" + wav + "'");
+    fixtures().run("lame --quiet -b 128 '" + wav + "' '" + path.toStdString() + "'");
+}
+
+// 9 s: sound, a 4.5 s pause, sound.
+const std::vector<double> withPause{2.0, 4.5, 2.5};
+
+struct Player
+{
+    QTemporaryDir dir;
+    vx::RecordingMessageSink messages;
+    vx::AppContext context;
+    std::unique_ptr<Tfrmmainai> main;
+    Tfrmcutplayer* player = nullptr;
+
+    Player()
+    {
+        QDir::setCurrent(dir.path());
+        context.programFolder = dir.path() + '/';
+        context.programPath = context.programFolder + "voxmira";
+        context.messages = &messages;
+        context.udpPort = 0;
+        QDir(dir.path()).mkdir("mp3files");
+        vx::audio::installOutput(std::make_unique<vx::audio::NullOutput>());
+        main = vx::createWindows(context);
+        player = context.frmcutplayer;
+        player->resize(1031, 648);
+        player->show();
+        QCoreApplication::processEvents();
+        player->cmdmore->click(); // the tools panel with the export buttons
+    }
+
+    ~Player() { QDir::setCurrent(QDir::tempPath()); } // the folder goes with the test
+
+    QString file(const QString& name) const { return dir.filePath(name); }
+    QString exported(const QString& name) const { return file("export_mp3_files/" + name); }
+
+    void load(const QString& path)
+    {
+        player->requestedFile = path;
+        player->cmdopenClick(Tfrmcutplayer::Sender::None);
+        player->requestedFile.clear();
+    }
+    void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    QStringList memo2() const { return player->Memo2->toPlainText().split('\n'); }
+};
+
+// Records what the desktop is asked to open.
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+public:
+    OpenedUrls() { QDesktopServices::setUrlHandler("file", this, "open"); }
+    ~OpenedUrls() override { QDesktopServices::unsetUrlHandler("file"); }
+    QStringList paths;
+public slots:
+    void open(const QUrl& url) { paths << url.toLocalFile(); }
+};
+
+} // namespace
+
+class TestPlayerExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exportByButtonWritesOutputMemoLinesAndRecord()
+    {
+        Player app;
+        const QString source = app.file("mp3files/课文 one.mp3");
+        makeRecording(source, withPause);
+        app.load(source);
+        QVERIFY(app.player->recording.stream != 0);
+        app.click(app.player->cmdexport);
+
+        const QString output = app.exported("课文 one.mp3new.mp3");
+        QVERIFY(QFileInfo(output).size() > 0);
+        QCOMPARE(app.player->lastExportPath, output);
+        QCOMPARE(app.player->recording.stream, HSTREAM(0)); // released for the export
+        QVERIFY(app.messages.messages.empty());
+        const QStringList lines = app.memo2();
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[0], QString());
+        QCOMPARE(lines[1], QStringLiteral("准备导出 课文 one.mp3 ..."));
+        QCOMPARE(lines[2], QStringLiteral("课文 one.mp3原时长:0:9"));
+        // Kept: 0..2 s, and 4..9 s from the quiet block before the second sound; each
+        // less the frame at its start.
+        QCOMPARE(lines[3], QStringLiteral("课文 one.mp3new.mp3新时长:0:6"));
+        QCOMPARE(readBytes(app.file("log.txt")), (lines.mid(1).join("\r\n") + "\r\n").toUtf8());
+
+        // Again: the output and the record replaced, Memo2 holds both sets of lines.
+        QVERIFY(writeBytes(output, "stale"));
+        app.click(app.player->cmdexport);
+        QCOMPARE(app.memo2().size(), 8);
+        QCOMPARE(app.memo2().mid(4), lines);
+        QVERIFY(readBytes(output) != "stale");
+        QCOMPARE(readBytes(app.file("log.txt")), (lines.mid(1).join("\r\n") + "\r\n").toUtf8());
+
+        // A requested file: the output goes beside the source.
+        app.player->requestedFile = source;
+        app.click(app.player->cmdexport);
+        QVERIFY(QFileInfo(source + "new.mp3").size() > 0);
+        QCOMPARE(app.player->lastExportPath, source + "new.mp3");
+    }
+
+    void noLoadedRecordingGivesAMessageAndWritesNothing()
+    {
+        Player app;
+        app.click(app.player->cmdexport);
+        QCOMPARE(app.messages.messages.size(), size_t(1));
+        QCOMPARE(app.messages.messages[0].icon, vx::MessageIcon::Warning);
+        QVERIFY(app.messages.messages[0].text.startsWith(QStringLiteral("没有读入完成的录音")));
+        QVERIFY(app.player->Memo2->toPlainText().isEmpty());
+        QVERIFY(!QFileInfo::exists(app.file("export_mp3_files")));
+        QVERIFY(!QFileInfo::exists(app.file("log.txt")));
+
+        // A load that fails after a good one: the envelope is the old file's, so the
+        // new file is not cut by it.
+        const QString good = app.file("good.mp3");
+        makeRecording(good, {3.0});
+        app.load(good);
+        QVERIFY(writeBytes(app.file("broken.mp3"), "not audio at all"));
+        app.load(app.file("broken.mp3"));
+        app.click(app.player->cmdexport);
+        QCOMPARE(app.messages.messages.size(), size_t(2));
+        QVERIFY(!QFileInfo::exists(app.file("export_mp3_files")));
+    }
+
+    void failedExportShowsWhyAndKeepsTheRecord()
+    {
+        Player app;
+        const QString source = app.file("held.mp3");
+        makeRecording(source, withPause);
+        app.load(source);
+        QVERIFY(writeBytes(app.file("log.txt"), "previous record\r\n"));
+        // Another program holds the file locked.
+        const int held = ::open(QFile::encodeName(source).constData(), O_RDONLY);
+        QCOMPARE(flock(held, LOCK_EX), 0);
+        app.click(app.player->cmdexport);
+        ::close(held);
+
+        QCOMPARE(app.messages.messages.size(), size_t(1));
+        QCOMPARE(app.messages.messages[0].icon, vx::MessageIcon::Error);
+        QVERIFY(app.messages.messages[0].text.contains(QStringLiteral("正被其他程序使用")));
+        QCOMPARE(app.memo2(), QStringList({QString(), QStringLiteral("准备导出 held.mp3 ...")}));
+        QCOMPARE(readBytes(app.file("log.txt")), QByteArray("previous record\r\n"));
+        QCOMPARE(QDir(app.file("export_mp3_files")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void batchExportsTheListWithoutPlaybackAndSkipsWhatDoesNotLoad()
+    {
+        Player app;
+        Tfrmcutplayer* p = app.player;
+        const QStringList names{"a.mp3", "b 二.mp3", "c.mp3"};
+        for (const QString& name : names)
+            makeRecording(app.file("mp3files/" + name), withPause);
+        QVERIFY(writeBytes(app.file("mp3files/bad.mp3"), "not audio"));
+        p->FileListBox1->refresh();
+        QCOMPARE(p->FileListBox1->count(), 4);
+
+        bool played = false;
+        QTimer watch;
+        watch.callOnTimeout(
+            [&] { played = played || BASS_ChannelIsActive(p->recording.stream) == BASS_ACTIVE_PLAYING; });
+        watch.start(50);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        app.click(p->cmdexportall);
+        watch.stop();
+
+        QVERIFY(!played);
+        QVERIFY(elapsed.elapsed() >= 3 * 1500);
+        QCOMPARE(p->batchFlag(), 0);
+        for (const QString& name : names)
+            QVERIFY2(QFileInfo(app.exported(name + "new.mp3")).size() > 0, qPrintable(name));
+        QVERIFY(!QFileInfo::exists(app.exported("bad.mp3new.mp3")));
+        const QStringList lines = app.memo2();
+        QCOMPARE(lines.first(), QStringLiteral("准备批处理导出文件..."));
+        QCOMPARE(lines.last(), QStringLiteral("成功完成批处理导出文件操作，请打开结果文件夹查看新文件。"));
+        QVERIFY(lines.contains(QStringLiteral("无法读入，已跳过：bad.mp3")));
+        QCOMPARE(lines.filter(QStringLiteral("准备导出 ")).size(), 3);
+        QVERIFY(app.messages.messages.empty());
+        if (const QString folder = qEnvironmentVariable("VX_SCREENSHOT_DIR"); !folder.isEmpty()) {
+            p->Memo2->resize(640, 300);
+            p->Memo2->grab().save(folder + "/memo2-after-batch.png");
+        }
+
+        // After the batch a click on an entry plays again.
+        p->FileListBox1->setCurrentRow(0);
+        const QRect entry = p->FileListBox1->visualItemRect(p->FileListBox1->item(0));
+        QTest::mouseClick(p->FileListBox1->viewport(), Qt::LeftButton, {}, entry.center());
+        QCOMPARE(BASS_ChannelIsActive(p->recording.stream), DWORD(BASS_ACTIVE_PLAYING));
+    }
+
+    void batchEndsAtAFailedExport()
+    {
+        Player app;
+        Tfrmcutplayer* p = app.player;
+        makeRecording(app.file("mp3files/a.mp3"), {2.0});
+        makeRecording(app.file("mp3files/b.mp3"), {2.0});
+        p->FileListBox1->refresh();
+        QVERIFY(writeBytes(app.file("export_mp3_files"), "a file where the folder belongs"));
+        p->cmdexportallClick();
+        QCOMPARE(app.messages.messages.size(), size_t(1));
+        QVERIFY(app.messages.messages[0].text.startsWith(QStringLiteral("导出失败：无法创建导出文件")));
+        QCOMPARE(app.memo2().filter(QStringLiteral("准备导出 ")).size(), 1);
+        QVERIFY(!app.memo2().last().startsWith(QStringLiteral("成功完成")));
+        QCOMPARE(p->batchFlag(), 0); // a later load plays again
+    }
+
+    void folderButtons()
+    {
+        Player app;
+        Tfrmcutplayer* p = app.player;
+        OpenedUrls opened;
+        app.click(p->cmdopenfolder);
+        app.click(p->cmdopenexportfolder);
+        QCOMPARE(opened.paths, QStringList({app.file("mp3files"), app.file("export_mp3_files")}));
+
+        // The folder picker starts in the program's folder; a cancel changes nothing.
+        const QString other = app.file("other");
+        QDir().mkpath(other);
+        makeRecording(other + "/x.mp3", {1.0});
+        QString startedIn;
+        QTimer::singleShot(0, p->FileOpenDialog2, [&] {
+            startedIn = p->FileOpenDialog2->directory().absolutePath() + '/';
+            p->FileOpenDialog2->reject();
+        });
+        app.click(p->cmdselectfolder);
+        QCOMPARE(startedIn, app.context.programFolder);
+        QCOMPARE(p->FileListBox1->directory(), app.file("mp3files"));
+        QTimer::singleShot(0, p->FileOpenDialog2, [&] {
+            p->FileOpenDialog2->setDirectory(other);
+            static_cast<QDialog*>(p->FileOpenDialog2)->accept();
+        });
+        app.click(p->cmdselectfolder);
+        QCOMPARE(QDir(p->FileListBox1->directory()).absolutePath(), QDir(other).absolutePath());
+        QCOMPARE(p->FileListBox1->count(), 1);
+    }
+
+    void commandLineExportEndsTheProgramWithItsStatus()
+    {
+        // The program runs from a folder of its own, where it writes "log.txt".
+        QTemporaryDir folder;
+        const QString program = folder.filePath("voxmira");
+        if (::link(VX_PROGRAM_DIR "/voxmira", QFile::encodeName(program).constData()) != 0)
+            QVERIFY(QFile::copy(VX_PROGRAM_DIR "/voxmira", program));
+        QDir(folder.path()).mkdir("mp3files");
+        const QString source = folder.filePath("答案 1.mp3");
+        makeRecording(source, withPause);
+
+        auto run = [&](const QStringList& arguments, QString* errors) {
+            QProcess voxmira;
+            voxmira.setWorkingDirectory(folder.path());
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            env.insert("SDL_AUDIODRIVER", "dummy");
+            env.remove("VOXMIRA_MESSAGES"); // offscreen, messages go to standard error by themselves
+            voxmira.setProcessEnvironment(env);
+            voxmira.start(program, arguments);
+            if (!voxmira.waitForFinished(60000)) {
+                voxmira.kill();
+                voxmira.waitForFinished();
+                return -1;
+            }
+            *errors = QString::fromUtf8(voxmira.readAllStandardError());
+            return voxmira.exitStatus() == QProcess::NormalExit ? voxmira.exitCode() : -1;
+        };
+
+        QString errors;
+        QCOMPARE(run({"/file:" + source, "/export"}, &errors), 0);
+        QVERIFY(QFileInfo(source + "new.mp3").size() > 0);
+        const QString record = QString::fromUtf8(readBytes(folder.filePath("log.txt")));
+        QCOMPARE(record.split("\r\n").first(), QStringLiteral("准备导出 答案 1.mp3 ..."));
+        QVERIFY2(record.contains(QStringLiteral("答案 1.mp3new.mp3新时长:0:6")), qPrintable(record));
+
+        QCOMPARE(run({"/file:" + folder.filePath("missing.mp3"), "/export"}, &errors), 1);
+        QVERIFY2(errors.contains(QStringLiteral("导出失败：无法读入录音")), qPrintable(errors));
+
+        QVERIFY(QFile::remove(source + "new.mp3"));
+        const int held = ::open(QFile::encodeName(source).constData(), O_RDONLY);
+        QCOMPARE(flock(held, LOCK_EX), 0);
+        QCOMPARE(run({"/file:" + source, "/export"}, &errors), 1);
+        ::close(held);
+        QVERIFY2(errors.contains(QStringLiteral("正被其他程序使用")), qPrintable(errors));
+        QVERIFY(!QFileInfo::exists(source + "new.mp3"));
+        QVERIFY(record == QString::fromUtf8(readBytes(folder.filePath("log.txt"))));
+    }
+};
+
+QTEST_MAIN(TestPlayerExport)
+#include "test_playerexport.moc"
