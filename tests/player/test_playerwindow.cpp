@@ -220,6 +220,26 @@ private slots:
         QCOMPARE(p->PaintBox1->picture(), picture); // not the waiting caption for good
     }
 
+    void thresholdMovedDuringAnAnalysisWaitsForTheNewEnvelope()
+    {
+        Player app;
+        Tfrmcutplayer* p = app.player;
+        const QString first = app.file("first.wav");
+        const QString second = app.file("second.wav");
+        QVERIFY(makeRecording(first, {{2.0, true}}));
+        QVERIFY(makeRecording(second, {{20.0, true}}));
+        app.load(first);
+        p->analysisHandOver = std::chrono::milliseconds(0);
+        bool waiting = false;
+        QTimer::singleShot(0, p, [&] {
+            QTest::keyClick(p->TrackBar1, Qt::Key_Right); // the user moves the threshold
+            waiting = p->PaintBox1->picture().isNull();
+        });
+        app.load(second);
+        QVERIFY2(waiting, "the previous recording was drawn over the waiting caption");
+        QCOMPARE(p->PaintBox1->picture().width(), 20 * 50 + 1);
+    }
+
     void playPressedDuringAnAnalysisDoesNotSkipOnTheOldEnvelope()
     {
         Player app;

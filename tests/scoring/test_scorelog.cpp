@@ -62,10 +62,8 @@ TEST(ScoreLog, RewritesInTheEncodingFoundAtStart)
         const QString path = dir.filePath(QStringLiteral("voxmira.log"));
         ASSERT_TRUE(writeBytes(path, encodeText(QStringLiteral("旧的一行\t\r\n"), c.encoding)));
         ScoreLog log(path);
-        QStringList lines = log.load();
-        ASSERT_EQ(lines, QStringList{QStringLiteral("旧的一行\t")});
-        lines.append(QStringLiteral("新的一行\t"));
-        ASSERT_TRUE(log.save(lines));
+        ASSERT_EQ(log.load(), QStringList{QStringLiteral("旧的一行\t")});
+        ASSERT_TRUE(log.append(QStringLiteral("新的一行\t")));
         EXPECT_EQ(readBytes(path), encodeText(QStringLiteral("旧的一行\t\r\n新的一行\t\r\n"), c.encoding));
     }
 }
@@ -76,7 +74,8 @@ TEST(ScoreLog, NewFileIsUtf8WithoutMark)
     const QString path = dir.filePath(QStringLiteral("voxmira.log"));
     ScoreLog log(path);
     EXPECT_TRUE(log.load().isEmpty());
-    ASSERT_TRUE(log.save({QStringLiteral("一\t"), QStringLiteral("二\t")}));
+    ASSERT_TRUE(log.append(QStringLiteral("一\t")));
+    ASSERT_TRUE(log.append(QStringLiteral("二\t")));
     EXPECT_EQ(readBytes(path), QStringLiteral("一\t\r\n二\t\r\n").toUtf8());
 }
 
@@ -88,9 +87,9 @@ TEST(ScoreLog, FailedWriteLeavesTheOldFileAndTheNextWriteStoresEverything)
     log.load();
     // A directory in the file's place refuses the rename, even for root.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("voxmira.log")));
-    EXPECT_FALSE(log.save({QStringLiteral("first\t")}));
+    EXPECT_FALSE(log.append(QStringLiteral("first\t")));
     ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("voxmira.log")));
-    EXPECT_TRUE(log.save({QStringLiteral("first\t"), QStringLiteral("second\t")}));
+    EXPECT_TRUE(log.append(QStringLiteral("second\t")));
     EXPECT_EQ(readBytes(path), QByteArray("first\t\r\nsecond\t\r\n"));
 }
 
@@ -103,7 +102,21 @@ TEST(ScoreLog, AnExistingLogThatCouldNotBeReadIsNeverReplaced)
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
     ScoreLog log(path);
     EXPECT_TRUE(log.load().isEmpty());
-    EXPECT_FALSE(log.save({QStringLiteral("line\t")}));
+    EXPECT_FALSE(log.append(QStringLiteral("line\t")));
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     EXPECT_EQ(readBytes(path), QByteArray("years of scores\r\n"));
+}
+
+TEST(ScoreLog, LinesReadComeBackByteForByte)
+{
+    // A no-break space, a line separator, a byte GB18030 has no meaning for, and no
+    // line break at the end: none of it may change when a line is added.
+    const QByteArray old = encodeGb18030(QStringLiteral("旧\u00a0行\t\r\n第二\u2028行\t\r\n")) + "\x80\xff\t";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("voxmira.log"));
+    ASSERT_TRUE(writeBytes(path, old));
+    ScoreLog log(path);
+    EXPECT_EQ(log.load().size(), 3);
+    ASSERT_TRUE(log.append(QStringLiteral("新\t")));
+    EXPECT_EQ(readBytes(path), old + "\r\n" + encodeGb18030(QStringLiteral("新\t\r\n")));
 }

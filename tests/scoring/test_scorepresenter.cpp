@@ -155,6 +155,20 @@ private slots:
                                 vx::TextEncoding::Utf8Bom));
     }
 
+    void oldLogLinesComeBackByteForByte()
+    {
+        // A no-break space and a line separator, which a text area would turn into a
+        // plain space and a line break.
+        const QByteArray old = QStringLiteral("25-01-02 03:04:05\t中文\ta\u00a0b.txt\tc\u2028d.mp3\t\r\n").toUtf8();
+        QVERIFY(writeBytes(logPath(), old));
+        Tfrmmainai* w = start();
+        runExample(w);
+        const QByteArray now = readBytes(logPath());
+        QVERIFY(now.startsWith(old));
+        QCOMPARE(now.count("\r\n"), 2);
+        QVERIFY(now.mid(old.size()).contains("\tref.txt\tans.mp3\t"));
+    }
+
     void noScoreChangesNeitherTranscriptNorLog()
     {
         Tfrmmainai* w = start();

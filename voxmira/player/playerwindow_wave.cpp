@@ -35,6 +35,10 @@ vx::WaveColours Tfrmcutplayer::colours() const
 
 void Tfrmcutplayer::DrawWave()
 {
+    // While a recording is measured the strip shows its waiting caption; the envelope
+    // is still the previous recording's, and the load draws the new one when done.
+    if (loader_.newestLoadRunning())
+        return;
     answerPicture_ = vx::drawWaveform(recording.envelope, PaintBox1->height(), threshold(),
                                       vx::answerLoudRule(cb_lr->currentIndex()), colours());
     PaintBox1->setPicture(answerPicture_);

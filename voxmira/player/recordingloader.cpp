@@ -1,6 +1,7 @@
 #include "recordingloader.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 namespace vx {
 
@@ -19,6 +20,10 @@ RecordingLoader::Outcome RecordingLoader::load(const QString& path, const Hooks&
         explicit Active(int& c) : count(c) { ++count; }
         ~Active() { --count; }
     } active(activeLoads_);
+    newestMeasuring_ = generation;
+    const auto ended = qScopeGuard([this, generation] {
+        if (newestMeasuring_ == generation) newestMeasuring_ = 0;
+    });
     releaseStream();
 
     const QByteArray narrow = QFile::encodeName(path);

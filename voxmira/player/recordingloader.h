@@ -70,10 +70,15 @@ public:
     // stream may then be a new one while the envelope and byte length are the old ones.
     bool loading() const { return activeLoads_ > 0; }
 
+    // True while the newest load has not ended: its envelope is not there yet, and what
+    // is there belongs to the previous recording. An overtaken load does not count.
+    bool newestLoadRunning() const { return newestMeasuring_ != 0; }
+
 private:
     AnswerRecording& recording_;
     std::uint64_t generation_ = 0;
     int activeLoads_ = 0;
+    std::uint64_t newestMeasuring_ = 0;
 };
 
 } // namespace vx

@@ -2,7 +2,11 @@
 
 #include "apppaths.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+
+#include "textfile.h"
 
 namespace vx {
 
@@ -15,17 +19,33 @@ QString ScoreLog::pathForProgram(const QString& programPath)
 
 QStringList ScoreLog::load()
 {
-    if (std::optional<QStringList> lines = file_.read(path_)) {
-        unreadable_ = false;
-        return *lines;
-    }
-    unreadable_ = QFileInfo::exists(path_);
-    return {};
+    stored_.clear();
+    encoding_ = TextEncoding::Utf8;
+    QFile file(path_);
+    unreadable_ = QFileInfo::exists(path_) && !(QFileInfo(path_).isFile() && file.open(QIODevice::ReadOnly));
+    if (unreadable_ || !file.isOpen())
+        return {};
+    stored_ = file.readAll();
+    const DecodedText decoded = decodeText(stored_);
+    encoding_ = decoded.encoding;
+    const QStringList lines = splitLines(decoded.text);
+    if (!lines.isEmpty() && !decoded.text.endsWith(QChar('\n')) && !decoded.text.endsWith(QChar('\r')))
+        stored_ += encodeText(QStringLiteral("\r\n"), encoding_, false);
+    return lines;
 }
 
-bool ScoreLog::save(const QStringList& lines) const
+bool ScoreLog::append(const QString& line)
 {
-    return !unreadable_ && file_.write(path_, lines);
+    appended_.append(line);
+    if (unreadable_)
+        return false;
+    QString text;
+    for (const QString& added : std::as_const(appended_))
+        text += added + QStringLiteral("\r\n");
+    bool lossless = true;
+    const QByteArray bytes = stored_ + encodeText(text, encoding_, stored_.isEmpty(), &lossless);
+    QSaveFile file(path_);
+    return lossless && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 QString ScoreLog::formatLine(const QDateTime& when, const QString& modestr, const QString& referencePath,

@@ -1,14 +1,16 @@
 #pragma once
 // The score log file: one line per scored run, beside the program (its path with the
 // extension ".log"). It is read once at start and rewritten whole after every scored
-// run, in the encoding found at start (mark included), UTF-8 without mark when there
-// was no file. The lines themselves live in the main window; this class owns the file.
+// run: the bytes read at start exactly as they were, then every line appended since,
+// in the encoding found at start (UTF-8 without mark when there was no file). Old
+// lines therefore come back byte for byte, whatever characters they hold. The lines
+// shown live in the main window; this class owns the file.
 //
 // A log line: "yy-mm-dd hh:mm:ss", the language label, the file names of reference
 // and answer, then the sixteen lines of the score text, all separated by TABs, and a
 // closing TAB.
 
-#include "transcriptfile.h"
+#include "textcodec.h"
 
 #include <QDateTime>
 #include <QString>
@@ -30,9 +32,10 @@ public:
     // cannot be read is never overwritten: save() refuses it, so nothing is lost.
     QStringList load();
 
-    // Replaces the file with `lines` through a temporary file and a rename.
-    // false when it could not be written; the old file is then unchanged.
-    bool save(const QStringList& lines) const;
+    // Adds a line and replaces the file through a temporary file and a rename. false
+    // when it could not be written (the old file is then unchanged; the line is kept
+    // and written with the next one), or when the file's encoding cannot hold it.
+    bool append(const QString& line);
 
     // `scoreText` is the score text of the comparison (CR LF after every line).
     static QString formatLine(const QDateTime& when, const QString& modestr, const QString& referencePath,
@@ -40,7 +43,9 @@ public:
 
 private:
     QString path_;
-    TranscriptFile file_;
+    QByteArray stored_;       // the file as read at start, ending in a line break
+    TextEncoding encoding_ = TextEncoding::Utf8;
+    QStringList appended_;    // since start
     bool unreadable_ = false;
 };
 

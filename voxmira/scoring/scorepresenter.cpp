@@ -44,12 +44,6 @@ void ScorePresenter::loadScoreLog()
     window_.Memotemp->setPlainText(log_.load().join(QChar('\n')));
 }
 
-QStringList ScorePresenter::scoreLogLines() const
-{
-    if (window_.Memotemp->document()->isEmpty()) return {};
-    return window_.Memotemp->toPlainText().split(QChar('\n'));
-}
-
 void ScorePresenter::processword(const QStringList& txt1, const QStringList& txt2, bool ifeng)
 {
     const ScoreResult result = comparetranscripts(txt1, txt2, ifeng);
@@ -84,7 +78,7 @@ bool ScorePresenter::showScoreAndLog(const ScoreResult& result)
                                               dialog ? dialog->txttextfile->text() : QString(),
                                               dialog ? dialog->txtmp3file->text() : QString(), window_.lblscore->text());
     window_.Memotemp->appendPlainText(line);
-    return log_.save(scoreLogLines());
+    return log_.append(line);
 }
 
 void ScorePresenter::toggleUnitLists()

@@ -38,9 +38,6 @@ public:
     // Puts the clicked unit of `list`, between double quotes, in the window title.
     void showUnitInTitle(QListWidget* list);
 
-    // The score log as held in Memotemp, one entry per line.
-    QStringList scoreLogLines() const;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
