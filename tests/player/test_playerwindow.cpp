@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "testfiles.h"
+
 #include <memory>
 
 namespace {
@@ -463,12 +465,19 @@ private slots:
         Tfrmcutplayer* p = app.player;
         p->cmdpauseClick();
         const int middle = p->PaintBox1->width() / 2;
-        p->PaintBox1MouseDown(Qt::RightButton, QPoint(10, 5));
+        QTest::mouseClick(p->PaintBox1, Qt::RightButton, {}, QPoint(10, 5));
         QCOMPARE(p->Shape1->x(), -1);
-        p->PaintBox1MouseDown(Qt::LeftButton, QPoint(middle, 5));
+        QTest::mouseClick(p->PaintBox1, Qt::LeftButton, {}, QPoint(middle, 5));
         QCOMPARE(p->Shape1->x(), middle);
         const QWORD expected = QWORD(double(middle) / p->PaintBox1->width() * p->recording.playbackBytes) / 4 * 4;
         QCOMPARE(BASS_ChannelGetPosition(p->recording.stream, BASS_POS_BYTE), expected);
+        // A click on the reference strip seeks the answer too.
+        const int quarter = p->PaintBox1->width() / 4;
+        p->PaintBox2->show();
+        QTest::mouseClick(p->PaintBox2, Qt::LeftButton, {}, QPoint(quarter, 5));
+        QCOMPARE(p->Shape1->x(), quarter);
+        const double wanted = double(quarter) / p->PaintBox1->width() * p->recording.playbackBytes;
+        QVERIFY(std::abs(double(BASS_ChannelGetPosition(p->recording.stream, BASS_POS_BYTE)) - wanted) <= 4);
 
         const QList<QPair<int, QString>> volumes{{14, " 34"}, {18, " 44"}, {20, " 50"}, {26, " 64"},
                                                 {28, " 69"}, {36, " 89"}, {38, " 94"}, {40, "100"}};
@@ -523,23 +532,43 @@ private slots:
     void referenceStripWithAndWithoutARecording()
     {
         Player app;
+        Tfrmcutplayer* p = app.player;
+        const QString answer = app.file("answer.mp3");
+        QVERIFY(makeRecording(answer, {{2.0, true}}));
+        app.load(answer);
+        const auto answerEnvelope = p->recording.envelope;
+        const QImage answerPicture = p->PaintBox1->picture();
+
+        // The teacher presses "标准对比..." and picks a reference recording.
         const QString reference = app.file("标准 reference.wav");
         QVERIFY(makeRecording(reference, {{95.2, true}}, 2));
-        Tfrmcutplayer* p = app.player;
-        p->cmdteacherHelpKeyword = reference;
-        p->cmdteacher->setChecked(true);
-        p->cmdteacherClick(false);
+        QTimer::singleShot(0, p->OpenDialog1, [&] {
+            p->OpenDialog1->selectFile(reference);
+            static_cast<QDialog*>(p->OpenDialog1)->accept();
+        });
+        QTest::mouseClick(p->cmdteacher, Qt::LeftButton);
         QCOMPARE(int(p->teacherEnvelope.size()), 95 * 50 + 1);
         QCOMPARE(p->lblteachertime->text(), QStringLiteral("  时长：1:35"));
         QCOMPARE(p->lblmp3info_teacher->text(), QStringLiteral("标准 reference.wav"));
         QCOMPARE(p->PaintBox2->picture().width(), 95 * 50 + 1);
         QVERIFY(!p->PaintBox2->isHidden());
-        QVERIFY(p->recording.envelope.empty()); // the answer is untouched
+        QCOMPARE(p->recording.envelope, answerEnvelope); // the answer is untouched
+        QCOMPARE(p->PaintBox1->picture(), answerPicture);
 
-        p->cmdteacher->setChecked(false);
-        p->cmdteacherClick(false);
+        // Up: the strip goes. Down again with a file that is no recording: the previous
+        // reference stays.
+        QTest::mouseClick(p->cmdteacher, Qt::LeftButton);
         QVERIFY(p->PaintBox2->isHidden());
         QCOMPARE(p->Panelteacher->height(), 30);
+        const QString text = app.file("notes.mp3");
+        QVERIFY(vx::test::writeBytes(text, "not a recording"));
+        QTimer::singleShot(0, p->OpenDialog1, [&] {
+            p->OpenDialog1->selectFile(text);
+            static_cast<QDialog*>(p->OpenDialog1)->accept();
+        });
+        QTest::mouseClick(p->cmdteacher, Qt::LeftButton);
+        QCOMPARE(int(p->teacherEnvelope.size()), 95 * 50 + 1);
+        QCOMPARE(p->lblmp3info_teacher->text(), QStringLiteral("标准 reference.wav"));
     }
 };
 

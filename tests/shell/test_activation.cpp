@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
+
+#include "windowactivation.h"
 #include <functional>
 #include <memory>
 
@@ -72,15 +74,7 @@ struct Installation
 
     // Shows the window and activates it, again if needed: the offscreen platform has no
     // window manager to hand activation back when a message box closes.
-    static void activate(QWidget* window)
-    {
-        window->show();
-        for (int i = 0; i < 100 && !window->isActiveWindow(); ++i) {
-            window->activateWindow();
-            QTest::qWait(50);
-        }
-        QVERIFY(window->isActiveWindow());
-    }
+    static void activate(QWidget* window) { QVERIFY(vx::test::activate(window)); }
 };
 
 // Another program's window: a plain window with no widget of Voxmira in it.

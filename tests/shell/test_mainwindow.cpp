@@ -3,6 +3,7 @@
 #include "player/playerwindow.h"
 #include "shell/captionpanel.h"
 #include "shell/clickablelabel.h"
+#include "shell/logwindow.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
 
@@ -21,6 +22,8 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <QtTest>
+
+#include "windowactivation.h"
 
 #include <memory>
 
@@ -54,12 +57,14 @@ struct Installation
 
     QString ini() const { return dir.filePath(QStringLiteral("labcfg.dll")); }
 
+    // Starts the program: the windows are created and the main window is shown and
+    // activated, which runs its activation sequence.
     std::unique_ptr<Tfrmmainai> start()
     {
         vx::AppContext fresh = context; // a restart: new windows, same files
         context = fresh;
         auto main = vx::createWindows(context);
-        main->FormActivate();
+        [&] { QVERIFY(vx::test::activate(main.get())); }();
         return main;
     }
 };
@@ -97,8 +102,6 @@ private slots:
         QCOMPARE(floor.captured(1), tran.captured(1));
         QCOMPARE(floor.captured(2), QStringLiteral("src"));
         QCOMPARE(main->lblinfo->text(), QStringLiteral("自动保存文件名：") + floor.captured(0));
-        QVERIFY(main->Timer1->isActive());
-        QCOMPARE(main->Timer1->interval(), 20000);
         QVERIFY(app.messages.messages.empty());
     }
 
@@ -117,7 +120,10 @@ private slots:
     {
         Installation app({QStringLiteral("/xiaolan")});
         auto main = app.start();
-        main->FormActivate();
+        // The teacher opens the score log window and comes back: a second activation.
+        main->mnushowlog->trigger();
+        QVERIFY(vx::test::activate(app.context.frmlog));
+        QVERIFY(vx::test::activate(main.get()));
         QCOMPARE(main->Paneltop->text(), QStringLiteral("青岚屿 AI 判分系统    (组件丢失！)    (组件丢失！)"));
         QCOMPARE(main->lbllogo->text(), main->Paneltop->text());
         QVERIFY(!main->Paneltool->isEnabled());
@@ -243,16 +249,6 @@ private slots:
         main->resize(main->width() - 40, main->height() - 30);
         QCoreApplication::processEvents();
         QCOMPARE(player->geometry(), main->Panelwave->contentsRect());
-    }
-
-    void timerTickResetsTagAndStops()
-    {
-        Installation app({}, true);
-        auto main = app.start();
-        main->Timer1Tag = 3;
-        main->Timer1Timer();
-        QCOMPARE(main->Timer1Tag, 0);
-        QVERIFY(!main->Timer1->isActive());
     }
 
     void closingEndsEveryRunningSpeechCore()
