@@ -13,7 +13,7 @@
 #include "player/playerwindow.h"
 #include "run/selectdialog.h"
 #include "shell/mainwindow.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -7,9 +7,9 @@
 #include "assistant/commandtable.h"
 #include "assistant/voiceslot.h"
 #include "processcontrol.h"
-#include "shell/clickablelabel.h"
+#include "widgets/clickablelabel.h"
 #include "shell/mainwindow.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include <QDir>
 #include <QFile>

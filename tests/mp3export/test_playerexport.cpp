@@ -9,7 +9,7 @@
 #include "player/filelistbox.h"
 #include "player/playerwindow.h"
 #include "shell/mainwindow.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "testfiles.h"
 
 #include <QDesktopServices>

@@ -3,9 +3,9 @@
 // sox and lame at test time.
 
 #include "player/playerwindow.h"
-#include "shell/captionpanel.h"
+#include "widgets/captionpanel.h"
 #include "shell/mainwindow.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "player/filelistbox.h"
 #include "player/wavestrip.h"
 

@@ -1,6 +1,6 @@
 // The datagram delivery under the recognition result channel, on real UDP sockets.
 
-#include "run/datagramreceiver.h"
+#include "datagramreceiver.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -2,9 +2,9 @@
 
 #include "run/localsender.h"
 #include "run/selectdialog.h"
-#include "shell/clickablelabel.h"
+#include "widgets/clickablelabel.h"
 #include "shell/mainwindow.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include <QNetworkInterface>
 #include <QPlainTextEdit>

@@ -5,10 +5,10 @@
 #include "player/playerwindow.h"
 #include "run/scoringrun.h"
 #include "run/selectdialog.h"
-#include "shell/captionpanel.h"
-#include "shell/clickablelabel.h"
+#include "widgets/captionpanel.h"
+#include "widgets/clickablelabel.h"
 #include "shell/mainwindow.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include "processcontrol.h"
 #include "testfiles.h"

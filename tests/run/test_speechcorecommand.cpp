@@ -2,9 +2,9 @@
 
 #include "testfiles.h"
 #include "processcontrol.h"
-#include "run/speechcorecommand.h"
-#include "run/speechcorelaunch.h"
-#include "run/speechserviceaccess.h"
+#include "speechcorecommand.h"
+#include "speechcorelaunch.h"
+#include "speechserviceaccess.h"
 #include "textcodec.h"
 
 #include <QDir>

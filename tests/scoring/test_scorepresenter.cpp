@@ -3,11 +3,11 @@
 
 #include "testfiles.h"
 #include "run/selectdialog.h"
-#include "shell/captionpanel.h"
-#include "shell/clickablelabel.h"
+#include "widgets/captionpanel.h"
+#include "widgets/clickablelabel.h"
 #include "shell/logwindow.h"
 #include "shell/mainwindow.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "textcodec.h"
 #include "visualstyle.h"
 

@@ -4,10 +4,10 @@
 // (a window of no Voxmira widget, which leaves the application without an active window).
 
 #include "run/selectdialog.h"
-#include "shell/captionpanel.h"
+#include "widgets/captionpanel.h"
 #include "shell/logwindow.h"
 #include "shell/mainwindow.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include <QDir>
 #include <QFile>

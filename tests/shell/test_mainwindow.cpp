@@ -1,11 +1,11 @@
 // The main window offscreen: start, activation, language items, port and core checks.
 
 #include "player/playerwindow.h"
-#include "shell/captionpanel.h"
-#include "shell/clickablelabel.h"
+#include "widgets/captionpanel.h"
+#include "widgets/clickablelabel.h"
 #include "shell/logwindow.h"
 #include "shell/mainwindow.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include "inifile.h"
 #include "processcontrol.h"

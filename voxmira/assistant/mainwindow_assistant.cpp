@@ -7,7 +7,7 @@
 #include "processcontrol.h"
 #include "run/speechcorecommand.h"
 #include "run/speechcorelaunch.h"
-#include "shell/clickablelabel.h"
+#include "widgets/clickablelabel.h"
 #include "shell/mainwindow.h"
 #include "teacherconsoleclient.h"
 #include "voiceslot.h"

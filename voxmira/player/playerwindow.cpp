@@ -5,7 +5,7 @@
 #include "colorbox.h"
 #include "filelistbox.h"
 #include "stackcolumn.h"
-#include "shell/captionpanel.h"
+#include "widgets/captionpanel.h"
 #include "trimmedexport.h"
 #include "wavestrip.h"
 
@@ -78,6 +78,7 @@ void Tfrmcutplayer::connectHandlers()
 void Tfrmcutplayer::FormCreate()
 {
     ini = vx::IniFile(vx::IniFile::pathInFolder(QDir::currentPath(), QStringLiteral("labcfg.dll")));
+    context_.ini = &ini;
 
     const vx::PlayerSwitches switches = vx::parsePlayerSwitches(context_.arguments);
     if (switches.threshold)

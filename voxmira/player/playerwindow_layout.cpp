@@ -5,10 +5,10 @@
 #include "colorbox.h"
 #include "stackcolumn.h"
 #include "filelistbox.h"
-#include "shell/captionpanel.h"
+#include "widgets/captionpanel.h"
 #include "wavestrip.h"
 
-#include "shell/namedwidget.h"
+#include "widgets/namedwidget.h"
 #include "fonts.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "playerwindow.h"
 
 #include "filelistbox.h"
-#include "shell/captionpanel.h"
+#include "widgets/captionpanel.h"
 #include "levelenvelope.h"
 #include "silenceskip.h"
 #include "wavestrip.h"

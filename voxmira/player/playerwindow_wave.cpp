@@ -6,7 +6,7 @@
 #include "stackcolumn.h"
 #include "levelanalysis.h"
 #include "levelenvelope.h"
-#include "shell/captionpanel.h"
+#include "widgets/captionpanel.h"
 #include "wavestrip.h"
 
 #include "apppaths.h"

@@ -2,7 +2,7 @@
 
 #include "localsender.h"
 #include "selectdialog.h"
-#include "shell/clickablelabel.h"
+#include "widgets/clickablelabel.h"
 #include "shell/mainwindow.h"
 #include "transcriptlines.h"
 

@@ -1,14 +1,14 @@
 #include "scoringrun.h"
 
 #include "recordingfiles.h"
-#include "runprogress.h"
+#include "widgets/busyindicator.h"
 #include "selectdialog.h"
 #include "speechcorelaunch.h"
 #include "transcriptionfailure.h"
 #include "transcriptlines.h"
 #include "player/levelenvelope.h"
 #include "player/playerwindow.h"
-#include "shell/clickablelabel.h"
+#include "widgets/clickablelabel.h"
 #include "shell/mainwindow.h"
 
 #include "inifile.h"
@@ -88,7 +88,7 @@ void ScoringRun::cmdselect_cnClick(QPushButton* sender)
     Tfrmmainai& main = *context_.frmmainai;
     main.Paneltool->setEnabled(false);
     const auto enableTools = qScopeGuard([&main] {
-        main.runProgress->stop();
+        main.busyIndicator->stop();
         main.Paneltool->setEnabled(true);
     });
     // A configuration file that cannot be written ends the run with the general error
@@ -260,11 +260,11 @@ bool ScoringRun::convert(const QString& source, const QString& wav, const RunLan
         reportFailure(transcriptionFailureText(TranscriptionStep::Conversion, -1, source, language));
         return false;
     }
-    main.runProgress->start(what, seconds);
+    main.busyIndicator->start(what, seconds);
     const ProgramEnd end = waitForProgram(converter, limits.converterLimit(QFileInfo(source).size()),
                                           [converter] { return startedProgramRunning(converter); },
                                           [] { paintFor(10); });
-    main.runProgress->stop();
+    main.busyIndicator->stop();
     if (closing())
         return false;
     if (end.timedOut) {
@@ -288,11 +288,11 @@ ScoringRun::Outcome ScoringRun::waitForCore(pid_t pid, const QString& recording,
         return {true, false};
     }
     const double seconds = soundFileSeconds(wav);
-    main.runProgress->start(what, seconds);
+    main.busyIndicator->start(what, seconds);
     const QString coreName = main.corefilename;
     const ProgramEnd end = waitForProgram(pid, limits.coreLimit(seconds),
                                           [&coreName] { return CheckTask(coreName); }, [] { handleEventsFor(20); });
-    main.runProgress->stop();
+    main.busyIndicator->stop();
     if (closing())
         return {true, false};
     if (end.timedOut) {

@@ -2,7 +2,7 @@
 
 #include "apppaths.h"
 #include "fonts.h"
-#include "shell/namedwidget.h"
+#include "widgets/namedwidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>

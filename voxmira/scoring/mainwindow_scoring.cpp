@@ -13,6 +13,11 @@ void Tfrmmainai::setupScoring()
                                              QStringLiteral("Ver:") + ApplicationVer1.FileVersion(), this);
 }
 
+void Tfrmmainai::loadScoreLog()
+{
+    scoring_->loadScoreLog();
+}
+
 void Tfrmmainai::processword(const QStringList& txt1, const QStringList& txt2, bool ifeng)
 {
     scoring_->processword(txt1, txt2, ifeng);

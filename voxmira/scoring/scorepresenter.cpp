@@ -2,8 +2,8 @@
 
 #include "comparetranscripts.h"
 #include "run/selectdialog.h"
-#include "shell/captionpanel.h"
-#include "shell/clickablelabel.h"
+#include "widgets/captionpanel.h"
+#include "widgets/clickablelabel.h"
 #include "shell/mainwindow.h"
 
 #include <QDateTime>

@@ -15,6 +15,8 @@ class Tfrmlog;
 
 namespace vx {
 
+class IniFile;
+
 // "青岚屿 AI 判分系统", the application title.
 QString applicationTitle();
 
@@ -33,6 +35,9 @@ struct AppContext
     Tfrmselectfile* frmselectfile = nullptr;
     Tfrmcutplayer* frmcutplayer = nullptr;
     Tfrmlog* frmlog = nullptr;
+
+    // The configuration file "labcfg.dll", which the player window opens at start.
+    IniFile* ini = nullptr;
 
     // Shows a message with a single OK button through the seam.
     void showMessage(QWidget* parent, const QString& text, const QString& caption,

@@ -1,23 +1,19 @@
-// Start, activation, resize and close sequences of the main window and its menu handlers.
+// Start, activation and close sequences of the main window and its menu handlers. What
+// the main window does with the other subsystems lives beside them: the player's
+// embedding in player/mainwindow_player.cpp, the scoring run and the result channel in
+// run/mainwindow_run.cpp, the score display in scoring/, the assistant in assistant/.
 
 #include "mainwindow.h"
 
 #include "applicationactivation.h"
-#include "captionpanel.h"
-#include "clickablelabel.h"
 #include "logwindow.h"
-#include "player/playerwindow.h"
-#include "scoring/scorepresenter.h"
+#include "widgets/captionpanel.h"
+#include "widgets/clickablelabel.h"
 
 #include "apppaths.h"
 #include "desktop.h"
 #include "inifile.h"
 #include "processcontrol.h"
-
-#include "run/datagramreceiver.h"
-#include "run/resultchannel.h"
-#include "run/scoringrun.h"
-#include "run/speechserviceaccess.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,6 +44,7 @@ Tfrmmainai::Tfrmmainai(vx::AppContext& context) : context_(context)
     setupLayout();
     setupMenu();
     setupComponents();
+    setupRun();
     setupScoring();
     setupAssistant();
     activation_ = new vx::ApplicationActivation(*this);
@@ -58,7 +55,7 @@ Tfrmmainai::~Tfrmmainai() = default;
 
 void Tfrmmainai::FormCreate()
 {
-    scoring_->loadScoreLog();
+    loadScoreLog();
 
     if (!IdUDPServer1->bind(QHostAddress::AnyIPv4, context_.udpPort, QAbstractSocket::DontShareAddress)) {
         Timer1->stop();
@@ -69,9 +66,7 @@ void Tfrmmainai::FormCreate()
         context_.terminateRequested = true;
     }
 
-    const vx::SpeechServiceAccess speech = vx::SpeechServiceAccess::load(context_.programFolder);
-    SubscriptionKey = speech.key;
-    SubscriptionArea = speech.region;
+    loadSpeechServiceAccess();
 
     resizeSuspended_ = true;
     limitToWorkArea();
@@ -109,7 +104,7 @@ void Tfrmmainai::limitToWorkArea()
 void Tfrmmainai::FormActivate()
 {
     applyLanguageSwitches();
-    teacherip = context_.frmcutplayer->ini.readString(QStringLiteral("system"), QStringLiteral("teacherip"), {});
+    teacherip = context_.ini->readString(QStringLiteral("system"), QStringLiteral("teacherip"), {});
     corefilename = QStringLiteral("nimbrelspeechcore.exe");
 
     if (!QFileInfo::exists(context_.programFolder + corefilename)) {
@@ -132,7 +127,7 @@ void Tfrmmainai::showStartMessage(const QString& text)
 
 void Tfrmmainai::applyLanguageSwitches()
 {
-    const vx::IniFile& ini = context_.frmcutplayer->ini;
+    const vx::IniFile& ini = *context_.ini;
     const QString section = QStringLiteral("vxlab");
     cmdselect_de->setVisible(ini.readBool(section, QStringLiteral("showbtn_de"), false));
     cmdselect_eng->setVisible(ini.readBool(section, QStringLiteral("showbtn_en"), true));
@@ -157,16 +152,6 @@ void Tfrmmainai::showAssistantLayout()
     cmdxiaolanClick();
 }
 
-void Tfrmmainai::cmdselect_cnClick(QPushButton* sender)
-{
-    scoringRun_->cmdselect_cnClick(sender);
-}
-
-void Tfrmmainai::handlePendingDatagrams()
-{
-    receiver_->deliverAll();
-}
-
 void Tfrmmainai::setPanelbottomHeight(int height)
 {
     const QList<int> sizes = Splitter2->sizes();
@@ -174,17 +159,12 @@ void Tfrmmainai::setPanelbottomHeight(int height)
     Splitter2->setSizes({std::max(total - height, 0), height});
 }
 
-void Tfrmmainai::IdUDPServer1UDPRead(const QByteArray& data, const QHostAddress& peer)
-{
-    vx::handleRecognitionDatagram(context_, data, peer);
-}
-
 void Tfrmmainai::mnulangcnClick(QAction* item)
 {
     static const QString keys[] = {QStringLiteral("showbtn_cn"), QStringLiteral("showbtn_en"),
                                    QStringLiteral("showbtn_de")};
     vx::guarded(*context_.messages, this, vx::applicationTitle(), [&] {
-        vx::IniFile& ini = context_.frmcutplayer->ini;
+        vx::IniFile& ini = *context_.ini;
         const QString section = QStringLiteral("vxlab");
         ini.writeBool(section, keys[item->data().toInt()], item->isChecked());
         cmdselect_cn->setVisible(ini.readBool(section, keys[0], true));
@@ -225,46 +205,6 @@ void Tfrmmainai::lblinfoClick()
 void Tfrmmainai::FormClose()
 {
     vx::killexe(corefilename);
-}
-
-bool Tfrmmainai::embeddedPlayer() const
-{
-    return context_.frmcutplayer && context_.frmcutplayer->parentWidget() == Panelwave;
-}
-
-void Tfrmmainai::fitEmbeddedPlayer()
-{
-    // The player fills Panelwave through its layout; this brings it up to date now.
-    Panelwave->layout()->activate();
-    context_.frmcutplayer->setGeometry(Panelwave->contentsRect());
-}
-
-void Tfrmmainai::cmdshowcutClick()
-{
-    Tfrmcutplayer* player = context_.frmcutplayer;
-    if (!embeddedPlayer()) {
-        player->setParent(Panelwave, Qt::Widget);
-        Panelwave->layout()->addWidget(player);
-    }
-    player->Memo2->hide();
-    player->setWindowTitle(QStringLiteral("可视播放器"));
-    player->show();
-    fitEmbeddedPlayer();
-}
-
-void Tfrmmainai::FormResize()
-{
-    if (resizeSuspended_ || !context_.frmcutplayer)
-        return;
-    if (embeddedPlayer())
-        fitEmbeddedPlayer();
-    context_.frmcutplayer->cmdmoreClick();
-}
-
-void Tfrmmainai::PanelbottomResize()
-{
-    if (!resizeSuspended_ && embeddedPlayer())
-        fitEmbeddedPlayer();
 }
 
 bool Tfrmmainai::event(QEvent* event)

@@ -8,7 +8,7 @@
 #include "appcontext.h"
 #include "appversion.h"
 #include "transcriptfile.h"
-#include "assistant/balloonhint.h"
+#include "balloonhint.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -33,7 +33,7 @@ class ClickableLabel;
 class DatagramReceiver;
 class LiveCoreWatch;
 class RecordUploader;
-class RunProgress;
+class BusyIndicator;
 class ScorePresenter;
 class ScoringRun;
 class TeacherConsoleClient;
@@ -135,7 +135,7 @@ public:
     QListWidget* CheckListBox2 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     vx::ClickableLabel* lblinfo = nullptr;
-    vx::RunProgress* runProgress = nullptr; // busy indicator beside the status line
+    vx::BusyIndicator* busyIndicator = nullptr; // busy indicator beside the status line
 
     QAction* mnushowlog = nullptr;
     QAction* mnuexit = nullptr;
@@ -166,7 +166,10 @@ private:
     bool embeddedPlayer() const;
     void fitEmbeddedPlayer();
     void showStartMessage(const QString& text);
-    void setupScoring();
+    void setupRun();                // run/mainwindow_run.cpp
+    void loadSpeechServiceAccess(); // run/mainwindow_run.cpp
+    void setupScoring();            // scoring/mainwindow_scoring.cpp
+    void loadScoreLog();            // scoring/mainwindow_scoring.cpp
     void setupAssistant();
     void sayListeningProblem(const QString& problem);
 

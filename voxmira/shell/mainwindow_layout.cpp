@@ -3,14 +3,12 @@
 #include "mainwindow.h"
 
 #include "artwork.h"
-#include "captionpanel.h"
-#include "clickablelabel.h"
+#include "widgets/captionpanel.h"
+#include "widgets/clickablelabel.h"
 #include "fonts.h"
-#include "namedwidget.h"
-#include "togglebuttongroup.h"
-#include "run/datagramreceiver.h"
-#include "run/runprogress.h"
-#include "run/scoringrun.h"
+#include "widgets/namedwidget.h"
+#include "widgets/togglebuttongroup.h"
+#include "widgets/busyindicator.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -166,11 +164,11 @@ void Tfrmmainai::setupLayout()
     lblinfo->setFont(vx::yaheiFont(12));
     lblinfo->setToolTip(QStringLiteral("点击打开文件位置"));
     lblinfo->setCursor(Qt::PointingHandCursor);
-    runProgress = new vx::RunProgress;
+    busyIndicator = new vx::BusyIndicator;
     auto* status = new QHBoxLayout;
     status->setSpacing(0);
     status->addWidget(lblinfo, 1);
-    status->addWidget(runProgress);
+    status->addWidget(busyIndicator);
     bottom->addLayout(status);
 
     Splitter2->addWidget(Panelexam);
@@ -224,8 +222,6 @@ void Tfrmmainai::setupComponents()
 {
     IdUDPServer1 = new QUdpSocket(this);
     IdUDPServer1->setObjectName(QStringLiteral("IdUDPServer1"));
-    auto deliver = [this](const QByteArray& data, const QHostAddress& peer) { IdUDPServer1UDPRead(data, peer); };
-    receiver_ = new vx::DatagramReceiver(*IdUDPServer1, deliver, IdUDPServer1);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -240,8 +236,4 @@ void Tfrmmainai::setupComponents()
     connect(lblinfo, &vx::ClickableLabel::clicked, this, &Tfrmmainai::lblinfoClick);
     connect(cmdxiaolan, &QPushButton::clicked, this, &Tfrmmainai::cmdxiaolanClick);
     connect(cmdshowcut, &QPushButton::clicked, this, &Tfrmmainai::cmdshowcutClick);
-
-    scoringRun_ = new vx::ScoringRun(context_, this);
-    for (QPushButton* button : {cmdselect_cn, cmdselect_eng, cmdselect_de})
-        connect(button, &QPushButton::clicked, this, [this, button] { cmdselect_cnClick(button); });
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The busy indicator beside the main window's status line while a scoring run waits
-// for the converter or the speech core: a moving bar and what is being done, with the
-// time spent against the recording's length ("识别答卷 0:07 / 0:25"). It updates
-// itself from a timer, so it moves whenever events are handled. Hidden when idle.
+// A busy indicator for long work whose end is not known: a moving bar and what is
+// being done, with the time spent against a length ("识别答卷 0:07 / 0:25", as the main
+// window shows while a scoring run waits for the speech core). It updates itself from
+// a timer, so it moves whenever events are handled. Hidden when idle.
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -13,12 +13,12 @@ class QTimer;
 
 namespace vx {
 
-class RunProgress : public QWidget
+class BusyIndicator : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit RunProgress(QWidget* parent = nullptr);
+    explicit BusyIndicator(QWidget* parent = nullptr);
 
     // Shows `what` and starts counting; recordingSeconds <= 0 leaves the length out.
     void start(const QString& what, double recordingSeconds);

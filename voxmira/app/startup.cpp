@@ -1,4 +1,4 @@
-#include "startup.h"
+#include "app/startup.h"
 
 #include "player/playerwindow.h"
 #include "run/selectdialog.h"
@@ -8,11 +8,6 @@
 #include <QTimer>
 
 namespace vx {
-
-QString applicationTitle()
-{
-    return QStringLiteral("青岚屿 AI 判分系统");
-}
 
 std::unique_ptr<Tfrmmainai> createWindows(AppContext& context)
 {

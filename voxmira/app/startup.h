@@ -2,7 +2,7 @@
 // Creates Voxmira's four windows in their fixed order: main window, file selection
 // dialog, player window, score log window. The main window owns the other three.
 
-#include "appcontext.h"
+#include "shell/appcontext.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // Voxmira: scores a student's spoken answer against a reference.
 
 #include "shell/mainwindow.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include "apppaths.h"
 #include "visualstyle.h"

@@ -1,4 +1,4 @@
-#include "runprogress.h"
+#include "busyindicator.h"
 
 #include "fonts.h"
 
@@ -15,9 +15,9 @@ QString clockText(double seconds)
     return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QChar('0'));
 }
 
-RunProgress::RunProgress(QWidget* parent) : QWidget(parent)
+BusyIndicator::BusyIndicator(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("runProgress"));
+    setObjectName(QStringLiteral("busyIndicator"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 1, 6, 1);
     layout->setSpacing(6);
@@ -31,11 +31,11 @@ RunProgress::RunProgress(QWidget* parent) : QWidget(parent)
     layout->addWidget(bar_);
     timer_ = new QTimer(this);
     timer_->setInterval(250);
-    connect(timer_, &QTimer::timeout, this, &RunProgress::update);
+    connect(timer_, &QTimer::timeout, this, &BusyIndicator::update);
     hide();
 }
 
-void RunProgress::start(const QString& what, double recordingSeconds)
+void BusyIndicator::start(const QString& what, double recordingSeconds)
 {
     what_ = what;
     recordingSeconds_ = recordingSeconds;
@@ -45,18 +45,18 @@ void RunProgress::start(const QString& what, double recordingSeconds)
     show();
 }
 
-void RunProgress::stop()
+void BusyIndicator::stop()
 {
     timer_->stop();
     hide();
 }
 
-QString RunProgress::text() const
+QString BusyIndicator::text() const
 {
     return label_->text();
 }
 
-void RunProgress::update()
+void BusyIndicator::update()
 {
     QString text = what_ + QChar(' ') + clockText(elapsed_.elapsed() / 1000.0);
     if (recordingSeconds_ > 0)

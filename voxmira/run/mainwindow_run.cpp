@@ -1,0 +1,42 @@
+// The main window's side of the scoring run and of the recognition result channel:
+// the language buttons, the UDP server's datagrams and the speech service access.
+
+#include "datagramreceiver.h"
+#include "resultchannel.h"
+#include "scoringrun.h"
+#include "speechserviceaccess.h"
+#include "shell/mainwindow.h"
+
+#include <QPushButton>
+#include <QUdpSocket>
+
+void Tfrmmainai::setupRun()
+{
+    auto deliver = [this](const QByteArray& data, const QHostAddress& peer) { IdUDPServer1UDPRead(data, peer); };
+    receiver_ = new vx::DatagramReceiver(*IdUDPServer1, deliver, IdUDPServer1);
+    scoringRun_ = new vx::ScoringRun(context_, this);
+    for (QPushButton* button : {cmdselect_cn, cmdselect_eng, cmdselect_de})
+        connect(button, &QPushButton::clicked, this, [this, button] { cmdselect_cnClick(button); });
+}
+
+void Tfrmmainai::loadSpeechServiceAccess()
+{
+    const vx::SpeechServiceAccess speech = vx::SpeechServiceAccess::load(context_.programFolder);
+    SubscriptionKey = speech.key;
+    SubscriptionArea = speech.region;
+}
+
+void Tfrmmainai::cmdselect_cnClick(QPushButton* sender)
+{
+    scoringRun_->cmdselect_cnClick(sender);
+}
+
+void Tfrmmainai::handlePendingDatagrams()
+{
+    receiver_->deliverAll();
+}
+
+void Tfrmmainai::IdUDPServer1UDPRead(const QByteArray& data, const QHostAddress& peer)
+{
+    vx::handleRecognitionDatagram(context_, data, peer);
+}
