@@ -7,13 +7,13 @@
 // or written (the other answers are still scored), 2 on a usage error.
 
 #include "comparetranscripts.h"
+#include "nativepath.h"
 #include "scorereport.h"
 #include "textcodec.h"
 #include "textfile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QSaveFile>
 #include <cstdio>
 
 namespace {
@@ -57,7 +57,8 @@ int main(int argc, char* argv[])
     parser.addPositionalArgument(QStringLiteral("REFERENCE"), QStringLiteral("原卷文本文件。"));
     parser.addPositionalArgument(QStringLiteral("ANSWER"), QStringLiteral("答卷文本文件。"),
                                  QStringLiteral("ANSWER..."));
-    if (!parser.parse(QCoreApplication::arguments())) return usageError(parser, parser.errorText());
+    // File names as given, byte for byte, also where they are not UTF-8.
+    if (!parser.parse(vx::nativeArguments(argc, argv))) return usageError(parser, parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
         print(stdout, parser.helpText());
         return 0;
@@ -99,9 +100,7 @@ int main(int argc, char* argv[])
         QString csv = vx::ScoreReport::csvHeader();
         for (const vx::ScoredAnswer& entry : scored)
             csv += vx::ScoreReport::csvRow(entry);
-        QSaveFile out(parser.value(csvOption));
-        if (!out.open(QIODevice::WriteOnly) ||
-            out.write(vx::encodeText(csv, vx::TextEncoding::Utf8Bom)) < 0 || !out.commit()) {
+        if (!vx::writeFileWhole(parser.value(csvOption), vx::encodeText(csv, vx::TextEncoding::Utf8Bom))) {
             fail(QStringLiteral("无法写入 CSV 文件：%1").arg(parser.value(csvOption)));
             status = 1;
         }
