@@ -1,5 +1,7 @@
 #include "selectdialog.h"
 
+#include "transcriptlines.h"
+
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -9,5 +11,6 @@ Tfrmselectfile::Tfrmselectfile(vx::AppContext& context, QWidget* owner) : QDialo
     auto* layout = new QVBoxLayout(this);
     Memo1 = new QPlainTextEdit;
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    vx::makeTranscriptArea(*Memo1);
     layout->addWidget(Memo1);
 }

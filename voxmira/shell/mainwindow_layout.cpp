@@ -9,6 +9,8 @@
 #include "namedwidget.h"
 #include "togglebuttongroup.h"
 #include "run/datagramreceiver.h"
+#include "run/localsender.h"
+#include "run/transcriptlines.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -155,6 +157,7 @@ void Tfrmmainai::setupLayout()
     Memo1->setFont(vx::yaheiFont(21));
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    vx::makeTranscriptArea(*Memo1);
     lists->addWidget(CheckListBox1);
     lists->addWidget(CheckListBox2);
     lists->addWidget(Memo1, 1);
@@ -218,7 +221,7 @@ void Tfrmmainai::setupComponents()
     IdUDPServer1 = new QUdpSocket(this);
     IdUDPServer1->setObjectName(QStringLiteral("IdUDPServer1"));
     auto deliver = [this](const QByteArray& data, const QHostAddress& peer) { IdUDPServer1UDPRead(data, peer); };
-    new vx::DatagramReceiver(*IdUDPServer1, deliver, IdUDPServer1);
+    new vx::DatagramReceiver(*IdUDPServer1, vx::isLocalSender, deliver, {}, IdUDPServer1);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
