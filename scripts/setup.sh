@@ -16,7 +16,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libzbar-dev zbar-tools pocketsphinx-testdata pocketsphinx
   sox lame mpg123 ffmpeg espeak-ng
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick libxcb1-dev iproute2
 )
 
 missing=()
