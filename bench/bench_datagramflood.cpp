@@ -11,8 +11,6 @@
 // such as /run/netns/NAME), so the datagrams can come from another host. Each
 // datagram is "P", a running number and letters up to --size bytes.
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
@@ -34,6 +32,7 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -64,15 +63,13 @@ Options parse(int argc, char** argv)
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string key = argv[i];
-        if (i + 1 >= argc)
-            usage("a switch lacks its value");
+        if (i + 1 >= argc) usage("a switch lacks its value");
         const std::string value = argv[++i];
         if (key == "--pid") {
             o.pid = std::atoi(value.c_str());
         } else if (key == "--to") {
             const auto colon = value.rfind(':');
-            if (colon == std::string::npos)
-                usage("--to wants ADDR:PORT");
+            if (colon == std::string::npos) usage("--to wants ADDR:PORT");
             o.address = value.substr(0, colon);
             o.port = std::atoi(value.c_str() + colon + 1);
         } else if (key == "--rate") {
@@ -89,8 +86,7 @@ Options parse(int argc, char** argv)
             usage(("unknown switch " + key).c_str());
         }
     }
-    if (o.pid <= 0 || o.address.empty() || o.port <= 0)
-        usage("--pid and --to are needed");
+    if (o.pid <= 0 || o.address.empty() || o.port <= 0) usage("--pid and --to are needed");
     return o;
 }
 
@@ -131,19 +127,16 @@ void sendDatagrams(const Options& o, int fd, SendCounts& counts)
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(static_cast<uint16_t>(o.port));
-    if (inet_pton(AF_INET, o.address.c_str(), &to.sin_addr) != 1)
-        usage("--to wants an IPv4 address");
+    if (inet_pton(AF_INET, o.address.c_str(), &to.sin_addr) != 1) usage("--to wants an IPv4 address");
 
     const auto start = Clock::now();
     const auto end = start + std::chrono::duration<double>(o.seconds);
     for (long n = 0;; ++n) {
         const auto now = Clock::now();
-        if (now >= end)
-            break;
+        if (now >= end) break;
         if (o.rate > 0) {
             const auto due = start + std::chrono::duration<double>(n / o.rate);
-            if (due > now)
-                std::this_thread::sleep_until(due);
+            if (due > now) std::this_thread::sleep_until(due);
         }
         std::string datagram = "P" + std::to_string(n) + ' ';
         datagram.resize(static_cast<size_t>(o.size), static_cast<char>('a' + n % 26));
@@ -160,8 +153,7 @@ double residentMb(int pid)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024.0;
+        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
     return -1;
 }
 
@@ -170,16 +162,13 @@ double cpuSeconds(int pid)
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), {});
     const auto close = text.rfind(')');
-    if (close == std::string::npos)
-        return -1;
+    if (close == std::string::npos) return -1;
     std::istringstream fields(text.substr(close + 2));
     std::string field;
     unsigned long utime = 0, stime = 0;
     for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14)
-            utime = std::stoul(field);
-        if (i == 15)
-            stime = std::stoul(field);
+        if (i == 14) utime = std::stoul(field);
+        if (i == 15) stime = std::stoul(field);
     }
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
@@ -206,14 +195,12 @@ public:
 
     ~WindowPinger()
     {
-        if (connection_)
-            xcb_disconnect(connection_);
+        if (connection_) xcb_disconnect(connection_);
     }
 
     bool findWindow(double timeoutSeconds)
     {
-        if (!connection_)
-            return false;
+        if (!connection_) return false;
         const auto end = Clock::now() + std::chrono::duration<double>(timeoutSeconds);
         while (Clock::now() < end) {
             if (auto window = programWindow()) {
@@ -227,8 +214,7 @@ public:
 
     void ping(long number)
     {
-        if (!window_)
-            return;
+        if (!window_) return;
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
@@ -238,7 +224,8 @@ public:
         event.data.data32[1] = static_cast<uint32_t>(number);
         event.data.data32[2] = window_;
         sentAt_[number] = Clock::now();
-        xcb_send_event(connection_, 0, window_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        xcb_send_event(connection_, 0, window_, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&event));
         xcb_flush(connection_);
     }
 
@@ -256,16 +243,18 @@ public:
                 if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
                     auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
                     const long number = message->data.data32[1];
-                    if (message->type == protocols_ && message->data.data32[0] == ping_ && sentAt_.count(number)) {
-                        answered[number] = std::chrono::duration<double, std::milli>(Clock::now() - sentAt_[number]).count();
+                    if (message->type == protocols_ && message->data.data32[0] == ping_ &&
+                        sentAt_.count(number)) {
+                        answered[number] =
+                            std::chrono::duration<double, std::milli>(Clock::now() - sentAt_[number]).count();
                         sentAt_.erase(number);
                     }
                 }
                 std::free(event);
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0)
-                return answered;
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) return answered;
             poll(&fd, 1, static_cast<int>(left));
         }
     }
@@ -286,23 +275,24 @@ private:
     // The largest viewable top-level window whose _NET_WM_PID is the program's.
     std::optional<xcb_window_t> programWindow()
     {
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr);
-        if (!tree)
-            return std::nullopt;
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr);
+        if (!tree) return std::nullopt;
         std::optional<xcb_window_t> best;
         int bestArea = 0;
         const xcb_window_t* children = xcb_query_tree_children(tree);
         for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
             auto* property = xcb_get_property_reply(
-                connection_, xcb_get_property(connection_, 0, children[i], pidAtom_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+                connection_, xcb_get_property(connection_, 0, children[i], pidAtom_, XCB_ATOM_CARDINAL, 0, 1),
+                nullptr);
             const bool ours = property && xcb_get_property_value_length(property) == 4 &&
                               *static_cast<uint32_t*>(xcb_get_property_value(property)) == uint32_t(pid_);
             std::free(property);
-            if (!ours)
-                continue;
+            if (!ours) continue;
             auto* attributes = xcb_get_window_attributes_reply(
                 connection_, xcb_get_window_attributes(connection_, children[i]), nullptr);
-            auto* geometry = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, children[i]), nullptr);
+            auto* geometry =
+                xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, children[i]), nullptr);
             if (attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
                 geometry->width * geometry->height > bestArea) {
                 bestArea = geometry->width * geometry->height;
@@ -325,8 +315,7 @@ private:
 
 double percentile(std::vector<double> values, double p)
 {
-    if (values.empty())
-        return 0;
+    if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, static_cast<size_t>(p * double(values.size())))];
 }
@@ -338,14 +327,16 @@ int main(int argc, char** argv)
     const Options o = parse(argc, argv);
     WindowPinger pinger(o.pid);
     if (!pinger.findWindow(20))
-        std::fprintf(stderr, "bench_datagramflood: no window of process %d found, pings are left out\n", o.pid);
+        std::fprintf(stderr, "bench_datagramflood: no window of process %d found, pings are left out\n",
+                     o.pid);
 
     const int fd = makeSocket(o.netns);
     const double rssStart = residentMb(o.pid);
     double cpuBefore = cpuSeconds(o.pid);
-    const std::string pace = o.rate > 0 ? std::to_string(static_cast<long>(o.rate)) + " per second" : "as fast as they go";
-    std::printf("%d-byte datagrams to %s:%d, %s, for %.0f s, then %.0f s of watching\n", o.size, o.address.c_str(),
-                o.port, pace.c_str(), o.seconds, o.after);
+    const std::string pace =
+        o.rate > 0 ? std::to_string(static_cast<long>(o.rate)) + " per second" : "as fast as they go";
+    std::printf("%d-byte datagrams to %s:%d, %s, for %.0f s, then %.0f s of watching\n", o.size,
+                o.address.c_str(), o.port, pace.c_str(), o.seconds, o.after);
     std::printf("%6s %10s %9s %6s %9s\n", "t(s)", "sent", "RSS(MB)", "CPU%", "ping(ms)");
 
     SendCounts counts;
@@ -369,8 +360,7 @@ int main(int argc, char** argv)
         }
         const double cpu = cpuSeconds(o.pid);
         rssPeak = std::max(rssPeak, rss);
-        if (sending)
-            rssAtStop = rss;
+        if (sending) rssAtStop = rss;
         const auto own = answers.find(second);
         std::printf("%6ld %10ld %9.1f %6.0f %9s\n", second, counts.sent.load(), rss, 100 * (cpu - cpuBefore),
                     own != answers.end() ? std::to_string(static_cast<int>(own->second)).c_str()
@@ -382,15 +372,17 @@ int main(int argc, char** argv)
     sender.join();
     close(fd);
 
-    std::printf("\nsent %ld datagrams (%ld refused by the sending host)\n", counts.sent.load(), counts.failed.load());
+    std::printf("\nsent %ld datagrams (%ld refused by the sending host)\n", counts.sent.load(),
+                counts.failed.load());
     std::printf("RSS: %.1f MB at start, %.1f MB when sending stopped, %.1f MB peak, %.1f MB at the end\n",
                 rssStart, rssAtStop, rssPeak, residentMb(o.pid));
     if (pinger.ready()) {
         std::printf("window ping while sending: median %.0f ms, 95%% %.0f ms, max %.0f ms (%zu answered)\n",
                     percentile(pingsDuring, 0.5), percentile(pingsDuring, 0.95), percentile(pingsDuring, 1.0),
                     pingsDuring.size());
-        std::printf("window ping afterwards:    median %.0f ms, max %.0f ms (%zu answered), %zu pings unanswered\n",
-                    percentile(pingsAfter, 0.5), percentile(pingsAfter, 1.0), pingsAfter.size(), pinger.unanswered());
+        std::printf(
+            "window ping afterwards:    median %.0f ms, max %.0f ms (%zu answered), %zu pings unanswered\n",
+            percentile(pingsAfter, 0.5), percentile(pingsAfter, 1.0), pingsAfter.size(), pinger.unanswered());
     }
     return 0;
 }

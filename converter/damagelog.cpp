@@ -7,8 +7,7 @@ namespace vx::converter {
 
 void DamageLog::skipped(std::int64_t atFrame, std::int64_t bytes)
 {
-    if (bytes <= 0)
-        return;
+    if (bytes <= 0) return;
     if (!skips_.empty() && skips_.back().atFrame == atFrame)
         skips_.back().bytes += bytes;
     else
@@ -33,8 +32,7 @@ std::vector<std::string> DamageLog::sentences(int sampleRate) const
     }
     if (ended_) {
         std::string sentence = "the recording ends early, at " + timeText(endedAt_, sampleRate);
-        if (statedFrames_ > 0)
-            sentence += " of " + timeText(statedFrames_, sampleRate);
+        if (statedFrames_ > 0) sentence += " of " + timeText(statedFrames_, sampleRate);
         out.push_back(sentence);
     }
     return out;
@@ -44,8 +42,8 @@ std::string timeText(std::int64_t frames, int sampleRate)
 {
     const std::int64_t centiseconds = sampleRate > 0 ? frames * 100 / sampleRate : 0;
     char text[40];
-    std::snprintf(text, sizeof text, "%" PRId64 ":%02d.%02d", centiseconds / 6000, int(centiseconds / 100 % 60),
-                  int(centiseconds % 100));
+    std::snprintf(text, sizeof text, "%" PRId64 ":%02d.%02d", centiseconds / 6000,
+                  int(centiseconds / 100 % 60), int(centiseconds % 100));
     return text;
 }
 

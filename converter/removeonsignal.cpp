@@ -15,12 +15,10 @@ volatile std::sig_atomic_t noted = 0;
 
 extern "C" void removeNotedFile(int signal)
 {
-    if (noted)
-        unlink(notedPath);
+    if (noted) unlink(notedPath);
     // SA_RESETHAND has put the default action back: raising ends the program as the
     // signal would have (a crash returns to the faulting instruction and ends there).
-    if (signal != SIGSEGV && signal != SIGBUS && signal != SIGFPE && signal != SIGILL)
-        raise(signal);
+    if (signal != SIGSEGV && signal != SIGBUS && signal != SIGFPE && signal != SIGILL) raise(signal);
 }
 
 sigset_t endingSignalSet()
@@ -35,8 +33,7 @@ sigset_t endingSignalSet()
 void installHandlers()
 {
     static bool installed = false;
-    if (installed)
-        return;
+    if (installed) return;
     installed = true;
     struct sigaction action = {};
     action.sa_handler = removeNotedFile;
@@ -45,8 +42,7 @@ void installHandlers()
     for (int signal : endingSignals) {
         struct sigaction previous = {};
         // A signal the caller chose to ignore (nohup, a parent's SIG_IGN) stays ignored.
-        if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
-            continue;
+        if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
         sigaction(signal, &action, nullptr);
     }
 }
@@ -68,8 +64,7 @@ void removeOnSignal(const std::string& path)
 {
     installHandlers();
     noted = 0;
-    if (path.size() >= sizeof notedPath)
-        return;
+    if (path.size() >= sizeof notedPath) return;
     std::memcpy(notedPath, path.c_str(), path.size() + 1);
     noted = 1;
 }

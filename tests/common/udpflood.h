@@ -32,7 +32,8 @@ public:
                 std::this_thread::sleep_until(start + std::chrono::duration<double>(n / perSecond));
                 std::string text = "P" + std::to_string(n) + ' ';
                 text.resize(static_cast<size_t>(datagramBytes), static_cast<char>('a' + n % 26));
-                if (sendto(socketFd, text.data(), text.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) > 0)
+                if (sendto(socketFd, text.data(), text.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+                           sizeof to) > 0)
                     ++sent_;
             }
             finished_ = true;

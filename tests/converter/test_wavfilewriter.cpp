@@ -56,10 +56,8 @@ TEST_P(WriterEndedBySignal, LeavesNoTemporaryFile)
         WavFileWriter writer(folder.path + "/out.wav", {16000, 1});
         const std::vector<std::int16_t> samples(16000, 1000);
         writer.write(samples.data(), samples.size());
-        if (filesIn(folder.path).size() != 1)
-            _exit(3);
-        if (signal == SIGSEGV)
-            *static_cast<volatile int*>(nullptr) = 1;
+        if (filesIn(folder.path).size() != 1) _exit(3);
+        if (signal == SIGSEGV) *static_cast<volatile int*>(nullptr) = 1;
         raise(signal);
         _exit(4);
     }

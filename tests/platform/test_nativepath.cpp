@@ -15,24 +15,24 @@ TEST(NativePath, EveryByteStringComesBackWhole)
 {
     const QByteArray cases[] = {
         "plain/ascii.txt",
-        "答案/réponse.txt",                // valid UTF-8 stays the text Qt makes of it
-        "r\xe9ponse.txt",                   // Latin-1
-        "\xff\xfe\x80",                     // never UTF-8
-        "\xe7\xad",                         // a sequence cut short
-        "\xed\xb2\x80",                     // an encoded surrogate is not UTF-8
-        "\xc0\xaf",                         // an overlong "/"
-        "\xf0\x9f\x98\x80\xe9",             // a character outside the BMP, then a stray byte
+        "答案/réponse.txt",     // valid UTF-8 stays the text Qt makes of it
+        "r\xe9ponse.txt",       // Latin-1
+        "\xff\xfe\x80",         // never UTF-8
+        "\xe7\xad",             // a sequence cut short
+        "\xed\xb2\x80",         // an encoded surrogate is not UTF-8
+        "\xc0\xaf",             // an overlong "/"
+        "\xf0\x9f\x98\x80\xe9", // a character outside the BMP, then a stray byte
         QByteArray("nul\0inside", 10),
     };
     for (const QByteArray& bytes : cases) {
         SCOPED_TRACE(bytes.toHex().toStdString());
         const QString path = pathFromNative(bytes);
         EXPECT_EQ(nativeFromPath(path), bytes);
-        if (QString::fromUtf8(bytes).toUtf8() == bytes)
-            EXPECT_EQ(path, QString::fromUtf8(bytes));
+        if (QString::fromUtf8(bytes).toUtf8() == bytes) EXPECT_EQ(path, QString::fromUtf8(bytes));
     }
     EXPECT_EQ(pathFromNative("r\xe9").size(), 2);
-    EXPECT_EQ(shownPath(pathFromNative("r\xe9ponse \xf0\x9f\x98\x80")), QStringLiteral("r\uFFFDponse \U0001F600"));
+    EXPECT_EQ(shownPath(pathFromNative("r\xe9ponse \xf0\x9f\x98\x80")),
+              QStringLiteral("r\uFFFDponse \U0001F600"));
 }
 
 TEST(NativePath, TextFilesAreReadAndWrittenUnderTheirOwnName)

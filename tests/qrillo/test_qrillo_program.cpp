@@ -1,8 +1,6 @@
 // The real Qrillo program in an X server of the test's own (Xvfb): its first argument
 // is its text, whatever it looks like, as the window caption shows.
 
-#include <xcb/xcb.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 extern char** environ;
 
@@ -44,8 +43,7 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::st
 
 void end(pid_t pid)
 {
-    if (pid <= 0)
-        return;
+    if (pid <= 0) return;
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
 }
@@ -57,15 +55,15 @@ public:
     OwnXServer()
     {
         int fds[2];
-        if (pipe(fds) != 0)
-            return;
+        if (pipe(fds) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         // -noreset: a server reset would write the display number again, to a closed pipe.
-        pid_ = spawn({"Xvfb", "-displayfd", "3", "-noreset", "-screen", "0", "800x600x24", "-nolisten", "tcp"}, {},
-                     &actions);
+        pid_ =
+            spawn({"Xvfb", "-displayfd", "3", "-noreset", "-screen", "0", "800x600x24", "-nolisten", "tcp"},
+                  {}, &actions);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         // The number comes once the server listens, ended by a line break.
@@ -74,8 +72,7 @@ public:
         while (read(fds[0], &c, 1) == 1 && c != '\n')
             number += c;
         close(fds[0]);
-        if (pid_ > 0 && c == '\n')
-            display_ = ":" + number;
+        if (pid_ > 0 && c == '\n') display_ = ":" + number;
     }
     ~OwnXServer() { end(pid_); }
 
@@ -101,21 +98,23 @@ std::optional<std::string> captionOf(const std::string& display, pid_t pid)
         std::free(reply);
         return a;
     };
-    const xcb_atom_t pidAtom = atom("_NET_WM_PID"), nameAtom = atom("_NET_WM_NAME"), utf8 = atom("UTF8_STRING");
+    const xcb_atom_t pidAtom = atom("_NET_WM_PID"), nameAtom = atom("_NET_WM_NAME"),
+                     utf8 = atom("UTF8_STRING");
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     std::optional<std::string> caption;
-    for (auto deadline = std::chrono::steady_clock::now() + 20s; !caption && std::chrono::steady_clock::now() < deadline;
-         std::this_thread::sleep_for(100ms)) {
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+    for (auto deadline = std::chrono::steady_clock::now() + 20s;
+         !caption && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(100ms)) {
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
         for (int i = 0; tree && i < xcb_query_tree_children_length(tree) && !caption; ++i) {
             const xcb_window_t window = xcb_query_tree_children(tree)[i];
             auto property = [&](xcb_atom_t name, xcb_atom_t type) {
-                return xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, name, type, 0, 1 << 20),
-                                              nullptr);
+                return xcb_get_property_reply(
+                    connection, xcb_get_property(connection, 0, window, name, type, 0, 1 << 20), nullptr);
             };
             xcb_get_property_reply_t* owner = property(pidAtom, XCB_ATOM_CARDINAL);
-            xcb_get_window_attributes_reply_t* attributes =
-                xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+            xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, window), nullptr);
             if (owner && xcb_get_property_value_length(owner) == 4 &&
                 *static_cast<uint32_t*>(xcb_get_property_value(owner)) == uint32_t(pid) && attributes &&
                 attributes->map_state == XCB_MAP_STATE_VIEWABLE) {
@@ -139,8 +138,7 @@ std::optional<std::string> captionOf(const std::string& display, pid_t pid)
 TEST(QrilloProgram, TheFirstArgumentIsTheTextWhateverItLooksLike)
 {
     const OwnXServer x;
-    if (x.display().empty())
-        GTEST_SKIP() << "no X server of the test's own could be started (Xvfb missing?)";
+    if (x.display().empty()) GTEST_SKIP() << "no X server of the test's own could be started (Xvfb missing?)";
     const struct
     {
         std::vector<std::string> arguments;

@@ -3,12 +3,11 @@
 // the school network. Skipped where namespaces cannot be made (not root).
 
 #include "processmemory.h"
-#include "udpflood.h"
-
 #include "run/datagramreceiver.h"
 #include "shell/clickablelabel.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
+#include "udpflood.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
@@ -33,8 +32,7 @@ const char* const otherMachine = "10.77.0.2";
 qint64 udpDatagramsReceived()
 {
     QFile snmp(QStringLiteral("/proc/self/net/snmp"));
-    if (!snmp.open(QIODevice::ReadOnly))
-        return -1;
+    if (!snmp.open(QIODevice::ReadOnly)) return -1;
     const QList<QByteArray> lines = snmp.readAll().split('\n');
     for (qsizetype i = 0; i + 1 < lines.size(); ++i)
         if (lines[i].startsWith("Udp:") && lines[i + 1].startsWith("Udp:"))
@@ -75,16 +73,16 @@ int makeOtherHost(QString& why)
     {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return otherTid != 0; });
-        const QByteArray link = "ip link add vxthis type veth peer name vxother netns " + QByteArray::number(otherTid) +
-                                " && ip addr add " + thisMachine + "/24 dev vxthis && ip link set vxthis up";
+        const QByteArray link = "ip link add vxthis type veth peer name vxother netns " +
+                                QByteArray::number(otherTid) + " && ip addr add " + thisMachine +
+                                "/24 dev vxthis && ip link set vxthis up";
         if (otherTid < 0 || std::system(link.constData()) != 0)
             why = QStringLiteral("the veth pair could not be made");
         linked = true;
         changed.notify_all();
     }
     other.join();
-    if (socketFd < 0 && why.isEmpty())
-        why = QStringLiteral("the other host could not be set up");
+    if (socketFd < 0 && why.isEmpty()) why = QStringLiteral("the other host could not be set up");
     return socketFd;
 }
 
@@ -108,8 +106,7 @@ private slots:
     {
         QString why;
         otherHost_ = makeOtherHost(why);
-        if (otherHost_ < 0)
-            QSKIP(qPrintable(QStringLiteral("no other host: ") + why));
+        if (otherHost_ < 0) QSKIP(qPrintable(QStringLiteral("no other host: ") + why));
         // In a namespace of its own the window takes the real port, next to nobody.
         context_.programPath = folder_.filePath(QStringLiteral("voxmira"));
         context_.programFolder = folder_.path() + '/';
@@ -122,8 +119,7 @@ private slots:
     void cleanupTestCase()
     {
         main_.reset();
-        if (otherHost_ >= 0)
-            ::close(otherHost_);
+        if (otherHost_ >= 0) ::close(otherHost_);
     }
 
     // A flood from another host reaches the socket but never the queue: memory stays
@@ -151,9 +147,11 @@ private slots:
         watcher.stop();
 
         const qint64 arrived = udpDatagramsReceived() - receivedBefore;
-        QVERIFY2(arrived > 5000, qPrintable(QStringLiteral("only %1 datagrams reached the socket").arg(arrived)));
+        QVERIFY2(arrived > 5000,
+                 qPrintable(QStringLiteral("only %1 datagrams reached the socket").arg(arrived)));
         QCOMPARE(mostQueued, qsizetype(0));
-        QVERIFY2(peak - before < 16, qPrintable(QStringLiteral("%1 MB more during the flood").arg(peak - before)));
+        QVERIFY2(peak - before < 16,
+                 qPrintable(QStringLiteral("%1 MB more during the flood").arg(peak - before)));
         QCOMPARE(answer(), QString());
 
         QUdpSocket core;

@@ -12,32 +12,25 @@ qsizetype validSequence(QByteArrayView bytes, qsizetype i)
 {
     const auto at = [&](qsizetype k) { return static_cast<unsigned char>(bytes[k]); };
     const unsigned char lead = at(i);
-    if (lead < 0x80)
-        return 1;
+    if (lead < 0x80) return 1;
     qsizetype length = 0;
     unsigned char low = 0x80, high = 0xBF; // the second byte's range
     if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
-        if (lead == 0xE0)
-            low = 0xA0; // no overlong forms
-        if (lead == 0xED)
-            high = 0x9F; // no surrogates
+        if (lead == 0xE0) low = 0xA0;  // no overlong forms
+        if (lead == 0xED) high = 0x9F; // no surrogates
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F; // nothing above U+10FFFF
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F; // nothing above U+10FFFF
     } else {
         return 0;
     }
-    if (i + length > bytes.size() || at(i + 1) < low || at(i + 1) > high)
-        return 0;
+    if (i + length > bytes.size() || at(i + 1) < low || at(i + 1) > high) return 0;
     for (qsizetype k = 2; k < length; ++k)
-        if (at(i + k) < 0x80 || at(i + k) > 0xBF)
-            return 0;
+        if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
     return length;
 }
 
@@ -70,8 +63,7 @@ QByteArray nativeFromPath(const QString& path)
     qsizetype textFrom = 0;
     for (qsizetype i = 0; i < path.size(); ++i) {
         // An escape is a lone low surrogate: one after a high surrogate is half a pair.
-        if (!isEscape(path[i]) || (i > 0 && path[i - 1].isHighSurrogate()))
-            continue;
+        if (!isEscape(path[i]) || (i > 0 && path[i - 1].isHighSurrogate())) continue;
         bytes += QStringView(path).sliced(textFrom, i - textFrom).toUtf8();
         bytes += char(path[i].unicode() - escapeBase);
         textFrom = i + 1;

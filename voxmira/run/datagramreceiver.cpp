@@ -42,8 +42,9 @@ void DatagramReceiver::enlargeReceiveBuffer()
 
 void DatagramReceiver::drainSocket(DrainStart start)
 {
-    for (int reads = 0; reads < readsPerPass && ((reads == 0 && start == ReadAtLeastOnce) || socket_.hasPendingDatagrams());
-         ++reads) {
+    bool mustRead = start == ReadAtLeastOnce;
+    for (int reads = 0; reads < readsPerPass && (mustRead || socket_.hasPendingDatagrams()); ++reads) {
+        mustRead = false;
         QHostAddress sender;
         const qint64 read = socket_.readDatagram(readBuffer_.data(), readBuffer_.size(), &sender);
         if (read < 0)

@@ -33,7 +33,8 @@ struct Windows
 Windows& windows()
 {
     static Windows* made = [] {
-        qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+        qputenv("QT_QPA_PLATFORM",
+                qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
         qputenv("SDL_AUDIODRIVER", "dummy");
         static int argc = 1;
         static char name[] = "fuzz_datagram";
