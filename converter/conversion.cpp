@@ -25,7 +25,7 @@ bool isSndfileContainer(const std::string& path)
             return false;
     }
     const std::string tag(magic, sizeof magic);
-    for (const char* container : {"RIFF", "RIFX", "RF64", "BW64", "FORM", "fLaC", "OggS"})
+    for (const char* container : {"RIFF", "RIFX", "RF64", "BW64", "riff", "FORM", "fLaC", "OggS", "caff", ".snd"})
         if (tag == container)
             return true;
     return false;

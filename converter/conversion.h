@@ -9,8 +9,9 @@
 
 namespace vx::converter {
 
-// Opens the decoder the file's content calls for: libsndfile for WAV, AIFF, FLAC and
-// Ogg containers, libmpg123 for everything else (MPEG audio behind tags and junk).
+// Opens the decoder the file's content calls for: libsndfile for WAV (also RF64 and
+// Wave64), AIFF, FLAC, Ogg, CAF and AU containers, libmpg123 for everything else (MPEG
+// audio behind tags and junk).
 // Throws ConversionError when neither finds audio in it.
 std::unique_ptr<PcmSource> openPcmSource(const std::string& path);
 

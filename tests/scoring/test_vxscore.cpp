@@ -133,6 +133,9 @@ TEST_F(VxScore, TableShowsControlCharactersAsEscapes)
     EXPECT_TRUE(table.out.contains("漏的字词： hello \\x1b[2Jworld\n")) << table.out.toStdString();
     EXPECT_TRUE(table.out.contains("多的字词： hello\\tthere\n")) << table.out.toStdString();
 
+    const ToolRun missing = vxscore({"--lang", "en", reference, dir.filePath("gone\x1b[2J.txt")});
+    EXPECT_TRUE(missing.err.contains("gone\\x1b[2J.txt")) << missing.err.toStdString();
+
     const ToolRun json = vxscore({"--lang", "en", "--json", reference, answer});
     EXPECT_TRUE(json.out.contains("a\\u001b[31m\\u0007.txt\"")) << json.out.toStdString();
     EXPECT_TRUE(json.out.contains("\"missing\":\" hello \\u001b[2Jworld\",\"extra\":\" hello\\tthere\"")) << json.out.toStdString();

@@ -76,7 +76,7 @@ int main(int argc, char* argv[])
 
     const std::optional<vx::TextFile> reference = vx::readTextFile(files.first());
     if (!reference) {
-        fail(QStringLiteral("无法读取原卷文件：%1").arg(files.first()));
+        fail(QStringLiteral("无法读取原卷文件：%1").arg(vx::ScoreReport::terminalText(files.first())));
         return 1;
     }
 
@@ -85,7 +85,7 @@ int main(int argc, char* argv[])
     for (const QString& path : files.mid(1)) {
         const std::optional<vx::TextFile> answer = vx::readTextFile(path);
         if (!answer) {
-            fail(QStringLiteral("无法读取答卷文件：%1").arg(path));
+            fail(QStringLiteral("无法读取答卷文件：%1").arg(vx::ScoreReport::terminalText(path)));
             status = 1;
             continue;
         }
@@ -101,7 +101,7 @@ int main(int argc, char* argv[])
         for (const vx::ScoredAnswer& entry : scored)
             csv += vx::ScoreReport::csvRow(entry);
         if (!vx::writeFileWhole(parser.value(csvOption), vx::encodeText(csv, vx::TextEncoding::Utf8Bom))) {
-            fail(QStringLiteral("无法写入 CSV 文件：%1").arg(parser.value(csvOption)));
+            fail(QStringLiteral("无法写入 CSV 文件：%1").arg(vx::ScoreReport::terminalText(parser.value(csvOption))));
             status = 1;
         }
     }

@@ -172,6 +172,11 @@ QString ScoreReport::table(const QList<ScoredAnswer>& answers)
     return out;
 }
 
+QString ScoreReport::terminalText(const QString& text)
+{
+    return visible(text);
+}
+
 QString ScoreReport::jsonLine(const ScoredAnswer& answer)
 {
     QStringList members;

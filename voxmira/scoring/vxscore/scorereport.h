@@ -30,6 +30,9 @@ public:
     // not UTF-8) as \u escapes.
     static QString jsonLine(const ScoredAnswer& answer);
 
+    // Text for the terminal, as the table shows it: control characters as escapes.
+    static QString terminalText(const QString& text);
+
     // The same fields as CSV (RFC 4180), CR LF after every row.
     static QString csvHeader();
     static QString csvRow(const ScoredAnswer& answer);
