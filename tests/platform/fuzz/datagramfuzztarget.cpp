@@ -77,5 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort(); // more than the limit, and not just one long line
         }
     }
+    // What the handling posted (scroll bar ranges, layout requests) is done, as the
+    // event loop does it between datagrams.
+    QCoreApplication::sendPostedEvents();
     return 0;
 }
