@@ -1,6 +1,8 @@
 // mp3towav.exe INPUT OUTPUT: writes a 16-bit PCM WAV copy of an MP3 or WAV recording.
 // Exit status 0 when OUTPUT stands whole, 1 when the conversion failed (OUTPUT is then
-// as it was before), 2 for a wrong command line.
+// as it was before), 2 for a wrong command line. A damaged recording is converted as
+// far as it decodes; what was skipped, or that it ends early, is said on standard
+// error, and it fails only when nothing of it decodes.
 
 #include "conversion.h"
 
@@ -14,7 +16,9 @@ int main(int argc, char* argv[])
         return 2;
     }
     try {
-        vx::converter::convertToWav(argv[1], argv[2]);
+        const vx::converter::Conversion done = vx::converter::convertToWav(argv[1], argv[2]);
+        for (const std::string& sentence : done.damage.sentences(done.format.sampleRate))
+            std::fprintf(stderr, "mp3towav.exe: \"%s\": %s\n", argv[1], sentence.c_str());
     } catch (const vx::converter::ConversionError& error) {
         std::fprintf(stderr, "mp3towav.exe: cannot convert \"%s\" to \"%s\": %s\n", argv[1], argv[2],
                      error.what());

@@ -1,6 +1,8 @@
 #pragma once
-// A WAV file decoded to 16-bit: integer samples of any width, or floating point
-// (-1..1, clipped beyond).
+// A WAV file (or another container libsndfile reads) decoded to 16-bit: integer
+// samples of any width, or floating point (-1..1, clipped beyond). A file shorter than
+// its header announces, or one that cannot be read to its end, gives what it has and
+// notes in damage() that it ends early.
 
 #include "pcmsource.h"
 
@@ -27,6 +29,10 @@ private:
 
     sf_private_tag* file_;
     PcmFormat format_;
+    std::int64_t framesRead_ = 0;
+    std::int64_t framesPresent_ = 0;  // as libsndfile finds them in the file
+    std::int64_t framesAnnounced_ = 0; // by a RIFF header's data chunk; 0 when unknown
+    bool atEnd_ = false;
     std::vector<float> buffer_;
 };
 

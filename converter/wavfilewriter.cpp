@@ -1,5 +1,7 @@
 #include "wavfilewriter.h"
 
+#include "removeonsignal.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -39,10 +41,14 @@ WavFileWriter::WavFileWriter(std::string path, PcmFormat format) : path_(std::mo
     const std::string text = temporaryPattern(path_);
     pattern.assign(text.begin(), text.end());
     pattern.push_back('\0');
-    descriptor_ = mkstemp(pattern.data());
-    if (descriptor_ < 0)
-        throw ConversionError(systemError("cannot create a file in the output's folder"));
-    temporaryPath_ = pattern.data();
+    {
+        const SignalsHeldOff heldOff; // the file is never there unnoted
+        descriptor_ = mkstemp(pattern.data());
+        if (descriptor_ < 0)
+            throw ConversionError(systemError("cannot create a file in the output's folder"));
+        temporaryPath_ = pattern.data();
+        removeOnSignal(temporaryPath_);
+    }
     // mkstemp makes the file private; the finished file gets the usual permissions.
     fchmod(descriptor_, 0666 & ~currentUmask());
 
@@ -81,8 +87,10 @@ void WavFileWriter::commit()
         throw ConversionError(systemError("cannot write the output"));
     close(descriptor_);
     descriptor_ = -1;
+    const SignalsHeldOff heldOff;
     if (std::rename(temporaryPath_.c_str(), path_.c_str()) != 0)
         throw ConversionError(systemError("cannot put the output in place"));
+    keepOnSignal();
     temporaryPath_.clear();
 }
 
@@ -94,8 +102,11 @@ void WavFileWriter::discard()
     if (descriptor_ >= 0)
         close(descriptor_);
     descriptor_ = -1;
-    if (!temporaryPath_.empty())
+    if (!temporaryPath_.empty()) {
+        const SignalsHeldOff heldOff;
         unlink(temporaryPath_.c_str());
+        keepOnSignal();
+    }
     temporaryPath_.clear();
 }
 

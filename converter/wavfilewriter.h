@@ -2,7 +2,8 @@
 // Writes a 16-bit PCM WAV file so that it appears whole or not at all: the samples go
 // to a hidden temporary file in the target's folder, which commit() renames onto the
 // target. Until then an existing file at the target stays as it was; a writer
-// destroyed without commit() removes its temporary file.
+// destroyed without commit() removes its temporary file, and so does a signal that ends
+// the program meanwhile (see removeonsignal.h).
 
 #include "pcmsource.h"
 

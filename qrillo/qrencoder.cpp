@@ -1,5 +1,7 @@
 #include "qrencoder.h"
 
+#include "nativepath.h"
+
 #include <cstring>
 #include <memory>
 #include <zint.h>
@@ -8,7 +10,7 @@ namespace qrillo {
 
 QByteArray systemBytes(const QString& text)
 {
-    return text.toUtf8();
+    return vx::nativeFromPath(text); // UTF-8, and bytes that were no UTF-8 as they came
 }
 
 QImage encodeQrCode(const QByteArray& bytes)

@@ -10,8 +10,8 @@
 
 namespace qrillo {
 
-// The text's bytes in the system's 8-bit encoding (UTF-8 here); characters it
-// cannot represent become its substitute character.
+// The text's bytes in the system's 8-bit encoding (UTF-8 here); bytes of a command
+// line that were no UTF-8 (see nativepath.h) come back as they were.
 QByteArray systemBytes(const QString& text);
 
 // The raster libzint returns for `bytes`, copied unchanged into a 24-bit image

@@ -1,6 +1,7 @@
 #include "tfrm2code.h"
 
 #include "desktop.h"
+#include "nativepath.h"
 #include "picturebox.h"
 #include "qrencoder.h"
 
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <limits>
 
 namespace qrillo {
 
@@ -31,6 +33,7 @@ Tfrm2code::Tfrm2code(const QStringList& arguments, QWidget* parent) : QWidget(pa
 
     txt2code = new QLineEdit(QStringLiteral("这里输入内容"), this);
     txt2code->setObjectName(QStringLiteral("txt2code"));
+    txt2code->setMaxLength(std::numeric_limits<int>::max()); // the text whole, not 32,767 of it
     txt2code->hide();
 
     cmd2code = new QPushButton(QStringLiteral("生成 二维码"), this);
@@ -50,7 +53,7 @@ void Tfrm2code::FormCreate(const QStringList& arguments)
 {
     txt2code->setText(arguments.value(0));
     cmd2codeClick();
-    setWindowTitle(caption + QLatin1Char(' ') + txt2code->text());
+    setWindowTitle(caption + QLatin1Char(' ') + vx::shownPath(txt2code->text()));
 }
 
 void Tfrm2code::cmd2codeClick()
@@ -75,6 +78,8 @@ void Tfrm2code::cmd2codeClick()
 void Tfrm2code::Image1Click()
 {
     // Opening the text is this program's whole purpose; failures are not reported.
+    // Only an address with a scheme or a file that exists opens: a plain word is no
+    // web address to guess.
     vx::openWithDesktop(txt2code->text());
 }
 

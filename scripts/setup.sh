@@ -16,7 +16,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libzbar-dev zbar-tools pocketsphinx-testdata pocketsphinx
   sox lame mpg123 ffmpeg espeak-ng mp3splt
-  xvfb xauth imagemagick iproute2 util-linux python3
+  xvfb xauth imagemagick libxcb1-dev iproute2 util-linux python3
 )
 
 missing=()

@@ -1,31 +1,29 @@
 #include "audiofilesource.h"
 
-#include <sndfile.h>
+#include "conversion.h"
+
 #include <stdexcept>
 
 namespace vx::speechcore {
 
-AudioFileSource::~AudioFileSource()
-{
-    if (file_) sf_close(file_);
-}
+AudioFileSource::AudioFileSource() = default;
+AudioFileSource::~AudioFileSource() = default;
 
 bool AudioFileSource::open(const std::string& path, std::string& error)
 {
-    SF_INFO info{};
-    file_ = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file_) {
-        error = "cannot read the sound file " + path + ": " + sf_strerror(nullptr);
+    try {
+        source_ = converter::openPcmSource(path);
+    } catch (const converter::ConversionError& e) {
+        error = "cannot read the sound file " + path + ": " + e.what();
         return false;
     }
-    rate_ = info.samplerate;
-    channels_ = info.channels;
+    rate_ = source_->format().sampleRate;
+    channels_ = source_->format().channels;
     try {
         resampler_ = std::make_unique<Resampler>(rate_, channels_);
     } catch (const std::runtime_error& e) {
         error = "cannot use the sound file " + path + ": " + e.what();
-        sf_close(file_);
-        file_ = nullptr;
+        source_.reset();
         return false;
     }
     return true;
@@ -33,16 +31,26 @@ bool AudioFileSource::open(const std::string& path, std::string& error)
 
 bool AudioFileSource::read(std::vector<std::int16_t>& out)
 {
-    if (done_ || !file_) return false;
-    const sf_count_t framesPerPiece = rate_ / 10 + 1;
-    frames_.resize(static_cast<std::size_t>(framesPerPiece * channels_));
-    const sf_count_t got = sf_readf_float(file_, frames_.data(), framesPerPiece);
-    if (got > 0) resampler_->process(frames_.data(), static_cast<std::size_t>(got), out);
+    if (done_ || !source_) return false;
+    const std::size_t framesPerPiece = static_cast<std::size_t>(rate_ / 10 + 1);
+    const std::size_t channels = static_cast<std::size_t>(channels_);
+    pcm_.resize(framesPerPiece * channels);
+    const std::size_t got = source_->read(pcm_.data(), framesPerPiece);
+    frames_.resize(got * channels);
+    for (std::size_t i = 0; i < got * channels; ++i)
+        frames_[i] = pcm_[i] / 32768.0f;
+    if (got > 0) resampler_->process(frames_.data(), got, out);
+    framesRead_ += static_cast<std::int64_t>(got);
     if (got < framesPerPiece) {
         resampler_->flush(out);
         done_ = true;
     }
     return true;
+}
+
+std::vector<std::string> AudioFileSource::damage() const
+{
+    return source_ ? source_->damage().sentences(rate_) : std::vector<std::string>{};
 }
 
 } // namespace vx::speechcore

@@ -1,6 +1,10 @@
 #pragma once
-// Reads a sound file (WAV or any format libsndfile knows) in pieces and hands it on as
-// 16 kHz mono 16-bit samples, ready for the recogniser.
+// Reads a sound file (WAV, MP3 or another format libsndfile knows) in pieces and hands
+// it on as 16 kHz mono 16-bit samples, ready for the recogniser.
+//
+// Decoding is the converter's, with its policy for damaged recordings: damaged
+// stretches are decoded through and a recording cut off gives what it has; damage()
+// tells what was lost.
 
 #include "resampler.h"
 
@@ -9,34 +13,43 @@
 #include <string>
 #include <vector>
 
-typedef struct sf_private_tag SNDFILE;
+namespace vx::converter {
+class PcmSource;
+}
 
 namespace vx::speechcore {
 
 class AudioFileSource
 {
 public:
-    AudioFileSource() = default;
+    AudioFileSource();
     ~AudioFileSource();
     AudioFileSource(const AudioFileSource&) = delete;
     AudioFileSource& operator=(const AudioFileSource&) = delete;
 
-    // Opens the file; on failure returns false and sets error to a sentence for the user.
+    // Opens the file (its path as bytes); on failure returns false and sets error to a
+    // sentence for the user.
     bool open(const std::string& path, std::string& error);
 
     // Appends the next piece (about a tenth of a second) to out; false once the file
     // is exhausted and everything, the resampler's tail included, was handed out.
     bool read(std::vector<std::int16_t>& out);
 
-    int fileRate() const { return rate_; }
-    int fileChannels() const { return channels_; }
+    // Frames of the file decoded so far.
+    std::int64_t framesRead() const { return framesRead_; }
+
+    // What reading met in damaged input, one sentence each ("skipped 2000 damaged
+    // bytes at 0:07.34", "the recording ends early, at 0:07.47 of 0:15.00").
+    std::vector<std::string> damage() const;
 
 private:
-    SNDFILE* file_ = nullptr;
+    std::unique_ptr<converter::PcmSource> source_;
     int rate_ = 0;
     int channels_ = 0;
     bool done_ = false;
+    std::int64_t framesRead_ = 0;
     std::unique_ptr<Resampler> resampler_;
+    std::vector<std::int16_t> pcm_;
     std::vector<float> frames_;
 };
 

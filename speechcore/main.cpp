@@ -3,7 +3,9 @@
 // datagrams on 127.0.0.1 ("P" partial text, "F" final sentence).
 //
 // Exit status: 0 done, 2 bad command line, 3 no usable model for the language,
-// 4 unreadable sound file, 5 no audio input. On failure nothing is sent.
+// 4 unreadable sound file, 5 no audio input. On failure nothing is sent. A damaged
+// sound file is transcribed as far as it decodes, with what was lost said on standard
+// error; it counts as unreadable only when nothing of it could be read.
 
 #include "apppaths.h"
 #include "audiofilesource.h"
@@ -11,6 +13,7 @@
 #include "corecommandline.h"
 #include "datagramsender.h"
 #include "modelsettings.h"
+#include "nativepath.h"
 #include "recognizer.h"
 #include "transcriber.h"
 
@@ -69,7 +72,8 @@ void listen(CaptureSource& capture, Transcriber& transcriber)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const CommandLineParse parsed = parseCoreCommandLine(app.arguments().mid(1));
+    // The file name as given, byte for byte, also where it is not UTF-8.
+    const CommandLineParse parsed = parseCoreCommandLine(vx::nativeArguments(argc, argv).mid(1));
     if (!parsed.commandLine) return fail(BadCommandLine, parsed.error + '\n' + coreUsage());
     const CoreCommandLine& line = *parsed.commandLine;
 
@@ -88,8 +92,8 @@ int main(int argc, char* argv[])
     AudioFileSource file;
     CaptureSource capture;
     if (line.mode == CoreMode::FileTranscription) {
-        if (!file.open(line.fileName.toLocal8Bit().toStdString(), error))
-            return fail(BadSoundFile, QString::fromLocal8Bit(error.c_str()));
+        if (!file.open(vx::nativeFromPath(line.fileName).toStdString(), error))
+            return fail(BadSoundFile, vx::pathFromNative(error.c_str()));
     } else if (!capture.open(error)) {
         return fail(NoAudioInput, QString::fromLocal8Bit(error.c_str()));
     }
@@ -104,9 +108,18 @@ int main(int argc, char* argv[])
     DatagramSender sender(line.port);
     Transcriber transcriber(*recognizer, line.language,
                             [&](std::string_view message) { sender.send(message); });
-    if (line.mode == CoreMode::FileTranscription)
-        transcribeFile(file, transcriber);
-    else
+    if (line.mode == CoreMode::LiveListening) {
         listen(capture, transcriber);
+        return Done;
+    }
+    transcribeFile(file, transcriber);
+    QString damage;
+    for (const std::string& sentence : file.damage())
+        damage += QStringLiteral("; ") + QString::fromStdString(sentence);
+    if (file.framesRead() == 0 && !damage.isEmpty())
+        return fail(BadSoundFile, QStringLiteral("nothing of the sound file %1 could be read%2").arg(line.fileName, damage));
+    for (const std::string& sentence : file.damage())
+        std::fprintf(stderr, "nimbrelspeechcore.exe: \"%s\": %s\n", vx::nativeFromPath(line.fileName).constData(),
+                     sentence.c_str());
     return Done;
 }

@@ -1,12 +1,19 @@
 // "mp3towav.exe" run as the application runs it, on recordings made at test time.
 
+#include "rawprocess.h"
+#include "testfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <numbers>
+#include <random>
+#include <thread>
 #include <sndfile.h>
 #include <vector>
 
@@ -50,8 +57,8 @@ Recording readWav(const QString& path)
     return recording;
 }
 
-// A 440 Hz tone at half of full scale in every channel, one second long.
-void writeTone(const QString& path, int sampleRate, int channels, int subtype)
+// A 440 Hz tone at half of full scale in every channel, one second long or longer.
+void writeTone(const QString& path, int sampleRate, int channels, int subtype, int seconds = 1)
 {
     SF_INFO info{};
     info.samplerate = sampleRate;
@@ -60,17 +67,29 @@ void writeTone(const QString& path, int sampleRate, int channels, int subtype)
     SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
     ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
     std::vector<double> frame(static_cast<std::size_t>(channels));
-    for (int i = 0; i < sampleRate; ++i) {
+    std::vector<double> frames;
+    for (int i = 0; i < sampleRate * seconds; ++i) {
         const double value = 0.5 * std::sin(2 * std::numbers::pi * 440.0 * i / sampleRate);
-        std::fill(frame.begin(), frame.end(), value);
-        sf_writef_double(file, frame.data(), 1);
+        frames.insert(frames.end(), frame.size(), value);
     }
+    sf_writef_double(file, frames.data(), sampleRate * seconds);
     sf_close(file);
 }
 
 double expectedTone(int frame, int sampleRate)
 {
     return 0.5 * 32768.0 * std::sin(2 * std::numbers::pi * 440.0 * frame / sampleRate);
+}
+
+// A 6-second stereo MP3 made by lame.
+QString makeMp3(const QTemporaryDir& dir, const QString& name, int seconds = 6)
+{
+    const QString wav = dir.filePath(name + QStringLiteral(".source.wav"));
+    const QString mp3 = dir.filePath(name);
+    writeTone(wav, 44100, 2, SF_FORMAT_PCM_16, seconds);
+    runProgram(QStringLiteral("lame"), {QStringLiteral("--quiet"), wav, mp3});
+    QFile::remove(wav);
+    return mp3;
 }
 
 QStringList filesIn(const QTemporaryDir& dir)
@@ -212,4 +231,107 @@ TEST(Converter, WrongCommandLineShowsUsage)
     const Outcome run = runProgram(converter, {QStringLiteral("only-one")});
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.errors.startsWith(QStringLiteral("usage: mp3towav.exe INPUT OUTPUT")));
+}
+
+// A damaged stretch in the middle of an MP3 is skipped: the rest is converted and
+// what was lost is told on standard error.
+TEST(Converter, DecodesThroughADamagedStretch)
+{
+    QTemporaryDir dir;
+    const QString mp3 = makeMp3(dir, QStringLiteral("answer.mp3"));
+    const QString output = dir.filePath(QStringLiteral("answer.wav"));
+    QByteArray bytes = vx::test::readBytes(mp3);
+    ASSERT_GT(bytes.size(), 50000);
+    std::mt19937 random(7);
+    for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 2000; ++i)
+        bytes[i] = char(random());
+    ASSERT_TRUE(vx::test::writeBytes(mp3, bytes));
+
+    const Outcome run = runProgram(converter, {mp3, output});
+    ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+    const Recording wav = readWav(output);
+    EXPECT_GT(wav.samples.size(), 0.9 * 6 * 44100 * 2) << "nearly all of the six seconds";
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("damaged bytes at 0:0"))) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.startsWith(QStringLiteral("mp3towav.exe: \"") + mp3 + QStringLiteral("\": skipped ")))
+        << run.errors.toStdString();
+}
+
+// A recording cut off (an upload broken off, a full disk) converts as far as it goes,
+// and the converter says that it ends early and, where the file tells, of how long.
+TEST(Converter, SaysWhenARecordingEndsEarly)
+{
+    QTemporaryDir dir;
+    const QString mp3 = makeMp3(dir, QStringLiteral("cut.mp3"));
+    const QString wav = dir.filePath(QStringLiteral("cut.wav"));
+    writeTone(wav, 16000, 1, SF_FORMAT_PCM_16, 6);
+    for (const QString& input : {mp3, wav}) {
+        const QByteArray whole = vx::test::readBytes(input);
+        ASSERT_TRUE(vx::test::writeBytes(input, whole.left(whole.size() / 2 + 101)));
+        const QString output = input + QStringLiteral(".out.wav");
+        const Outcome run = runProgram(converter, {input, output});
+        ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+        const Recording converted = readWav(output);
+        const double seconds = double(converted.samples.size()) / converted.channels / converted.sampleRate;
+        EXPECT_NEAR(seconds, 3.0, 0.1);
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("the recording ends early, at 0:0")) &&
+                    run.errors.contains(QStringLiteral(" of 0:06.00")))
+            << run.errors.toStdString();
+    }
+}
+
+// Only a recording of which nothing decodes is refused.
+TEST(Converter, RefusesARecordingOfWhichNothingDecodes)
+{
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("header.wav"));
+    writeTone(wav, 8000, 1, SF_FORMAT_PCM_16);
+    ASSERT_TRUE(vx::test::writeBytes(wav, vx::test::readBytes(wav).left(44)));
+    const Outcome run = runProgram(converter, {wav, dir.filePath(QStringLiteral("out.wav"))});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("nothing of the input could be decoded"))) << run.errors.toStdString();
+    EXPECT_EQ(filesIn(dir), QStringList{QStringLiteral("header.wav")});
+}
+
+// Stopped midway by SIGTERM or SIGINT, the converter takes its temporary file with it.
+TEST(Converter, InterruptedConversionLeavesNothingBehind)
+{
+    QTemporaryDir dir;
+    const QString mp3 = makeMp3(dir, QStringLiteral("long.mp3"), 60);
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sigabbrev_np(signal));
+        QProcess process;
+        process.start(converter, {mp3, dir.filePath(QStringLiteral("long.wav"))});
+        ASSERT_TRUE(process.waitForStarted());
+        const pid_t pid = static_cast<pid_t>(process.processId());
+        // Let it run in steps of a millisecond until its temporary file is there.
+        kill(pid, SIGSTOP);
+        bool midway = false;
+        for (int step = 0; step < 5000 && !midway; ++step) {
+            kill(pid, SIGCONT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            kill(pid, SIGSTOP);
+            midway = filesIn(dir).size() == 2;
+        }
+        ASSERT_TRUE(midway) << filesIn(dir).join(' ').toStdString();
+        kill(pid, signal);
+        kill(pid, SIGCONT);
+        ASSERT_TRUE(process.waitForFinished());
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(filesIn(dir), QStringList{QStringLiteral("long.mp3")});
+    }
+}
+
+// File names are bytes: one that is not UTF-8 reaches the file system as given.
+TEST(Converter, TakesFileNamesByteForByte)
+{
+    QTemporaryDir dir;
+    writeTone(dir.filePath(QStringLiteral("tone.wav")), 8000, 1, SF_FORMAT_PCM_16);
+    const std::string folder = QFile::encodeName(dir.path()).toStdString() + '/';
+    const std::string input = folder + "r\xe9ponse.wav"; // "réponse" in Latin-1
+    const std::string output = folder + "r\xe9ponse \xff.wav";
+    std::rename((folder + "tone.wav").c_str(), input.c_str());
+    const vx::test::RawRun run = vx::test::runRaw({converter.toStdString(), input, output});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(access(output.c_str(), R_OK), 0);
+    std::filesystem::remove_all(folder); // Qt cannot name the files to remove them
 }

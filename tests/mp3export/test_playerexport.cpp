@@ -268,6 +268,11 @@ private slots:
         Tfrmcutplayer* p = app.player;
         OpenedUrls opened;
         app.click(p->cmdopenfolder);
+        app.click(p->cmdopenexportfolder); // no export yet: the folder is not there
+        QCOMPARE(opened.paths, QStringList({app.file("mp3files")}));
+        QCOMPARE(app.messages.messages.size(), size_t(1));
+        QVERIFY(app.messages.messages[0].text.endsWith(app.file("export_mp3_files")));
+        QVERIFY(QDir().mkdir(app.file("export_mp3_files")));
         app.click(p->cmdopenexportfolder);
         QCOMPARE(opened.paths, QStringList({app.file("mp3files"), app.file("export_mp3_files")}));
 

@@ -6,6 +6,8 @@
 #include "zbardecoder.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryFile>
@@ -60,6 +62,7 @@ class TestTfrm2code : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY(existingFile_.open()); }
     void controlsAtDesignSize();
     void caption_data();
     void caption();
@@ -69,7 +72,12 @@ private slots:
     void noCodeWithoutArgumentOrWhenTooLong_data();
     void noCodeWithoutArgumentOrWhenTooLong();
     void resizedWindowStretchesThePicture();
+    void clickOpensTheText_data();
     void clickOpensTheText();
+    void longTextIsTakenWhole();
+
+private:
+    QTemporaryFile existingFile_;
 };
 
 void TestTfrm2code::controlsAtDesignSize()
@@ -176,27 +184,49 @@ void TestTfrm2code::resizedWindowStretchesThePicture()
     QCOMPARE(decodeQrCodes(shown), QList<QByteArray>{"https://example.org"});
 }
 
+void TestTfrm2code::clickOpensTheText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("web address") << QStringLiteral("https://example.org/路径?q=1") << true;
+    QTest::newRow("mail address") << QStringLiteral("mailto:teacher@example.org") << true;
+    QTest::newRow("existing file") << existingFile_.fileName() << true;
+    QTest::newRow("existing file, relative") << QDir::current().relativeFilePath(existingFile_.fileName()) << true;
+    QTest::newRow("a word") << QStringLiteral("word") << false;
+    QTest::newRow("a host without scheme") << QStringLiteral("example.org") << false;
+    QTest::newRow("a missing file") << QStringLiteral("/no/such/file.txt") << false;
+    QTest::newRow("nothing") << QString() << false;
+}
+
+// A click opens the text only when it is an address with a scheme or a file that
+// exists; nothing is guessed.
 void TestTfrm2code::clickOpensTheText()
 {
-    QTemporaryFile file;
-    QVERIFY(file.open());
-
+    QFETCH(QString, text);
+    QFETCH(bool, opens);
     OpenedUrls opened;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &opened, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+    for (const char* scheme : {"https", "mailto", "file", "http"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &opened, "open");
 
-    for (const QString& text : {QStringLiteral("https://example.org/路径?q=1"), file.fileName()}) {
-        Tfrm2code window({text});
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::mouseClick(window.Image1, Qt::LeftButton, {}, QPoint(200, 200));
-    }
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    Tfrm2code window({text});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.Image1, Qt::LeftButton, {}, QPoint(200, 200));
+    for (const char* scheme : {"https", "mailto", "file", "http"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 
-    const QList<QUrl> expected{QUrl(QStringLiteral("https://example.org/路径?q=1")),
-                               QUrl::fromLocalFile(file.fileName())};
-    QCOMPARE(opened.urls, expected);
+    const QUrl expected =
+        QFileInfo::exists(text) ? QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath()) : QUrl(text);
+    QCOMPARE(opened.urls, opens ? QList<QUrl>{expected} : QList<QUrl>{});
+}
+
+// The text is taken whole, however long (a text field holds 32,767 characters unless told).
+void TestTfrm2code::longTextIsTakenWhole()
+{
+    const QString text = QStringLiteral("https://example.org/?q=") + QString(40000, QLatin1Char('x'));
+    Tfrm2code window({text});
+    QCOMPARE(window.txt2code->text(), text);
+    QCOMPARE(window.windowTitle(), QStringLiteral("二维码 ") + text);
 }
 
 QTEST_MAIN(TestTfrm2code)

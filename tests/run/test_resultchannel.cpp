@@ -1,7 +1,12 @@
 // The recognition result channel in the real windows, fed by a test socket.
 
+#include "processmemory.h"
+#include "udpflood.h"
+
+#include "run/datagramreceiver.h"
 #include "run/localsender.h"
 #include "run/selectdialog.h"
+#include "run/transcriptlines.h"
 #include "widgets/clickablelabel.h"
 #include "shell/mainwindow.h"
 #include "app/startup.h"
@@ -12,6 +17,8 @@
 #include <QUdpSocket>
 #include <QtTest>
 #include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
 
 class TestResultChannel : public QObject
 {
@@ -162,6 +169,84 @@ private slots:
         expected.append(QString());
         QCOMPARE(answer().toPlainText(), expected.join('\n'));
         QCOMPARE(status(), QStringLiteral("答卷此句完成: 第%1句。").arg(sentences - 1));
+    }
+    // Each partial text replaces the last line; neither transcript area keeps the
+    // lines it replaced (an undo history held every one of them, and grew without end).
+    void replacedTextsAreNotKept()
+    {
+        for (const bool reference : {false, true}) {
+            main_->AIst = reference;
+            QPlainTextEdit& area = reference ? this->reference() : answer();
+            const double before = vx::test::residentMegabytes();
+            for (int i = 0; i < 400; ++i)
+                main_->IdUDPServer1UDPRead('P' + QByteArray(7999, char('a' + i % 26)),
+                                           QHostAddress(QHostAddress::LocalHost));
+            const double grown = vx::test::residentMegabytes() - before;
+            QVERIFY2(grown < 3, qPrintable(QStringLiteral("%1 MB for 400 replaced lines").arg(grown)));
+            QCOMPARE(area.toPlainText(), QString(7999, QChar('a' + 399 % 26)));
+            QVERIFY(!area.isUndoRedoEnabled());
+        }
+    }
+
+    // Past its limit a transcript area lets its oldest lines go, whole, and keeps
+    // showing the newest.
+    void transcriptKeepsItsNewestLinesPastTheLimit()
+    {
+        const int lineLength = 8000; // with its line break
+        const int lines = int(vx::maxTranscriptCharacters / lineLength) + 10;
+        auto line = [&](int i) { return QString::number(i).leftJustified(lineLength - 1, QChar(u'句')); };
+        for (int i = 0; i < lines; ++i)
+            main_->IdUDPServer1UDPRead(('F' + line(i)).toUtf8(), QHostAddress(QHostAddress::LocalHost));
+        const QStringList kept = answer().toPlainText().split('\n');
+        QCOMPARE(kept.constLast(), QString());
+        QCOMPARE(kept.at(kept.size() - 2), line(lines - 1));
+        QVERIFY(answer().document()->characterCount() - 1 <= vx::maxTranscriptCharacters);
+        const int firstKept = lines - (kept.size() - 1);
+        QVERIFY2(firstKept > 0 && firstKept <= 11, qPrintable(QString::number(firstKept)));
+        QCOMPARE(kept.constFirst(), line(firstKept));
+
+        // The last line stays whatever it holds.
+        vx::replaceLastLine(answer(), QString(vx::maxTranscriptCharacters + 5, QChar('x')));
+        QCOMPARE(answer().blockCount(), 1);
+        QCOMPARE(answer().toPlainText().size(), vx::maxTranscriptCharacters + 5);
+    }
+
+    // A flood of the largest partial texts, far faster than they can be shown: memory
+    // stays within the receiver's queue bound (8 MB) and a margin, the window keeps
+    // answering, and the text sent last is shown in the end.
+    void floodOfPartialTextsStaysBoundedAndTheWindowAnswers()
+    {
+        auto* receiver = main_->IdUDPServer1->findChild<vx::DatagramReceiver*>();
+        QVERIFY(receiver);
+        const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        QVERIFY(fd >= 0);
+        const double before = vx::test::residentMegabytes();
+        double peak = before;
+        qint64 longestGapMs = 0;
+        QElapsedTimer sinceTick;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&] {
+            longestGapMs = std::max(longestGapMs, sinceTick.restart());
+            peak = std::max(peak, vx::test::residentMegabytes());
+        });
+        {
+            vx::test::UdpFlood flood(fd, "127.0.0.1", main_->IdUDPServer1->localPort(), 8000, 4000,
+                                     std::chrono::seconds(3));
+            sinceTick.start();
+            ticker.start(10);
+            while (!flood.finished())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QVERIFY2(flood.sent() > 6000, qPrintable(QString::number(flood.sent())));
+        }
+        ::close(fd);
+        QTest::qWait(100);
+        send(QStringLiteral("P最后的一句"));
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("答卷识别中: 最后的一句"), 30000);
+        ticker.stop();
+        QCOMPARE(answer().toPlainText(), QStringLiteral("最后的一句"));
+        QVERIFY2(peak - before < 32, qPrintable(QStringLiteral("%1 MB more during the flood").arg(peak - before)));
+        QVERIFY2(longestGapMs < 1000, qPrintable(QStringLiteral("the window stood still %1 ms").arg(longestGapMs)));
+        QVERIFY(receiver->overflowed() > 0);
     }
 };
 

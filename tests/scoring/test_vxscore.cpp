@@ -1,11 +1,13 @@
 // vxscore end to end: transcript files in every encoding, JSON, CSV, table, failures.
 
+#include "rawprocess.h"
 #include "textcodec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace vx;
@@ -163,4 +165,50 @@ TEST_F(VxScore, RecordingsAreTranscribedBesideThemselvesAndABrokenOneGetsItsRow)
     cache.close();
     EXPECT_TRUE(vxscore({"--lang", "en", "--json", reference, mp3}).out.contains("\"matched\":3,"));
     EXPECT_TRUE(vxscore({"--lang", "en", "--json", "--fresh", reference, mp3}).out.contains("\"n2\":8,"));
+}
+
+// Escape sequences in a file name or an answer cannot reach the terminal through the
+// table; JSON keeps them exact.
+TEST_F(VxScore, TableShowsControlCharactersAsEscapes)
+{
+    const QString reference = write("ref.txt", "hello \x1b[2Jworld\n", TextEncoding::Utf8);
+    const QString answer = write("a\x1b[31m\a.txt", "hello\tthere\n", TextEncoding::Utf8);
+
+    const ToolRun table = vxscore({"--lang", "en", reference, answer});
+    EXPECT_EQ(table.status, 0) << table.err.toStdString();
+    for (const QChar c : table.out)
+        ASSERT_TRUE(c == '\n' || c >= ' ') << "control character " << int(c.unicode()) << " in the table";
+    EXPECT_TRUE(table.out.contains("a\\x1b[31m\\x07.txt")) << table.out.toStdString();
+    EXPECT_TRUE(table.out.contains("漏的字词： hello \\x1b[2Jworld\n")) << table.out.toStdString();
+    EXPECT_TRUE(table.out.contains("多的字词： hello\\tthere\n")) << table.out.toStdString();
+
+    const ToolRun missing = vxscore({"--lang", "en", reference, dir.filePath("gone\x1b[2J.txt")});
+    EXPECT_TRUE(missing.err.contains("gone\\x1b[2J.txt")) << missing.err.toStdString();
+
+    const ToolRun json = vxscore({"--lang", "en", "--json", reference, answer});
+    EXPECT_TRUE(json.out.contains("a\\u001b[31m\\u0007.txt\"")) << json.out.toStdString();
+    EXPECT_TRUE(json.out.contains("\"missing\":\" hello \\u001b[2Jworld\",\"extra\":\" hello\\tthere\"")) << json.out.toStdString();
+}
+
+// File names are bytes: names that are not UTF-8 are read and written as given.
+TEST_F(VxScore, TakesFileNamesByteForByte)
+{
+    const std::string folder = QFile::encodeName(dir.path()).toStdString() + '/';
+    write("ref.txt", "我们去学校。\r\n", TextEncoding::Utf8);
+    write("answer.txt", "我们去学校\r\n", TextEncoding::Gb18030);
+    const std::string reference = folder + "r\xe9" "f.txt";
+    const std::string answer = folder + "r\xe9ponse.txt";
+    const std::string csv = folder + "sc\xf6res.csv";
+    ASSERT_EQ(std::rename((folder + "ref.txt").c_str(), reference.c_str()), 0);
+    ASSERT_EQ(std::rename((folder + "answer.txt").c_str(), answer.c_str()), 0);
+
+    const vx::test::RawRun run =
+        vx::test::runRaw({VX_PROGRAM_DIR "/vxscore", "--lang", "zh", "--csv", csv, reference, answer});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(access(csv.c_str(), R_OK), 0);
+    EXPECT_NE(run.output.find("r\\xe9ponse.txt"), std::string::npos) << run.output;
+
+    const vx::test::RawRun json = vx::test::runRaw({VX_PROGRAM_DIR "/vxscore", "--lang", "zh", "--json", reference, answer});
+    EXPECT_NE(json.output.find("r\\udce9ponse.txt\",\"n1\":5,\"n2\":5,\"matched\":5"), std::string::npos) << json.output;
+    std::filesystem::remove_all(folder); // Qt cannot name the files to remove them
 }

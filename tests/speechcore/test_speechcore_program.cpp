@@ -2,6 +2,8 @@
 // pocketsphinx-testdata and speech made with espeak-ng, heard by a UDP listener.
 
 #include "processcontrol.h"
+#include "rawprocess.h"
+#include "testfiles.h"
 #include "worderrorrate.h"
 
 #include <QDir>
@@ -11,9 +13,11 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <functional>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <random>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -204,6 +208,70 @@ TEST(SpeechCore, FailuresAreReportedWithoutDatagrams)
         EXPECT_FALSE(run.errors.contains("SECRET")) << "key and region are never printed";
         EXPECT_TRUE(run.datagrams.empty()) << c.message.toStdString();
     }
+}
+
+// A damaged stretch in the middle of a recording is decoded through, as the converter
+// does: what follows it is heard too, and what was lost is said.
+TEST(SpeechCore, HearsARecordingThroughADamagedStretch)
+{
+    QTemporaryDir dir;
+    const QString both = dir.filePath("both.wav");
+    const QString mp3 = dir.filePath("both.mp3");
+    ASSERT_TRUE(sox({youngMan, amiable, both}));
+    ASSERT_EQ(QProcess::execute("lame", {"--quiet", "-b", "128", both, mp3}), 0);
+    const CoreRun clean = transcribe(mp3);
+    ASSERT_EQ(clean.status, 0) << clean.errors.toStdString();
+
+    QByteArray bytes = vx::test::readBytes(mp3);
+    std::mt19937 random(11);
+    for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 2000; ++i)
+        bytes[i] = char(random());
+    ASSERT_TRUE(vx::test::writeBytes(mp3, bytes));
+    const CoreRun damaged = transcribe(mp3);
+    EXPECT_EQ(damaged.status, 0) << damaged.errors.toStdString();
+    EXPECT_TRUE(damaged.errors.contains("damaged bytes at 0:0")) << damaged.errors.toStdString();
+    const QStringList cleanWords = normalisedWords(joined(finals(clean.datagrams)));
+    const QStringList heard = normalisedWords(joined(finals(damaged.datagrams)));
+    EXPECT_GE(heard.size(), cleanWords.size() * 3 / 4) << heard.join(' ').toStdString();
+    EXPECT_LE(wordErrors(cleanWords, heard), cleanWords.size() / 3) << heard.join(' ').toStdString();
+}
+
+// A recording cut off is heard as far as it goes and said to end early; one of which
+// nothing can be read is refused as a sound file, with nothing sent.
+TEST(SpeechCore, CutOffAndEmptyRecordings)
+{
+    QTemporaryDir dir;
+    const QString cut = dir.filePath("cut.wav");
+    const QString empty = dir.filePath("empty.wav");
+    const QByteArray whole = vx::test::readBytes(youngMan);
+    ASSERT_TRUE(vx::test::writeBytes(cut, whole.left(whole.size() * 2 / 3)));
+    ASSERT_TRUE(vx::test::writeBytes(empty, whole.left(44)));
+
+    const CoreRun run = transcribe(cut);
+    EXPECT_EQ(run.status, 0) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains("the recording ends early, at ")) << run.errors.toStdString();
+    EXPECT_FALSE(finals(run.datagrams).empty());
+
+    const CoreRun nothing = transcribe(empty);
+    EXPECT_EQ(nothing.status, 4) << nothing.errors.toStdString();
+    EXPECT_TRUE(nothing.errors.contains("nothing of the sound file")) << nothing.errors.toStdString();
+    EXPECT_TRUE(nothing.datagrams.empty());
+}
+
+// The file name reaches the file system byte for byte, also where it is not UTF-8.
+TEST(SpeechCore, TakesAFileNameThatIsNotUtf8)
+{
+    QTemporaryDir dir;
+    const std::string name = QFile::encodeName(dir.path()).toStdString() + "/r\xe9ponse.wav";
+    ASSERT_TRUE(QFile::copy(youngMan, dir.filePath("copy.wav")));
+    ASSERT_EQ(std::rename(QFile::encodeName(dir.filePath("copy.wav")).constData(), name.c_str()), 0);
+    UdpListener listener;
+    const vx::test::RawRun run = vx::test::runRaw({core.toStdString(), "/runid:6", "/key:", "/region:",
+                                                   "/filename:" + name, "/lang:en-US",
+                                                   "/port:" + std::to_string(listener.port())});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_FALSE(finals(listener.collect(300)).empty());
+    std::filesystem::remove(name); // Qt cannot name the file to remove it
 }
 
 TEST(SpeechCore, AModelNamedInTheSettingsButMissingIsRefused)

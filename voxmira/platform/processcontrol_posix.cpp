@@ -1,5 +1,7 @@
 #include "processcontrol.h"
 
+#include "nativepath.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -78,9 +80,9 @@ pid_t spawn(const QString& commandLine, ShowMode mode, const QString& programFol
         return -1;
 
     std::vector<QByteArray> args;
-    args.push_back(QFile::encodeName(program));
+    args.push_back(nativeFromPath(program));
     for (qsizetype i = 1; i < words.size(); ++i)
-        args.push_back(words[i].toLocal8Bit());
+        args.push_back(nativeFromPath(words[i])); // a path reaches the program byte for byte
     std::vector<char*> argv;
     for (QByteArray& a : args)
         argv.push_back(a.data());

@@ -1,8 +1,12 @@
 #include "textfile.h"
 
+#include "nativepath.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vx {
 
@@ -25,9 +29,16 @@ QStringList splitLines(const QString& text)
 
 std::optional<TextFile> readTextFile(const QString& path, std::optional<TextEncoding> encoding)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    const int descriptor = openNative(path, O_RDONLY);
+    if (descriptor < 0)
         return std::nullopt;
+    QFile file;
+    struct stat status = {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(descriptor);
+        return std::nullopt;
+    }
     const QByteArray bytes = file.readAll();
     const DecodedText decoded = encoding ? decodeTextAs(bytes, *encoding) : decodeText(bytes);
     return TextFile{splitLines(decoded.text), decoded.encoding};
@@ -38,8 +49,41 @@ bool writeTextFile(const QString& path, const QStringList& lines, TextEncoding e
     QString text;
     for (const QString& line : lines)
         text += line + QStringLiteral("\r\n");
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(encodeText(text, encoding)) >= 0 && file.commit();
+    return writeFileWhole(path, encodeText(text, encoding));
+}
+
+bool writeFileWhole(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray target = nativeFromPath(path);
+    const qsizetype nameStart = target.lastIndexOf('/') + 1;
+    QByteArray temporary = target.left(nameStart) + '.' + target.mid(nameStart) + ".XXXXXX";
+    const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+
+    struct stat existing = {};
+    mode_t mode = 0666;
+    if (stat(target.constData(), &existing) == 0) {
+        mode = existing.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode &= ~mask;
+    }
+    bool written = fchmod(descriptor, mode) == 0;
+    for (qsizetype done = 0; written && done < bytes.size();) {
+        const ssize_t n = write(descriptor, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        done += n;
+    }
+    written = written && fsync(descriptor) == 0;
+    written = close(descriptor) == 0 && written;
+    if (written && rename(temporary.constData(), target.constData()) == 0)
+        return true;
+    unlink(temporary.constData());
+    return false;
 }
 
 } // namespace vx

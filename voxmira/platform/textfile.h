@@ -5,6 +5,9 @@
 // CR LF, CR and LF all end a line and a break at the very end starts no further line.
 // Writing puts CR LF after every line, in the given encoding with its mark, through a
 // temporary file and a rename so a failed write leaves the old file whole.
+//
+// Paths may carry bytes that are not UTF-8 (see nativepath.h); they reach the file
+// system as they came.
 
 #include "textcodec.h"
 
@@ -29,5 +32,9 @@ std::optional<TextFile> readTextFile(const QString& path, std::optional<TextEnco
 
 // false when the file could not be written; the old file is then unchanged.
 bool writeTextFile(const QString& path, const QStringList& lines, TextEncoding encoding);
+
+// Replaces the file's content with bytes, whole or not at all, as writeTextFile does.
+// A file that was there keeps its permissions.
+bool writeFileWhole(const QString& path, const QByteArray& bytes);
 
 } // namespace vx

@@ -95,7 +95,12 @@ void Tfrmcutplayer::cmdopenfolderClick()
 
 void Tfrmcutplayer::cmdopenexportfolderClick()
 {
-    vx::openWithDesktop(vx::exportFolder(context_.programFolder)); // exists once an export ran
+    // The folder comes into being with the first export; before that there is nothing
+    // to show, and the teacher is told why.
+    const QString folder = vx::exportFolder(context_.programFolder);
+    if (!vx::openWithDesktop(folder))
+        context_.showMessage(this, QStringLiteral("导出文件夹还没有建立，第一次导出时会建立：") + folder,
+                             QStringLiteral("提示"), vx::MessageIcon::Information);
 }
 
 void Tfrmcutplayer::cmdselectfolderClick()

@@ -8,13 +8,22 @@
 
 namespace vx {
 
-DatagramReceiver::DatagramReceiver(QUdpSocket& socket, Handler handler, QObject* parent)
-    : QObject(parent), socket_(socket), handler_(std::move(handler))
+DatagramReceiver::DatagramReceiver(QUdpSocket& socket, SenderFilter accepts, Handler handler, DatagramQueueLimits limits,
+                                   QObject* parent)
+    : QObject(parent),
+      socket_(socket),
+      accepts_(std::move(accepts)),
+      handler_(std::move(handler)),
+      limits_(limits),
+      readBuffer_(maxDatagramBytes + 1, Qt::Uninitialized) // one byte more tells a larger datagram
 {
     // Handlers run apart from readyRead: the socket does not emit it again while a
     // slot of it runs, and a handler's nested wait must go on draining the socket.
+    // The socket waits for a read after each readyRead and falls silent for good if
+    // none comes, so the slot reads once even when a drain outside it has already
+    // emptied the socket (the read then finds nothing).
     connect(&socket_, &QUdpSocket::readyRead, this, [this] {
-        drainSocket();
+        drainSocket(ReadAtLeastOnce);
         scheduleNextSlice();
     });
     connect(&socket_, &QAbstractSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
@@ -31,21 +40,29 @@ void DatagramReceiver::enlargeReceiveBuffer()
     socket_.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, receiveBufferBytes);
 }
 
-void DatagramReceiver::drainSocket()
+void DatagramReceiver::drainSocket(DrainStart start)
 {
-    while (socket_.hasPendingDatagrams()) {
-        const qint64 size = socket_.pendingDatagramSize();
-        if (size > maxDatagramBytes) {
-            socket_.readDatagram(nullptr, 0); // reading nothing of it discards it
-            continue;
-        }
-        Datagram datagram{QByteArray(std::max<qint64>(size, 0), Qt::Uninitialized), {}};
-        const qint64 read =
-            socket_.readDatagram(datagram.bytes.data(), datagram.bytes.size(), &datagram.sender);
+    bool mustRead = start == ReadAtLeastOnce;
+    for (int reads = 0; reads < readsPerPass && (mustRead || socket_.hasPendingDatagrams()); ++reads) {
+        mustRead = false;
+        QHostAddress sender;
+        const qint64 read = socket_.readDatagram(readBuffer_.data(), readBuffer_.size(), &sender);
         if (read < 0)
             break;
-        datagram.bytes.truncate(read);
-        queue_.push_back(std::move(datagram));
+        if (read > maxDatagramBytes || !accepts_(sender))
+            continue;
+        enqueue({QByteArray(readBuffer_.constData(), read), sender});
+    }
+}
+
+void DatagramReceiver::enqueue(Datagram datagram)
+{
+    queuedBytes_ += datagram.bytes.size();
+    queue_.push_back(std::move(datagram));
+    while (queued() > limits_.datagrams || queuedBytes_ > limits_.bytes) {
+        queuedBytes_ -= queue_.front().bytes.size();
+        queue_.pop_front();
+        ++overflowed_;
     }
 }
 
@@ -61,17 +78,17 @@ void DatagramReceiver::deliverQueued()
     while (!queue_.empty()) {
         const Datagram datagram = std::move(queue_.front());
         queue_.pop_front();
+        queuedBytes_ -= datagram.bytes.size();
         handler_(datagram.bytes, datagram.sender);
         // Keep the kernel's buffer empty while a long burst is handled.
         if (++sinceDrain == 64) {
             drainSocket();
             sinceDrain = 0;
         }
-        if (!queue_.empty() && slice.elapsed() >= sliceMs) {
-            scheduleNextSlice();
+        if (slice.elapsed() >= sliceMs)
             break;
-        }
     }
+    scheduleNextSlice();
 }
 
 void DatagramReceiver::deliverAll()
@@ -94,13 +111,16 @@ void DatagramReceiver::deliverAll()
 
 void DatagramReceiver::scheduleNextSlice()
 {
-    if (sliceScheduled_ || queue_.empty())
+    if (sliceScheduled_ || (queue_.empty() && !socket_.hasPendingDatagrams()))
         return;
     sliceScheduled_ = true;
     QTimer::singleShot(0, this, [this] {
         sliceScheduled_ = false;
         drainSocket();
-        deliverQueued();
+        if (!delivering_)
+            deliverQueued();
+        else if (socket_.hasPendingDatagrams())
+            scheduleNextSlice(); // a handler waits with events handled: go on reading only
     });
 }
 

@@ -2,18 +2,22 @@
 // the language buttons, the UDP server's datagrams and the speech service access.
 
 #include "datagramreceiver.h"
+#include "localsender.h"
 #include "resultchannel.h"
 #include "scoringrun.h"
 #include "speechserviceaccess.h"
+#include "transcriptlines.h"
 #include "shell/mainwindow.h"
 
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUdpSocket>
 
 void Tfrmmainai::setupRun()
 {
     auto deliver = [this](const QByteArray& data, const QHostAddress& peer) { IdUDPServer1UDPRead(data, peer); };
-    receiver_ = new vx::DatagramReceiver(*IdUDPServer1, deliver, IdUDPServer1);
+    receiver_ = new vx::DatagramReceiver(*IdUDPServer1, vx::isLocalSender, deliver, {}, IdUDPServer1);
+    vx::makeTranscriptArea(*Memo1);
     scoringRun_ = new vx::ScoringRun(context_, this);
     for (QPushButton* button : {cmdselect_cn, cmdselect_eng, cmdselect_de})
         connect(button, &QPushButton::clicked, this, [this, button] { cmdselect_cnClick(button); });

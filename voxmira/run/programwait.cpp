@@ -1,6 +1,7 @@
 #include "programwait.h"
 
 #include "decoder.h"
+#include "nativepath.h"
 #include "processcontrol.h"
 
 #include <QFile>
@@ -73,7 +74,7 @@ milliseconds TranscriptionLimits::coreLimit(double audioSeconds) const
 
 double soundFileSeconds(const QString& path)
 {
-    const std::unique_ptr<audio::Decoder> decoder = audio::openDecoder(QFile::encodeName(path).toStdString());
+    const std::unique_ptr<audio::Decoder> decoder = audio::openDecoder(nativeFromPath(path).toStdString());
     if (!decoder || decoder->rate() <= 0)
         return 0;
     return double(decoder->lengthFrames()) / decoder->rate();

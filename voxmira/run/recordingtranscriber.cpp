@@ -1,5 +1,6 @@
 #include "recordingtranscriber.h"
 
+#include "nativepath.h"
 #include "processcontrol.h"
 #include "recognitiontext.h"
 #include "recordingfiles.h"
@@ -38,7 +39,7 @@ void readDatagrams(QUdpSocket& socket, QStringList& lines)
 
 std::optional<QStringList> cachedTranscript(const QString& path)
 {
-    if (!QFileInfo(path).isFile())
+    if (nativeFileSize(path) < 0)
         return std::nullopt;
     TranscriptFile file;
     std::optional<QStringList> lines = file.read(path);
@@ -50,7 +51,7 @@ std::optional<QStringList> cachedTranscript(const QString& path)
 bool saveTranscript(const QString& path, const QStringList& lines)
 {
     TranscriptFile file;
-    if (QFileInfo(path).isFile())
+    if (nativeFileSize(path) >= 0)
         file.read(path); // an existing cache keeps its encoding
     return file.write(path, lines);
 }
@@ -80,7 +81,7 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
             return result;
         }
         const ProgramEnd end =
-            waitForProgram(converter, request.limits.converterLimit(QFileInfo(request.recording).size()),
+            waitForProgram(converter, request.limits.converterLimit(nativeFileSize(request.recording)),
                            [converter] { return startedProgramRunning(converter); }, pace);
         if (end.timedOut) {
             result.failure = conversionTimeoutText(request.recording, request.language);

@@ -2,6 +2,7 @@
 
 #include "apppaths.h"
 #include "fonts.h"
+#include "transcriptlines.h"
 #include "widgets/namedwidget.h"
 
 #include <QCheckBox>
@@ -112,6 +113,7 @@ void Tfrmselectfile::setupLayout()
     txttextfile = named<QLineEdit>("txttextfile", this);
     cmdopentext = named<QPushButton>("cmdopentext", QStringLiteral("浏览(&T)..."), this);
     Memo1 = named<QPlainTextEdit>("Memo1", this);
+    vx::makeTranscriptArea(*Memo1);
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -7,6 +7,21 @@
 namespace vx {
 namespace {
 
+// Removes whole lines from the top until the area holds no more than the limit.
+void dropOldestLines(QTextCursor& cursor)
+{
+    QTextDocument& document = *cursor.document();
+    const qsizetype excess = document.characterCount() - 1 - maxTranscriptCharacters; // without the final separator
+    if (excess <= 0)
+        return;
+    QTextBlock firstKept = document.findBlock(static_cast<int>(excess - 1)).next();
+    if (!firstKept.isValid())
+        firstKept = document.lastBlock();
+    cursor.setPosition(0);
+    cursor.setPosition(firstKept.position(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
 // Runs an edit of the area's end, following it with the view if the view was there.
 template <typename Edit> void editEnd(QPlainTextEdit& area, Edit&& edit)
 {
@@ -15,11 +30,17 @@ template <typename Edit> void editEnd(QPlainTextEdit& area, Edit&& edit)
     QTextCursor cursor(area.document());
     cursor.movePosition(QTextCursor::End);
     edit(cursor);
+    dropOldestLines(cursor);
     if (following)
         bar->setValue(bar->maximum());
 }
 
 } // namespace
+
+void makeTranscriptArea(QPlainTextEdit& area)
+{
+    area.setUndoRedoEnabled(false);
+}
 
 void replaceLastLine(QPlainTextEdit& area, const QString& text)
 {

@@ -2,12 +2,25 @@
 // The two line operations by which recognised text fills a transcript text area.
 // A transcript's lines are the text area's paragraphs; the text areas do not wrap.
 // Both keep the view on the newest line when it was there before.
+//
+// A transcript area holds at most maxTranscriptCharacters characters (an hour of
+// speech is about 20,000): past that, its oldest lines leave it, whole, so the newest
+// text always shows and a runaway sender cannot grow it without end. The last line
+// always stays, whatever its length.
+
+#include <QtGlobal>
 
 #include <QStringList>
 
 class QPlainTextEdit;
 
 namespace vx {
+
+inline constexpr qsizetype maxTranscriptCharacters = 1'000'000;
+
+// Readies a text area for a transcript: it keeps no undo history, which would
+// otherwise hold every text a line ever had (each partial text replaces the last).
+void makeTranscriptArea(QPlainTextEdit& area);
 
 // The last line becomes text; in an empty text area text becomes the first line.
 void replaceLastLine(QPlainTextEdit& area, const QString& text);

@@ -14,12 +14,13 @@
 #include "classtranscripts.h"
 #include "comparetranscripts.h"
 #include "runlanguage.h"
+#include "nativepath.h"
+#include "textfile.h"
 #include "scorereport.h"
 #include "textcodec.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QSaveFile>
 #include <QThread>
 #include <cstdio>
 
@@ -53,7 +54,7 @@ QString clock(std::chrono::milliseconds time)
 // One line on stderr per recording done: how far, which file, how long still.
 void reportProgress(const vx::ClassProgress& p)
 {
-    QString line = QStringLiteral("[%1/%2] %3").arg(p.done).arg(p.total).arg(p.path);
+    QString line = QStringLiteral("[%1/%2] %3").arg(p.done).arg(p.total).arg(vx::ScoreReport::terminalText(p.path));
     line += p.error.isEmpty() ? QStringLiteral(" 完成") : QStringLiteral(" 失败");
     if (p.done < p.total)
         line += QStringLiteral("，剩余约 ") + clock(p.remaining);
@@ -89,8 +90,8 @@ int main(int argc, char* argv[])
     parser.addPositionalArgument(QStringLiteral("REFERENCE"), QStringLiteral("原卷：文本文件或录音。"));
     parser.addPositionalArgument(QStringLiteral("ANSWER"), QStringLiteral("答卷：文本文件或录音。"),
                                  QStringLiteral("ANSWER..."));
-    if (!parser.parse(QCoreApplication::arguments()))
-        return usageError(parser, parser.errorText());
+    // File names as given, byte for byte, also where they are not UTF-8.
+    if (!parser.parse(vx::nativeArguments(argc, argv))) return usageError(parser, parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
         print(stdout, parser.helpText());
         return 0;
@@ -127,11 +128,11 @@ int main(int argc, char* argv[])
 
     const vx::ClassTranscript reference = vx::loadClassTranscripts({files.first()}, request, textEncoding, 1, {}).front();
     if (!reference.error.isEmpty()) {
-        fail(QStringLiteral("原卷：") + reference.error);
+        fail(QStringLiteral("原卷：") + vx::ScoreReport::terminalText(reference.error));
         return 1;
     }
     if (!reference.warning.isEmpty())
-        fail(reference.warning);
+        fail(vx::ScoreReport::terminalText(reference.warning));
 
     const QStringList answerFiles = files.mid(1);
     const QList<vx::ClassTranscript> answers =
@@ -146,9 +147,9 @@ int main(int argc, char* argv[])
         else
             status = 1;
         if (!entry.error.isEmpty())
-            fail(entry.error);
+            fail(vx::ScoreReport::terminalText(entry.error));
         else if (!answers[i].warning.isEmpty())
-            fail(answers[i].warning);
+            fail(vx::ScoreReport::terminalText(answers[i].warning));
         if (json)
             print(stdout, vx::ScoreReport::jsonLine(entry) + QChar('\n'));
         scored.append(std::move(entry));
@@ -161,10 +162,8 @@ int main(int argc, char* argv[])
         QString csv = vx::ScoreReport::csvHeader();
         for (const vx::ScoredAnswer& entry : scored)
             csv += vx::ScoreReport::csvRow(entry);
-        QSaveFile out(parser.value(csvOption));
-        if (!out.open(QIODevice::WriteOnly) || out.write(vx::encodeText(csv, vx::TextEncoding::Utf8Bom)) < 0 ||
-            !out.commit()) {
-            fail(QStringLiteral("无法写入 CSV 文件：%1").arg(parser.value(csvOption)));
+        if (!vx::writeFileWhole(parser.value(csvOption), vx::encodeText(csv, vx::TextEncoding::Utf8Bom))) {
+            fail(QStringLiteral("无法写入 CSV 文件：%1").arg(vx::ScoreReport::terminalText(parser.value(csvOption))));
             status = 1;
         }
     }

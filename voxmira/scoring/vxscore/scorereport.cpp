@@ -19,6 +19,38 @@ int displayWidth(const QString& text)
     return width;
 }
 
+// Text for the terminal: control characters, which could move the cursor, erase or
+// recolour what the teacher reads, are shown as escapes ("\t", "\x1b"), and so is a
+// backslash ("\\"), so an escape always means the same. A byte of a file name that
+// is not UTF-8 (see nativepath.h) shows as the escape of that byte.
+QString visible(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool pairedLow = QChar::isLowSurrogate(c) && i > 0 && text[i - 1].isHighSurrogate();
+        const bool pairedHigh = QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        if (c == '\\')
+            out += QStringLiteral("\\\\");
+        else if (c == '\t')
+            out += QStringLiteral("\\t");
+        else if (c == '\n')
+            out += QStringLiteral("\\n");
+        else if (c == '\r')
+            out += QStringLiteral("\\r");
+        else if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+            out += QStringLiteral("\\x%1").arg(int(c), 2, 16, QChar('0'));
+        else if (c >= 0xDC80 && c <= 0xDCFF && !pairedLow)
+            out += QStringLiteral("\\x%1").arg(int(c - 0xDC00), 2, 16, QChar('0'));
+        else if (QChar::isSurrogate(c) && !pairedLow && !pairedHigh)
+            out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QChar('0'));
+        else
+            out += QChar(c);
+    }
+    return out;
+}
+
 QString padded(const QString& text, int width, bool alignRight)
 {
     const QString fill(qMax(0, width - displayWidth(text)), QChar(' '));
@@ -35,7 +67,7 @@ QStringList figures(const ScoredAnswer& a)
     if (!a.error.isEmpty())
         return {a.path, QStringLiteral("失败")};
     const ScoreResult& r = a.result;
-    return {a.path,
+    return {visible(a.path),
             percent(r, r.score),
             percent(r, r.fluency),
             percent(r, r.conformity),
@@ -49,7 +81,8 @@ QStringList figures(const ScoredAnswer& a)
 QString jsonString(const QString& text)
 {
     QString out = QStringLiteral("\"");
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         switch (c.unicode()) {
         case '"':
             out += QStringLiteral("\\\"");
@@ -67,7 +100,11 @@ QString jsonString(const QString& text)
             out += QStringLiteral("\\t");
             break;
         default:
-            if (c.unicode() < 0x20)
+            // Control characters, and the lone surrogates that carry the bytes of a file
+            // name that is not UTF-8, as \u escapes: exact, and what a JSON reader with
+            // surrogate escapes (Python's) turns back into those bytes.
+            if (c.unicode() < 0x20 || (c.isLowSurrogate() && !(i > 0 && text[i - 1].isHighSurrogate())) ||
+                (c.isHighSurrogate() && !(i + 1 < text.size() && text[i + 1].isLowSurrogate())))
                 out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar('0'));
             else
                 out += c;
@@ -134,15 +171,20 @@ QString ScoreReport::table(const QList<ScoredAnswer>& answers)
         out += cells.join(QStringLiteral("  ")).trimmed() + QChar('\n');
     }
     for (const ScoredAnswer& a : answers) {
-        out += QChar('\n') + a.path + QChar('\n');
+        out += QChar('\n') + visible(a.path) + QChar('\n');
         if (!a.error.isEmpty()) {
-            out += QStringLiteral("  失败原因：") + a.error + QChar('\n');
+            out += QStringLiteral("  失败原因：") + visible(a.error) + QChar('\n');
             continue;
         }
-        out += QStringLiteral("  漏的字词：") + a.result.missingText + QChar('\n');
-        out += QStringLiteral("  多的字词：") + a.result.extraText + QChar('\n');
+        out += QStringLiteral("  漏的字词：") + visible(a.result.missingText) + QChar('\n');
+        out += QStringLiteral("  多的字词：") + visible(a.result.extraText) + QChar('\n');
     }
     return out;
+}
+
+QString ScoreReport::terminalText(const QString& text)
+{
+    return visible(text);
 }
 
 QString ScoreReport::jsonLine(const ScoredAnswer& answer)

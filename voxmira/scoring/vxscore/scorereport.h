@@ -20,13 +20,19 @@ struct ScoredAnswer
 class ScoreReport
 {
 public:
-    // Figures as a table, then the missing and extra units of each answer.
+    // Figures as a table, then the missing and extra units of each answer. Made for a
+    // terminal: control characters in file names and texts are shown as escapes
+    // ("\x1b", "\t"), a backslash as "\\".
     static QString table(const QList<ScoredAnswer>& answers);
 
     // One JSON object with the keys answer, n1, n2, matched, has_score, score,
     // fluency, conformity (these three null without a score), missing, extra, error
-    // (null for a scored answer).
+    // (null for a scored answer). Texts are exact: control characters and lone
+    // surrogates (the bytes of a file name that is not UTF-8) as \u escapes.
     static QString jsonLine(const ScoredAnswer& answer);
+
+    // Text for the terminal, as the table shows it: control characters as escapes.
+    static QString terminalText(const QString& text);
 
     // The same fields as CSV (RFC 4180), CR LF after every row.
     static QString csvHeader();

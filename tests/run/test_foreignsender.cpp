@@ -1,0 +1,181 @@
+// Datagrams from another host, sent for real: the test runs in a network namespace of
+// its own, joined by a veth pair to a second one that stands for another machine on
+// the school network. Skipped where namespaces cannot be made (not root).
+
+#include "processmemory.h"
+#include "run/datagramreceiver.h"
+#include "widgets/clickablelabel.h"
+#include "shell/mainwindow.h"
+#include "app/startup.h"
+#include "udpflood.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+#include <QtTest>
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <sched.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const char* const thisMachine = "10.77.0.1";
+const char* const otherMachine = "10.77.0.2";
+
+// Datagrams this namespace's UDP layer has received, as /proc/net/snmp counts them.
+qint64 udpDatagramsReceived()
+{
+    QFile snmp(QStringLiteral("/proc/self/net/snmp"));
+    if (!snmp.open(QIODevice::ReadOnly)) return -1;
+    const QList<QByteArray> lines = snmp.readAll().split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].startsWith("Udp:") && lines[i + 1].startsWith("Udp:"))
+            return lines[i + 1].split(' ').value(lines[i].split(' ').indexOf("InDatagrams")).toLongLong();
+    return -1;
+}
+
+// Moves the test into a network namespace of its own and makes the other host: a
+// second namespace behind a veth pair, with a UDP socket in it. Returns the socket,
+// or -1 with the reason in why.
+int makeOtherHost(QString& why)
+{
+    if (unshare(CLONE_NEWNET) != 0) {
+        why = QStringLiteral("network namespaces cannot be made here (%1); needs root").arg(strerror(errno));
+        return -1;
+    }
+    if (std::system("ip link set lo up") != 0) {
+        why = QStringLiteral("the ip command is missing or failed");
+        return -1;
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    pid_t otherTid = 0;
+    bool linked = false;
+    int socketFd = -1;
+    // A namespace belongs to a thread: this one enters the other host's and makes the
+    // socket there, which keeps that namespace alive after the thread ends.
+    std::thread other([&] {
+        std::unique_lock lock(mutex);
+        otherTid = unshare(CLONE_NEWNET) == 0 ? gettid() : -1;
+        changed.notify_all();
+        changed.wait(lock, [&] { return linked; });
+        if (otherTid > 0 && std::system((QByteArray("ip link set lo up && ip addr add ") + otherMachine +
+                                         "/24 dev vxother && ip link set vxother up")
+                                            .constData()) == 0)
+            socketFd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return otherTid != 0; });
+        const QByteArray link = "ip link add vxthis type veth peer name vxother netns " +
+                                QByteArray::number(otherTid) + " && ip addr add " + thisMachine +
+                                "/24 dev vxthis && ip link set vxthis up";
+        if (otherTid < 0 || std::system(link.constData()) != 0)
+            why = QStringLiteral("the veth pair could not be made");
+        linked = true;
+        changed.notify_all();
+    }
+    other.join();
+    if (socketFd < 0 && why.isEmpty()) why = QStringLiteral("the other host could not be set up");
+    return socketFd;
+}
+
+} // namespace
+
+class TestForeignSender : public QObject
+{
+    Q_OBJECT
+
+private:
+    int otherHost_ = -1;
+    QTemporaryDir folder_;
+    vx::RecordingMessageSink messages_;
+    vx::AppContext context_;
+    std::unique_ptr<Tfrmmainai> main_;
+
+    QString answer() { return main_->Memo1->toPlainText(); }
+
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        otherHost_ = makeOtherHost(why);
+        if (otherHost_ < 0) QSKIP(qPrintable(QStringLiteral("no other host: ") + why));
+        // In a namespace of its own the window takes the real port, next to nobody.
+        context_.programPath = folder_.filePath(QStringLiteral("voxmira"));
+        context_.programFolder = folder_.path() + '/';
+        context_.messages = &messages_;
+        main_ = vx::createWindows(context_);
+        QVERIFY(!context_.terminateRequested);
+        QCOMPARE(main_->IdUDPServer1->localPort(), quint16(8848));
+    }
+
+    void cleanupTestCase()
+    {
+        main_.reset();
+        if (otherHost_ >= 0) ::close(otherHost_);
+    }
+
+    // A flood from another host reaches the socket but never the queue: memory stays
+    // as it was and the channel goes on working for this machine.
+    void floodFromAnotherHostIsNeverQueued()
+    {
+        auto* receiver = main_->IdUDPServer1->findChild<vx::DatagramReceiver*>();
+        QVERIFY(receiver);
+        const qint64 receivedBefore = udpDatagramsReceived();
+        const double before = vx::test::residentMegabytes();
+        double peak = before;
+        qsizetype mostQueued = 0;
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, [&] {
+            mostQueued = std::max(mostQueued, receiver->queued());
+            peak = std::max(peak, vx::test::residentMegabytes());
+        });
+        watcher.start(5);
+        {
+            vx::test::UdpFlood flood(otherHost_, thisMachine, 8848, 8000, 20000, std::chrono::seconds(2));
+            while (!flood.finished())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        QTest::qWait(200);
+        watcher.stop();
+
+        const qint64 arrived = udpDatagramsReceived() - receivedBefore;
+        QVERIFY2(arrived > 5000,
+                 qPrintable(QStringLiteral("only %1 datagrams reached the socket").arg(arrived)));
+        QCOMPARE(mostQueued, qsizetype(0));
+        QVERIFY2(peak - before < 16,
+                 qPrintable(QStringLiteral("%1 MB more during the flood").arg(peak - before)));
+        QCOMPARE(answer(), QString());
+
+        QUdpSocket core;
+        core.writeDatagram(QByteArray("F本机。"), QHostAddress::LocalHost, 8848);
+        QTRY_COMPARE(answer(), QStringLiteral("本机。\n"));
+    }
+
+    // What this machine sends from one of its own addresses counts as local; the other
+    // host's datagram does not.
+    void ownAddressIsLocalTheOtherHostIsNot()
+    {
+        main_->Memo1->clear();
+        const QHostAddress own(QString::fromLatin1(thisMachine));
+        QUdpSocket fromOwnAddress;
+        QVERIFY(fromOwnAddress.bind(own, 0));
+        fromOwnAddress.writeDatagram(QByteArray("F自己的地址。"), own, 8848);
+        QTRY_COMPARE(answer(), QStringLiteral("自己的地址。\n"));
+        { // one partial text from the other host, which would fill the empty last line
+            vx::test::UdpFlood single(otherHost_, thisMachine, 8848, 20, 1, std::chrono::milliseconds(1));
+        }
+        QTest::qWait(200);
+        QCOMPARE(answer(), QStringLiteral("自己的地址。\n"));
+    }
+};
+
+QTEST_MAIN(TestForeignSender)
+#include "test_foreignsender.moc"
