@@ -4,6 +4,7 @@
 #include "levelenvelope.h"
 #include "nulloutput.h"
 #include "recordingloader.h"
+#include "referenceloader.h"
 
 #include <QFile>
 #include <filesystem>
@@ -184,6 +185,40 @@ TEST(RecordingLoader, ALoadThatReentersOvertakesTheRunningOne)
     EXPECT_NEAR(vx::leftLevel(recording.envelope[10]), 16422, 2);
     EXPECT_EQ(recording.playbackBytes, 3u * 44100 * 4);
     EXPECT_EQ(BASS_ChannelGetLength(recording.stream, BASS_POS_BYTE), 3u * 44100 * 4);
+}
+
+// The reference strip's load: a click among the analysis's pending events takes a new
+// claim and its reference stands; files that are no recording leave the envelope alone.
+TEST(ReferenceLoader, ANewerClaimWinsAndFailuresChangeNothing)
+{
+    const std::string longer =
+        fixtures().mp3("reference-long.mp3", fixtures().wav("reference-long.wav", 20, 44100, 2), "-b 128");
+    const std::string shorter = fixtures().wav("reference-short.wav", 3, 22050, 1);
+    vx::ReferenceLoader loader;
+    std::vector<vx::LevelWord> envelope;
+    int handOvers = 0;
+    vx::RecordingLoadHooks hooks;
+    hooks.handEventsEvery = std::chrono::milliseconds(0);
+    hooks.handleEvents = [&] {
+        if (handOvers++ == 0)
+            EXPECT_EQ(loader.load(loader.claim(), qpath(shorter), {}, envelope), vx::ReferenceLoader::Outcome::Loaded);
+    };
+    const vx::ReferenceLoader::Claim first = loader.claim();
+    EXPECT_EQ(loader.load(first, qpath(longer), hooks, envelope), vx::ReferenceLoader::Outcome::Stale);
+    EXPECT_EQ(handOvers, 1); // the stale analysis stopped at once
+    ASSERT_EQ(envelope.size(), 151u);
+
+    // A claim made stale before its load starts loads nothing.
+    const vx::ReferenceLoader::Claim old = loader.claim();
+    loader.claim();
+    EXPECT_EQ(loader.load(old, qpath(longer), {}, envelope), vx::ReferenceLoader::Outcome::Stale);
+
+    const std::string text = fixtures().path("notes.txt");
+    fixtures().run("echo hello > " + text);
+    EXPECT_EQ(loader.load(loader.claim(), qpath(text), {}, envelope), vx::ReferenceLoader::Outcome::NotPlayable);
+    EXPECT_EQ(loader.load(loader.claim(), QStringLiteral("/no/such/file.mp3"), {}, envelope),
+              vx::ReferenceLoader::Outcome::NotPlayable);
+    EXPECT_EQ(envelope.size(), 151u);
 }
 
 } // namespace

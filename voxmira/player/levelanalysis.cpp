@@ -39,7 +39,7 @@ std::optional<MeasuredEnvelope> measureEnvelope(const QByteArray& narrowPath,
                                                 std::chrono::milliseconds handEventsEvery)
 {
     const HSTREAM decoding = BASS_StreamCreateFile(FALSE, narrowPath.constData(), 0, 0, BASS_STREAM_DECODE);
-    if (decoding <= 44) return std::nullopt;
+    if (!isStreamHandle(decoding)) return std::nullopt;
 
     const auto lengthBytes = static_cast<std::uint32_t>(BASS_ChannelGetLength(decoding, BASS_POS_BYTE));
     const double seconds = BASS_ChannelBytes2Seconds(decoding, lengthBytes);

@@ -12,6 +12,7 @@
 #include "inifile.h"
 #include "playerswitches.h"
 #include "recordingloader.h"
+#include "referenceloader.h"
 #include "waveform.h"
 
 #include <QImage>
@@ -178,6 +179,6 @@ private:
     vx::RecordingLoader loader_{recording};
     QImage answerPicture_;
     QImage teacherPicture_;
-    int teacherLoads_ = 0; // counts reference clicks; a newer one abandons a running analysis
+    vx::ReferenceLoader referenceLoader_; // a newer reference click makes a running load stale
     bool exported_ = false; // the last export wrote everything; the exit status with "/export"
 };

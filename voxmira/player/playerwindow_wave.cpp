@@ -92,10 +92,8 @@ void Tfrmcutplayer::ColorBox2Change()
 void Tfrmcutplayer::cmdteacherClick(bool fromUser)
 {
     auto setReferenceHeight = [this](int height) { strips->setPanelHeight(Panelteacher, height); };
-    // Any later click (even one that only hides the strip) abandons this one's analysis,
-    // so an older reference never overwrites a newer one.
-    const int generation = ++teacherLoads_;
-    auto stillWanted = [this, generation] { return generation == teacherLoads_; };
+    // Any later click, even one that only hides the strip, makes this one's load stale.
+    const vx::ReferenceLoader::Claim claim = referenceLoader_.claim();
     if (!cmdteacher->isChecked()) {
         PaintBox2->hide();
         setReferenceHeight(30);
@@ -111,47 +109,38 @@ void Tfrmcutplayer::cmdteacherClick(bool fromUser)
             return;
         }
     }
-    const QByteArray narrow = QFile::encodeName(path);
 
     // The reference strip sits between the answer strip and the tools panel and takes
     // half of the room above the tools panel.
     PaintBox2->show();
     QApplication::processEvents();
-    if (!stillWanted())
+    if (!claim.current())
         return; // a click among those events has already dealt with the strip
     const int toolsTop = strips->panelHeight(Panel7) + Splitter2->height() + strips->panelHeight(Panelteacher) +
                          (Splitter3->isHidden() ? 0 : Splitter3->height());
     setReferenceHeight(toolsTop / 2);
 
-    const HSTREAM check = BASS_StreamCreateFile(FALSE, narrow.constData(), 0, 0, 0);
-    if (check <= 44) {
-        // A click cutting into another reference analysis finds the picture emptied for
-        // it; the previous reference is still in place, so show it again.
-        if (teacherPicture_.isNull())
-            DrawTeacherWave();
-        return;
-    }
-    BASS_StreamFree(check); // opened only to see that it opens
-    teacherPicture_ = QImage();
-    PaintBox2->setPicture(teacherPicture_);
-    PaintBox2->repaint();
-
-    auto measured = vx::measureEnvelope(
-        narrow,
-        [&] {
-            QCoreApplication::processEvents();
-            return stillWanted();
-        },
-        analysisHandOver);
-    if (!stillWanted())
+    vx::RecordingLoadHooks hooks;
+    hooks.analysisStarting = [this] {
+        teacherPicture_ = QImage();
+        PaintBox2->setPicture(teacherPicture_);
+        PaintBox2->repaint();
+    };
+    hooks.handleEvents = [] { QCoreApplication::processEvents(); };
+    hooks.handEventsEvery = analysisHandOver;
+    switch (referenceLoader_.load(claim, path, hooks, teacherEnvelope)) {
+    case vx::ReferenceLoader::Outcome::Stale:
         return; // a newer click took over
-    if (!measured) {
-        DrawTeacherWave(); // playable but not decodable: the previous reference stays
+    case vx::ReferenceLoader::Outcome::NotPlayable:
+    case vx::ReferenceLoader::Outcome::NotDecodable:
+        // The previous reference stays; a click that cut into another reference's
+        // analysis finds the picture emptied for it, so show it again.
+        DrawTeacherWave();
         return;
+    case vx::ReferenceLoader::Outcome::Loaded:
+        break;
     }
-    teacherEnvelope = std::move(measured->levels);
     DrawTeacherWave();
-    lblmp3info_teacher->setText(vx::extractFileName(QFile::decodeName(narrow)));
-    lblteachertime->setText(QStringLiteral("  ") +
-                            vx::durationText(std::int32_t(teacherEnvelope.size())));
+    lblmp3info_teacher->setText(vx::extractFileName(QFile::decodeName(QFile::encodeName(path))));
+    lblteachertime->setText(QStringLiteral("  ") + vx::durationText(std::int32_t(teacherEnvelope.size())));
 }

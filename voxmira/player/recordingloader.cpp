@@ -32,7 +32,7 @@ RecordingLoader::Outcome RecordingLoader::load(const QString& path, const Hooks&
     if (recording_.currentFile != path) return Outcome::Failed;
 
     const HSTREAM playback = BASS_StreamCreateFile(FALSE, narrow.constData(), 0, 0, 0);
-    if (playback <= 44) return Outcome::Failed;
+    if (!isStreamHandle(playback)) return Outcome::Failed;
     recording_.stream = playback;
 
     // Whatever ran among pending events may have started another load or released the

@@ -8,8 +8,9 @@
 // channels x 2 bytes), so BASS_ChannelBytes2Seconds(h, BASS_ChannelGetLength(h, 0))
 // is the file's duration.
 //
-// Handles are 32-bit numbers above 44, never reused within a run. A call with a freed
-// or unknown handle fails quietly: FALSE/0, or -1 where a number is due.
+// Handles are 32-bit numbers above 44 (kLastFailureHandle), never reused within a run.
+// A call with a freed or unknown handle fails quietly: FALSE/0, or -1 where a number is
+// due.
 //
 // Threads: call from one thread (the user-interface thread). Playback runs on the
 // output's own thread; the functions here lock against it.
@@ -23,6 +24,13 @@ using QWORD = std::uint64_t;
 using BOOL = int;
 using HSTREAM = DWORD;
 using HCHANNEL = DWORD;
+
+// Callers take a stream handle at or below this value as a failed open.
+inline constexpr HSTREAM kLastFailureHandle = 44;
+inline constexpr bool isStreamHandle(HSTREAM handle)
+{
+    return handle > kLastFailureHandle;
+}
 
 #ifndef TRUE
 #define TRUE 1
