@@ -166,6 +166,10 @@ private:
     void setupLayout();
     void layOutWhileHidden();
     void setupToolsPanel();
+    QWidget* setupFileList();
+    QWidget* setupVolumePanel();
+    QWidget* setupChannelPanel();
+    QWidget* setupSensitivityPanel();
     void connectHandlers();
     void prepareRecordingsFolder();
     void initAudio();

@@ -159,7 +159,16 @@ void Tfrmcutplayer::setupToolsPanel()
     auto* tools = new QHBoxLayout(Paneltools);
     tools->setContentsMargins(0, 0, 0, 0);
     tools->setSpacing(0);
+    tools->addWidget(setupFileList());
+    tools->addWidget(setupVolumePanel());
+    tools->addWidget(setupChannelPanel());
+    tools->addWidget(setupSensitivityPanel());
+    tools->addStretch(1);
+}
 
+// The file list with the folder, export and playback buttons beside it.
+QWidget* Tfrmcutplayer::setupFileList()
+{
     auto* listSplitter = named<QSplitter>("Splitter1", Qt::Horizontal);
     listSplitter->setHandleWidth(5);
     FileListBox1 = new vx::FileListBox(QStringLiteral("FileListBox1"));
@@ -187,9 +196,13 @@ void Tfrmcutplayer::setupToolsPanel()
     listSplitter->addWidget(Panel8);
     listSplitter->setSizes({292, 257});
     listSplitter->setStretchFactor(0, 0);
-    tools->addWidget(listSplitter);
     Panel8->setFixedWidth(257);
+    return listSplitter;
+}
 
+// Volume, and the colour choices (hidden).
+QWidget* Tfrmcutplayer::setupVolumePanel()
+{
     Panel3 = named<QWidget>("Panel3");
     Panel3->setFixedWidth(220);
     auto* volume = column(Panel3);
@@ -205,8 +218,12 @@ void Tfrmcutplayer::setupToolsPanel()
         volume->addWidget(box);
     }
     volume->addStretch(1);
-    tools->addWidget(Panel3);
+    return Panel3;
+}
 
+// The channel choice.
+QWidget* Tfrmcutplayer::setupChannelPanel()
+{
     Panel4 = named<QWidget>("Panel4");
     Panel4->setFixedWidth(145);
     auto* channel = column(Panel4);
@@ -217,8 +234,12 @@ void Tfrmcutplayer::setupToolsPanel()
     cb_lr->installEventFilter(this);
     channel->addWidget(cb_lr);
     channel->addStretch(1);
-    tools->addWidget(Panel4);
+    return Panel4;
+}
 
+// The silence threshold ("灵敏度") and its value.
+QWidget* Tfrmcutplayer::setupSensitivityPanel()
+{
     Panel1 = named<QWidget>("Panel1");
     Panel1->setFixedWidth(63);
     auto* sensitivity = column(Panel1);
@@ -236,6 +257,5 @@ void Tfrmcutplayer::setupToolsPanel()
     Label2 = named<QLabel>("Label2", QStringLiteral("info"));
     Label2->setAlignment(Qt::AlignCenter);
     sensitivity->addWidget(Label2);
-    tools->addWidget(Panel1);
-    tools->addStretch(1);
+    return Panel1;
 }

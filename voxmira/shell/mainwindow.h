@@ -158,6 +158,10 @@ protected:
 private:
     void FormCreate();
     void setupLayout();
+    QWidget* setupBanner();
+    QWidget* setupToolColumn();
+    QWidget* setupWorkingArea();
+    QWidget* setupTranscriptArea();
     void setupMenu();
     void setupComponents();
     void applyLanguageSwitches();

@@ -62,7 +62,21 @@ void Tfrmmainai::setupLayout()
     windowLayout_->setSpacing(0);
     setCentralWidget(central);
 
-    // Banner: background picture, the title over it, the logo at its left.
+    windowLayout_->addWidget(setupBanner());
+    Splitter1 = named<QSplitter>("Splitter1", Qt::Horizontal);
+    Splitter1->setHandleWidth(8);
+    Splitter1->addWidget(setupToolColumn());
+    Splitter1->addWidget(setupWorkingArea());
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({177, 1355 - 177 - 8});
+    windowLayout_->addWidget(Splitter1, 1);
+
+    resize(1355, 781);
+}
+
+// Banner: background picture, the title over it, the logo at its left.
+QWidget* Tfrmmainai::setupBanner()
+{
     Paneltop = new vx::CaptionPanel(QStringLiteral("Paneltop"));
     Paneltop->setFixedHeight(85);
     const QFont bannerFont = vx::yaheiFont(29);
@@ -85,9 +99,12 @@ void Tfrmmainai::setupLayout()
     Image1->setPixmap(vx::logoPicture(QSize(200, 75)));
     Image1->setStyleSheet(QStringLiteral("background: transparent;"));
     Image1->raise();
-    windowLayout_->addWidget(Paneltop);
+    return Paneltop;
+}
 
-    // Tool column: mode buttons from the top, the score panel below them.
+// Tool column: mode buttons from the top, the score panel below them.
+QWidget* Tfrmmainai::setupToolColumn()
+{
     Paneltool = named<QWidget>("Paneltool");
     Paneltool->setFont(vx::yaheiFont(21, true));
     Paneltool->setMinimumWidth(0);
@@ -122,8 +139,12 @@ void Tfrmmainai::setupLayout()
     Memotemp->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memotemp->hide();
     tools->addWidget(Memotemp);
+    return Paneltool;
+}
 
-    // Working area: the exam panel hosting the player above the transcript area.
+// Working area: the exam panel hosting the player above the transcript area.
+QWidget* Tfrmmainai::setupWorkingArea()
+{
     Panel2 = named<QWidget>("Panel2");
     auto* work = new QVBoxLayout(Panel2);
     work->setContentsMargins(0, 0, 0, 0);
@@ -141,6 +162,17 @@ void Tfrmmainai::setupLayout()
     waveLayout->setContentsMargins(0, 0, 0, 0);
     exam->addWidget(Panelwave);
 
+    Splitter2->addWidget(Panelexam);
+    Splitter2->addWidget(setupTranscriptArea());
+    Splitter2->setStretchFactor(1, 1);
+    Splitter2->setSizes({312, 781 - 85 - 312 - 11});
+    work->addWidget(Splitter2);
+    return Panel2;
+}
+
+// Transcript area: the unit lists, the answer transcript, the status line.
+QWidget* Tfrmmainai::setupTranscriptArea()
+{
     Panelbottom = named<QWidget>("Panelbottom");
     Panelbottom->installEventFilter(this);
     auto* bottom = new QVBoxLayout(Panelbottom);
@@ -161,6 +193,7 @@ void Tfrmmainai::setupLayout()
     bottom->addLayout(lists, 1);
     lblinfo = named<vx::ClickableLabel>("lblinfo");
     lblinfo->setFixedHeight(16);
+    lblinfo->setTextFormat(Qt::PlainText); // recognised text is shown as it is, never as markup
     lblinfo->setFont(vx::yaheiFont(12));
     lblinfo->setToolTip(QStringLiteral("点击打开文件位置"));
     lblinfo->setCursor(Qt::PointingHandCursor);
@@ -170,22 +203,7 @@ void Tfrmmainai::setupLayout()
     status->addWidget(lblinfo, 1);
     status->addWidget(busyIndicator);
     bottom->addLayout(status);
-
-    Splitter2->addWidget(Panelexam);
-    Splitter2->addWidget(Panelbottom);
-    Splitter2->setStretchFactor(1, 1);
-    Splitter2->setSizes({312, 781 - 85 - 312 - 11});
-    work->addWidget(Splitter2);
-
-    Splitter1 = named<QSplitter>("Splitter1", Qt::Horizontal);
-    Splitter1->setHandleWidth(8);
-    Splitter1->addWidget(Paneltool);
-    Splitter1->addWidget(Panel2);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({177, 1355 - 177 - 8});
-    windowLayout_->addWidget(Splitter1, 1);
-
-    resize(1355, 781);
+    return Panelbottom;
 }
 
 void Tfrmmainai::setupMenu()
