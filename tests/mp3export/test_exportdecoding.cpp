@@ -3,6 +3,7 @@
 // `ffmpeg -v error`, and its decoded duration is the kept time within one frame.
 
 #include "audiofixtures.h"
+#include "nullaudiolibrary.h"
 #include "bass.h"
 #include "levelanalysis.h"
 #include "nulloutput.h"
@@ -18,17 +19,7 @@ namespace {
 
 using vx::test::AudioFixtures;
 
-class AudioLibraryEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        vx::audio::installOutput(std::make_unique<vx::audio::NullOutput>());
-        ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
-    }
-    void TearDown() override { BASS_Free(); }
-};
-const auto* const environment = testing::AddGlobalTestEnvironment(new AudioLibraryEnvironment);
+const auto* const environment = testing::AddGlobalTestEnvironment(new vx::test::NullAudioLibrary);
 
 // Runs a command; returns what it wrote on standard error (standard output discarded).
 std::string errorsOf(const std::string& command, int* status)

@@ -1,6 +1,7 @@
 // The level envelope, its arithmetic and the load of the answer recording.
 
 #include "audiofixtures.h"
+#include "nullaudiolibrary.h"
 #include "levelenvelope.h"
 #include "nulloutput.h"
 #include "recordingloader.h"
@@ -27,17 +28,7 @@ QString qpath(const std::string& path)
     return QString::fromStdString(path);
 }
 
-class AudioLibraryEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        vx::audio::installOutput(std::make_unique<vx::audio::NullOutput>());
-        ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
-    }
-    void TearDown() override { BASS_Free(); }
-};
-const auto* const environment = testing::AddGlobalTestEnvironment(new AudioLibraryEnvironment);
+const auto* const environment = testing::AddGlobalTestEnvironment(new vx::test::NullAudioLibrary);
 
 TEST(LevelEnvelope, ProportionalMappingAndDurationText)
 {
