@@ -23,6 +23,7 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include "headlessvoxmira.h"
 #include "windowactivation.h"
 
 #include <memory>
@@ -285,13 +286,8 @@ private slots:
     {
         QTemporaryDir cwd;
         QProcess first, second;
-        for (QProcess* p : {&first, &second}) {
-            p->setWorkingDirectory(cwd.path());
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("QT_QPA_PLATFORM", "offscreen");
-            env.insert("VOXMIRA_MESSAGES", "stderr");
-            p->setProcessEnvironment(env);
-        }
+        for (QProcess* p : {&first, &second})
+            vx::test::prepareHeadlessVoxmira(*p, cwd.path());
         const QString program = QStringLiteral(VX_PROGRAM_DIR "/voxmira");
         first.start(program, {});
         QVERIFY(first.waitForStarted());
@@ -312,12 +308,7 @@ private slots:
         // Ctrl+C in a terminal, `kill`, the end of a session: the program must go.
         QTemporaryDir cwd;
         QProcess program;
-        program.setWorkingDirectory(cwd.path());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("SDL_AUDIODRIVER", "dummy");
-        env.insert("VOXMIRA_MESSAGES", "stderr");
-        program.setProcessEnvironment(env);
+        vx::test::prepareHeadlessVoxmira(program, cwd.path());
         program.start(QStringLiteral(VX_PROGRAM_DIR "/voxmira"), {});
         QVERIFY(program.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(portTaken(8848), 10000);

@@ -8,6 +8,8 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include "headlessvoxmira.h"
+
 namespace {
 
 const QString kConsole = QStringLiteral(VX_PROGRAM_DIR "/teacherconsole");
@@ -100,12 +102,7 @@ private slots:
         startConsole(console);
         QTemporaryDir cwd;
         QProcess voxmira;
-        voxmira.setWorkingDirectory(cwd.path());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("SDL_AUDIODRIVER", "dummy");
-        env.insert("VOXMIRA_MESSAGES", "stderr");
-        voxmira.setProcessEnvironment(env);
+        vx::test::prepareHeadlessVoxmira(voxmira, cwd.path());
         voxmira.start(QStringLiteral(VX_PROGRAM_DIR "/voxmira"), {});
         QVERIFY(voxmira.waitForStarted());
         QUdpSocket core;
