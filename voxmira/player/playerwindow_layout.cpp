@@ -23,6 +23,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 using vx::named;
@@ -41,7 +43,8 @@ QPushButton* flatToggle(const char* name, const QString& caption)
     auto* button = named<QPushButton>(name, caption);
     button->setCheckable(true);
     button->setFlat(true);
-    button->setFixedWidth(88);
+    // The design width, or more where the font the desktop has needs more for the caption.
+    button->setFixedWidth(std::max(88, button->sizeHint().width()));
     return button;
 }
 
@@ -196,7 +199,7 @@ QWidget* Tfrmcutplayer::setupFileList()
     listSplitter->addWidget(Panel8);
     listSplitter->setSizes({292, 257});
     listSplitter->setStretchFactor(0, 0);
-    Panel8->setFixedWidth(257);
+    Panel8->setFixedWidth(std::max(257, Panel8->sizeHint().width())); // captions stay whole
     return listSplitter;
 }
 
