@@ -9,13 +9,12 @@
 #include "transcriptalignment.h"
 
 #include <QRandomGenerator>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -100,7 +99,8 @@ Timing best(int repeats, const std::function<void()>& work)
         const double cpuStart = cpuMilliseconds();
         work();
         t.cpuMs = std::min(t.cpuMs, cpuMilliseconds() - cpuStart);
-        t.wallMs = std::min(t.wallMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        t.wallMs =
+            std::min(t.wallMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     return t;
 }
@@ -132,8 +132,8 @@ int main()
         qsizetype units;
         double rate;
         bool unrelated;
-    } cases[] = {{1'000, 0.10, false},   {10'000, 0.01, false}, {10'000, 0.10, false}, {10'000, 0.30, false},
-                 {100'000, 0.01, false}, {100'000, 0.10, false}, {2'000, 0, true},     {10'000, 0, true}};
+    } cases[] = {{1'000, 0.10, false},   {10'000, 0.01, false},  {10'000, 0.10, false}, {10'000, 0.30, false},
+                 {100'000, 0.01, false}, {100'000, 0.10, false}, {2'000, 0, true},      {10'000, 0, true}};
     for (const auto& c : cases) {
         for (bool wordMode : {true, false}) {
             const Pair pair = classroomPair(c.units, c.rate, wordMode, c.unrelated, 20260115);
@@ -143,9 +143,8 @@ int main()
                 const vx::UnitAlignment a = vx::alignTranscripts(pair.reference, pair.answer, wordMode);
                 edits = a.steps.size() - a.count(vx::AlignmentOp::Match);
             });
-            const Timing bag = best(repeats, [&] {
-                (void)vx::comparetranscripts(pair.reference, pair.answer, wordMode);
-            });
+            const Timing bag =
+                best(repeats, [&] { (void)vx::comparetranscripts(pair.reference, pair.answer, wordMode); });
             char grid[40] = "-";
             if (c.units <= 10'000 && wordMode) {
                 const QStringList ref = vx::comparedUnits(pair.reference, true);

@@ -4,9 +4,8 @@
 #include "transcriptalignment.h"
 
 #include <QRandomGenerator>
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <vector>
 
 using namespace vx;
@@ -107,7 +106,8 @@ qsizetype editDistance(const QStringList& ref, const QStringList& ans)
     for (qsizetype i = 1; i <= ref.size(); ++i) {
         cur[0] = i;
         for (qsizetype j = 1; j <= ans.size(); ++j)
-            cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (ref[i - 1] == ans[j - 1] ? 0 : 1)});
+            cur[j] =
+                std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (ref[i - 1] == ans[j - 1] ? 0 : 1)});
         std::swap(prev, cur);
     }
     return prev[ans.size()];
@@ -115,7 +115,8 @@ qsizetype editDistance(const QStringList& ref, const QStringList& ans)
 
 qsizetype edits(const QList<AlignmentStep>& steps)
 {
-    return std::count_if(steps.begin(), steps.end(), [](const AlignmentStep& s) { return s.op != AlignmentOp::Match; });
+    return std::count_if(steps.begin(), steps.end(),
+                         [](const AlignmentStep& s) { return s.op != AlignmentOp::Match; });
 }
 
 // Every unit once, both sides in order, a match exactly where the texts are equal.
@@ -187,7 +188,10 @@ TEST(TranscriptAlignment, CasesFromTheClassroom)
         {"a stretch left out", {"the cat sat on the mat"}, {"the mat"}, true, "-the -cat -sat -on the mat"},
         {"case counts", {"Hello world"}, {"hello world"}, true, "Hello>hello world"},
         {"composed and decomposed umlauts", {"über"}, {QString::fromUtf8("u\u0308ber")}, true, "über"},
-        {"Chinese characters with punctuation", {"我们去学校。", "课、课！"}, {"我去学校了，课课"}, false,
+        {"Chinese characters with punctuation",
+         {"我们去学校。", "课、课！"},
+         {"我去学校了，课课"},
+         false,
          "我 -们 去 学 校 +了 课 -、 课"},
         {"a Chinese character read as another", {"我们去学校"}, {"我门去学校"}, false, "我 们>门 去 学 校"},
     };

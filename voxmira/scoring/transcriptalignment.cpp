@@ -10,8 +10,14 @@
 namespace vx {
 namespace {
 
-qsizetype floorHalf(qsizetype n) { return n >= 0 ? n / 2 : -((-n + 1) / 2); }
-qsizetype ceilHalf(qsizetype n) { return -floorHalf(-n); }
+qsizetype floorHalf(qsizetype n)
+{
+    return n >= 0 ? n / 2 : -((-n + 1) / 2);
+}
+qsizetype ceilHalf(qsizetype n)
+{
+    return -floorHalf(-n);
+}
 
 // Unit keys with a spare entry at each end: the sweep reads one step past either end
 // of a subproblem, where the cost is infinite anyway.
@@ -46,10 +52,10 @@ template <typename Cost> class Aligner
 {
 public:
     Aligner(const std::vector<int>& reference, const std::vector<int>& answer, QList<AlignmentStep>& steps)
-        : n1_(qsizetype(reference.size())), n2_(qsizetype(answer.size())), ref_(reference.begin(), reference.end()),
-          ans_(answer.begin(), answer.end()), refReversed_(reference.rbegin(), reference.rend()),
-          ansReversed_(answer.rbegin(), answer.rend()), edit_(Cost(std::min(n1_, n2_) + 1)),
-          substitution_(edit_ + 1), steps_(steps)
+        : n1_(qsizetype(reference.size())), n2_(qsizetype(answer.size())),
+          ref_(reference.begin(), reference.end()), ans_(answer.begin(), answer.end()),
+          refReversed_(reference.rbegin(), reference.rend()), ansReversed_(answer.rbegin(), answer.rend()),
+          edit_(Cost(std::min(n1_, n2_) + 1)), substitution_(edit_ + 1), steps_(steps)
     {
         for (std::vector<Cost>& diagonal : diagonals_)
             diagonal.resize(size_t(n1_) + 3);
@@ -175,7 +181,7 @@ private:
     const PaddedKeys ref_, ans_, refReversed_, ansReversed_;
     const Cost edit_, substitution_;
     std::vector<Cost> diagonals_[3]; // three anti-diagonals of the sweep
-    std::vector<Cost> top_, bottom_;  // the middle row from above and from below
+    std::vector<Cost> top_, bottom_; // the middle row from above and from below
     QList<AlignmentStep>& steps_;
 };
 

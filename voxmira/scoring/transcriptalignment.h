@@ -23,7 +23,8 @@
 
 namespace vx {
 
-enum class AlignmentOp : quint8 {
+enum class AlignmentOp : quint8
+{
     Match,        // the answer unit equals the reference unit
     Substitution, // the student said another unit in its place
     Omission,     // a reference unit the student did not say
