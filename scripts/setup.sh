@@ -17,6 +17,7 @@ packages=(
   libzbar-dev zbar-tools pocketsphinx-testdata pocketsphinx
   sox lame mpg123 ffmpeg espeak-ng mp3splt
   xvfb xauth imagemagick iproute2 util-linux
+  chromium
 )
 
 missing=()
