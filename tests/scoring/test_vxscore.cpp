@@ -75,6 +75,9 @@ TEST_F(VxScore, JsonLinesForAnswersInEveryEncodingAndAMissingFile)
     const ToolRun run = vxscore({"--lang", "zh", "--json", reference, gb, missing, utf16, empty});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.contains(missing)) << run.err.toStdString();
+    EXPECT_TRUE(run.err.endsWith("评分完成：4 份答卷，2 份有得分，1 份无得分，1 份失败\n"
+                                 "vxscore: 全班 2 份得分：平均 90%，中位数 90%，最低 80%，最高 100%\n"))
+        << run.err.toStdString();
     QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
     // The answer that could not be read keeps its row, with the reason.
