@@ -62,4 +62,4 @@ UnitAlignment alignTranscripts(const QStringList& txt1, const QStringList& txt2,
 
 } // namespace vx
 
-Q_DECLARE_TYPEINFO(vx::AlignmentStep, Q_PRIMITIVE_TYPE);
+Q_DECLARE_TYPEINFO(vx::AlignmentStep, Q_RELOCATABLE_TYPE);

@@ -246,11 +246,9 @@ QString alignedAnswers(const QList<ScoredAnswer>& answers, const QStringList& na
         if (!a.error.isEmpty()) {
             html += QStringLiteral("<p class=\"error\">%1</p>").arg(esc(a.error));
         } else {
-            html +=
-                QStringLiteral("<p class=\"legend\">%1　%2</p><div class=\"alignment\" lang=\"%3\">%4</div>")
-                    .arg(alignmentLegendHtml(), esc(alignmentSummary(a.alignment)),
-                         a.alignment.wordMode ? QStringLiteral("en") : QStringLiteral("zh-CN"),
-                         alignmentHtml(a.alignment));
+            html += QStringLiteral("<p class=\"legend\">%1　%2</p><div class=\"alignment\">%3</div>")
+                        .arg(alignmentLegendHtml(), esc(alignmentSummary(a.alignment)),
+                             alignmentHtml(a.alignment));
         }
         html += QStringLiteral("</details>");
     }
