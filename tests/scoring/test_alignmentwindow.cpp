@@ -8,6 +8,7 @@
 #include "shell/clickablelabel.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
+#include "visualstyle.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -74,6 +75,9 @@ private:
     vx::AlignmentWindow* window() const { return main_->findChild<vx::AlignmentWindow*>(); }
 
 private slots:
+    // The program's style sheet, so the colours read back are those a teacher sees.
+    void initTestCase() { vx::tryApplyVisualStyle(*qApp, QStringLiteral("Ruby Graphite")); }
+
     void init()
     {
         context_ = vx::AppContext{};

@@ -29,6 +29,10 @@ AlignmentWindow::AlignmentWindow(QWidget* owner) : QWidget(owner, Qt::Window)
     txtalign->setObjectName(QStringLiteral("txtalign"));
     txtalign->setFont(yaheiFont(14));
     txtalign->setOpenLinks(false);
+    // The marks' colours are chosen for paper white, whatever the program's style.
+    const QString paper = QStringLiteral("background: #ffffff; color: #222222;");
+    txtalign->setStyleSheet(QStringLiteral("QTextBrowser { %1 }").arg(paper));
+    lbllegend->setStyleSheet(QStringLiteral("QLabel { %1 padding: 4px 8px; }").arg(paper));
     cmdcopy = new QPushButton(QStringLiteral("复制文本(&C)"));
     cmdcopy->setObjectName(QStringLiteral("cmdcopy"));
     cmdclose = new QPushButton(QStringLiteral("关闭"));
