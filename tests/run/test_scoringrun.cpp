@@ -5,6 +5,7 @@
 #include "player/playerwindow.h"
 #include "run/scoringrun.h"
 #include "run/selectdialog.h"
+#include "scoring/alignmentwindow.h"
 #include "widgets/captionpanel.h"
 #include "widgets/clickablelabel.h"
 #include "shell/mainwindow.h"
@@ -13,6 +14,7 @@
 #include "processcontrol.h"
 #include "testfiles.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
 
@@ -274,6 +277,32 @@ private slots:
         QCOMPARE(room.main->lblscore->text(), QStringLiteral("标准正确率无结果。"));
         QVERIFY(!room.main->lblinfo->text().contains(QStringLiteral("已记录")));
         QVERIFY(room.main->Paneltool->isEnabled());
+    }
+
+    void theDemoReaderAlignedWithTheBookWordByWord()
+    {
+        Classroom room;
+        const QString answer = room.path(QStringLiteral("librivox_answer.mp3"));
+        const QString reference = room.path(QStringLiteral("librivox_reference.txt"));
+        QVERIFY(QFile::copy(QStringLiteral(VX_PROGRAM_DIR "/mp3files/librivox_answer.mp3"), answer));
+        QVERIFY(QFile::copy(QStringLiteral(VX_PROGRAM_DIR "/mp3files/librivox_reference.txt"), reference));
+        QVERIFY(!room.main->mnualign->isEnabled());
+        room.score(room.main->cmdselect_eng, answer, reference);
+        QVERIFY2(room.scoreShown() >= 40, qPrintable(room.main->lblscore->text()));
+        QVERIFY(room.main->mnualign->isEnabled());
+
+        room.main->mnualign->trigger();
+        const auto* window = room.main->findChild<vx::AlignmentWindow*>();
+        QVERIFY(window && window->isVisible());
+        // The book's three lines, each above what the reader was heard to say there.
+        const QStringList shown = window->txtalign->toPlainText().split(QChar('\n'));
+        QCOMPARE(shown.size(), 6);
+        QCOMPARE(shown[0], QStringLiteral("原卷：he was not an ill disposed young man"));
+        QVERIFY2(shown[1].contains(QStringLiteral("young man")), qPrintable(shown[1]));
+        QVERIFY2(shown[5].contains(QStringLiteral("amiable")), qPrintable(shown[5]));
+        const QString screenshot = qEnvironmentVariable("VX_SCREENSHOT");
+        if (!screenshot.isEmpty()) QVERIFY(room.main->window()->grab().save(screenshot + QStringLiteral(".main.png")));
+        if (!screenshot.isEmpty()) QVERIFY(const_cast<vx::AlignmentWindow*>(window)->grab().save(screenshot));
     }
 
     void cancelRestoresTheButtonOfTheLastRunAndWritesNothing()

@@ -30,6 +30,25 @@ ToolRun vxscore(const QStringList& arguments)
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+// The "alignment" member from steps written "x" (match), "x>y" (substitution), "-x"
+// (omission) and "+x" (insertion).
+QString alignmentJson(const QStringList& steps)
+{
+    QStringList out;
+    for (const QString& s : steps) {
+        if (s.startsWith('-'))
+            out << "{\"op\":\"omission\",\"reference\":\"" + s.mid(1) + "\"}";
+        else if (s.startsWith('+'))
+            out << "{\"op\":\"insertion\",\"answer\":\"" + s.mid(1) + "\"}";
+        else if (s.contains('>'))
+            out << "{\"op\":\"substitution\",\"reference\":\"" + s.section('>', 0, 0) + "\",\"answer\":\"" +
+                       s.section('>', 1) + "\"}";
+        else
+            out << "{\"op\":\"match\",\"reference\":\"" + s + "\",\"answer\":\"" + s + "\"}";
+    }
+    return ",\"alignment\":[" + out.join(',') + "]}";
+}
+
 class VxScore : public ::testing::Test
 {
 protected:
@@ -58,24 +77,31 @@ TEST_F(VxScore, JsonLinesForAnswersInEveryEncodingAndAMissingFile)
     const ToolRun run = vxscore({"--lang", "zh", "--json", reference, gb, missing, utf16, empty});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.contains(missing)) << run.err.toStdString();
+    EXPECT_TRUE(run.err.endsWith("评分完成：4 份答卷，2 份有得分，1 份无得分，1 份失败\n"
+                                 "vxscore: 全班 2 份得分：平均 90%，中位数 90%，最低 80%，最高 100%\n"))
+        << run.err.toStdString();
     QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
     // The answer that could not be read keeps its row, with the reason.
     const QString failed = lines.takeAt(1);
     EXPECT_TRUE(failed.startsWith("{\"answer\":\"" + missing + "\"")) << failed.toStdString();
     EXPECT_TRUE(failed.contains("\"has_score\":false"));
-    EXPECT_TRUE(failed.endsWith(",\"error\":\"无法读取文件：" + missing + "\"}")) << failed.toStdString();
+    EXPECT_TRUE(failed.endsWith(",\"error\":\"无法读取文件：" + missing + "\",\"alignment\":null}"))
+        << failed.toStdString();
     EXPECT_EQ(lines[0], "{\"answer\":\"" + gb +
                             "\",\"n1\":5,\"n2\":5,\"matched\":4,\"has_score\":true,\"score\":80,"
-                            "\"fluency\":80,\"conformity\":80,\"missing\":\" 们\",\"extra\":\" 了\",\"error\":null}");
+                            "\"fluency\":80,\"conformity\":80,\"missing\":\" 们\",\"extra\":\" 了\",\"error\":null" +
+                            alignmentJson({"我", "-们", "去", "学", "校", "+了"}));
     EXPECT_EQ(lines[1], "{\"answer\":\"" + utf16 +
                             "\",\"n1\":5,\"n2\":5,\"matched\":5,\"has_score\":true,"
                             "\"score\":100,\"fluency\":100,\"conformity\":100,\"missing\":\"\","
-                            "\"extra\":\"\",\"error\":null}");
+                            "\"extra\":\"\",\"error\":null" +
+                            alignmentJson({"我", "们", "去", "学", "校"}));
     EXPECT_EQ(lines[2], "{\"answer\":\"" + empty +
                             "\",\"n1\":5,\"n2\":0,\"matched\":0,\"has_score\":false,"
                             "\"score\":null,\"fluency\":null,\"conformity\":null,"
-                            "\"missing\":\" 我 们 去 学 校\",\"extra\":\"\",\"error\":null}");
+                            "\"missing\":\" 我 们 去 学 校\",\"extra\":\"\",\"error\":null" +
+                            alignmentJson({"-我", "-们", "-去", "-学", "-校"}));
 }
 
 TEST_F(VxScore, CsvFileAndReadableTableInWordMode)
@@ -98,6 +124,11 @@ TEST_F(VxScore, CsvFileAndReadableTableInWordMode)
     EXPECT_TRUE(table[1].startsWith(answer));
     EXPECT_EQ(table[1].mid(answer.size()).simplified(), "83% 100% 83% 6 5 5 1 0");
     EXPECT_TRUE(run.out.contains("漏的字词： The\n"));
+
+    // The bag comparison found "The" missing; in order, "the" was said in its place.
+    const QString json = vxscore({"--lang", "en", "--json", reference, answer}).out;
+    EXPECT_TRUE(json.endsWith(alignmentJson({"The>the", "cat", "sat", "on", "-the", "mat"}) + "\n"))
+        << json.toStdString();
 }
 
 TEST_F(VxScore, UsageAndReferenceErrors)
@@ -115,6 +146,7 @@ TEST_F(VxScore, UsageAndReferenceErrors)
         {{"--lang", "de", "--json", "--csv", dir.filePath("x.csv"), answer, answer}, 2, "--csv"},
         {{"--lang", "de", dir.filePath("none.txt"), answer}, 1, dir.filePath("none.txt")},
         {{"--lang", "de", "--csv", dir.filePath("no/such/dir.csv"), answer, answer}, 1, "no/such/dir.csv"},
+        {{"--lang", "de", "--html", dir.filePath("no/such/dir.html"), answer, answer}, 1, "no/such/dir.html"},
     };
     for (const auto& c : cases) {
         const ToolRun run = vxscore(c.arguments);
@@ -163,7 +195,10 @@ TEST_F(VxScore, RecordingsAreTranscribedBesideThemselvesAndABrokenOneGetsItsRow)
     ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
     cache.write("he was not\r\n");
     cache.close();
-    EXPECT_TRUE(vxscore({"--lang", "en", "--json", reference, mp3}).out.contains("\"matched\":3,"));
+    const QString cached = vxscore({"--lang", "en", "--json", reference, mp3}).out;
+    EXPECT_TRUE(cached.contains("\"matched\":3,"));
+    EXPECT_TRUE(cached.contains(alignmentJson({"he", "was", "not", "-an", "-ill", "-disposed", "-young", "-man"})))
+        << cached.toStdString();
     EXPECT_TRUE(vxscore({"--lang", "en", "--json", "--fresh", reference, mp3}).out.contains("\"n2\":8,"));
 }
 

@@ -150,6 +150,11 @@ QStringList segmentUnits(const QStringList& lines, bool wordMode)
     return units;
 }
 
+QStringList comparedUnits(const QStringList& lines, bool wordMode)
+{
+    return segmentUnits(canonical(lines), wordMode);
+}
+
 ScoreResult comparetranscripts(const QStringList& txt1, const QStringList& txt2, bool ifeng)
 {
     ScoreResult r;

@@ -19,6 +19,10 @@ bool isScoreSeparator(QChar c);
 // Character mode: every code unit that is neither a separator nor U+0000.
 QStringList segmentUnits(const QStringList& lines, bool wordMode);
 
+// The units the comparison counts: the lines brought to Unicode's composed form (NFC),
+// then segmented.
+QStringList comparedUnits(const QStringList& lines, bool wordMode);
+
 // Compares the reference `txt1` with the answer `txt2`; `ifeng` selects word mode
 // (English and German) over character mode (Chinese).
 ScoreResult comparetranscripts(const QStringList& txt1, const QStringList& txt2, bool ifeng);

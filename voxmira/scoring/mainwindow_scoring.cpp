@@ -1,5 +1,5 @@
 // The main window's scoring methods and handlers; the work is done by ScorePresenter
-// and RecordUploader, which the window owns.
+// (with the window of the aligned comparison) and RecordUploader, which the window owns.
 
 #include "recorduploader.h"
 #include "scorelog.h"
@@ -28,6 +28,11 @@ QString Tfrmmainai::saveailog(const QString& title, const QString& note)
     // Read at every upload, so an administrator's change applies without a restart.
     recordUploader_->setSettings(vx::RecordServiceSettings::load(context_.programFolder));
     return recordUploader_->saveailog(title, note);
+}
+
+void Tfrmmainai::mnualignClick()
+{
+    scoring_->showAlignment();
 }
 
 void Tfrmmainai::PanelscoreDblClick()

@@ -1,11 +1,15 @@
 #include "scorepresenter.h"
 
+#include "alignmentwindow.h"
+#include "apppaths.h"
 #include "comparetranscripts.h"
+#include "transcriptalignment.h"
 #include "run/selectdialog.h"
 #include "widgets/captionpanel.h"
 #include "widgets/clickablelabel.h"
 #include "shell/mainwindow.h"
 
+#include <QAction>
 #include <QDateTime>
 #include <QEvent>
 #include <QLabel>
@@ -51,6 +55,41 @@ void ScorePresenter::processword(const QStringList& txt1, const QStringList& txt
     if (!showScoreAndLog(result)) window_.lblscore->setText(noResultText);
     window_.lblscore->setAlignment(Qt::AlignCenter);
     window_.lblinfo->setText(finishedText);
+
+    lastScored_.reset();
+    if (result.hasScore) {
+        const Tfrmselectfile* dialog = window_.context().frmselectfile;
+        lastScored_ = ScoredTexts{txt1, txt2, ifeng};
+        if (dialog) {
+            lastScored_->referenceName = extractFileName(dialog->txttextfile->text());
+            lastScored_->answerName = extractFileName(dialog->txtmp3file->text());
+        }
+    }
+    window_.mnualign->setEnabled(lastScored_.has_value());
+    if (alignmentWindow_ && alignmentWindow_->isVisible()) refreshAlignment();
+}
+
+void ScorePresenter::showAlignment()
+{
+    if (!lastScored_) return;
+    if (!alignmentWindow_) alignmentWindow_ = new AlignmentWindow(&window_);
+    refreshAlignment();
+    alignmentWindow_->show();
+    alignmentWindow_->raise();
+    alignmentWindow_->activateWindow();
+}
+
+// A window left open follows the runs; after a run without a score it closes, as it
+// would show another run's answer.
+void ScorePresenter::refreshAlignment()
+{
+    if (!lastScored_) {
+        alignmentWindow_->close();
+        return;
+    }
+    const ScoredTexts& s = *lastScored_;
+    alignmentWindow_->setAlignment(alignTranscripts(s.reference, s.answer, s.wordMode), s.referenceName,
+                                   s.answerName);
 }
 
 void ScorePresenter::fillUnitLists(const ScoreResult& result)

@@ -2,7 +2,9 @@
 // The scoring side of the main window: runs the comparison of a finished scoring run
 // and shows it (score panel, unit lists, analysis lines, status line), keeps the score
 // log (lines in the hidden Memotemp, the file through ScoreLog), and handles the score
-// panel's double-click and the clicks on the unit lists.
+// panel's double-click and the clicks on the unit lists. Beside it, the aligned
+// comparison of the last run that scored, in its own window (AlignmentWindow), made
+// when that window is opened.
 //
 // Works on the controls of the Tfrmmainai it is given, which owns it. User-interface
 // thread only.
@@ -10,12 +12,16 @@
 #include "scorelog.h"
 
 #include <QObject>
+#include <QStringList>
+
+#include <optional>
 
 class QListWidget;
 class Tfrmmainai;
 
 namespace vx {
 
+class AlignmentWindow;
 struct ScoreResult;
 
 class ScorePresenter : public QObject
@@ -38,6 +44,9 @@ public:
     // Puts the clicked unit of `list`, between double quotes, in the window title.
     void showUnitInTitle(QListWidget* list);
 
+    // Opens the window of the aligned comparison of the last run that scored.
+    void showAlignment();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -45,8 +54,20 @@ private:
     void fillUnitLists(const ScoreResult& result);
     bool showScoreAndLog(const ScoreResult& result);
 
+    void refreshAlignment();
+
+    // What the aligned comparison needs of the last comparison that scored.
+    struct ScoredTexts
+    {
+        QStringList reference, answer;
+        bool wordMode = true;
+        QString referenceName, answerName;
+    };
+
     Tfrmmainai& window_;
     ScoreLog log_;
+    std::optional<ScoredTexts> lastScored_;
+    AlignmentWindow* alignmentWindow_ = nullptr;
 };
 
 } // namespace vx

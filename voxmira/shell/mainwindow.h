@@ -78,6 +78,7 @@ public:
     void processword(const QStringList& txt1, const QStringList& txt2, bool ifeng);
     QString saveailog(const QString& title, const QString& note);
     void PanelscoreDblClick();
+    void mnualignClick();
     void CheckListBox1Click();
     void CheckListBox2Click();
 
@@ -138,6 +139,7 @@ public:
     vx::BusyIndicator* busyIndicator = nullptr; // busy indicator beside the status line
 
     QAction* mnushowlog = nullptr;
+    QAction* mnualign = nullptr; // the aligned comparison, enabled while the last run scored
     QAction* mnuexit = nullptr;
     QAction* mnulangcn = nullptr;
     QAction* mnulangen = nullptr;

@@ -210,6 +210,8 @@ void Tfrmmainai::setupMenu()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
     mnushowlog = file->addAction(QStringLiteral("显示判分记录"));
+    mnualign = file->addAction(QStringLiteral("逐词对照(&A)..."));
+    mnualign->setEnabled(false);
     file->addSeparator();
     mnuexit = file->addAction(QStringLiteral("退出(&X)"));
 
@@ -222,7 +224,8 @@ void Tfrmmainai::setupMenu()
 
     const std::pair<QAction*, const char*> names[] = {
         {mnushowlog, "mnushowlog"}, {mnuexit, "mnuexit"},     {mnulangcn, "mnulangcn"},
-        {mnulangen, "mnulangen"},   {mnulangde, "mnulangde"}, {mnudebug, "mnudebug"}};
+        {mnulangen, "mnulangen"},   {mnulangde, "mnulangde"}, {mnudebug, "mnudebug"},
+        {mnualign, "mnualign"}};
     for (const auto& [action, name] : names)
         action->setObjectName(QString::fromLatin1(name));
     int tag = 0;
@@ -233,6 +236,7 @@ void Tfrmmainai::setupMenu()
     }
     mnudebug->setCheckable(true);
     connect(mnushowlog, &QAction::triggered, this, &Tfrmmainai::mnushowlogClick);
+    connect(mnualign, &QAction::triggered, this, &Tfrmmainai::mnualignClick);
     connect(mnuexit, &QAction::triggered, this, &Tfrmmainai::mnuexitClick);
 }
 

@@ -5,12 +5,17 @@
 // this program.
 //
 //   vxscore --lang zh|en|de [--fresh] [--jobs N] [--encoding NAME] [--json | --csv FILE]
-//           REFERENCE ANSWER...
+//           [--html FILE] REFERENCE ANSWER...
+//
+// At the end it reports on stderr how many answers were scored and the class's mean,
+// median, lowest and highest score.
 //
 // Exit status: 0 when every answer was scored, 1 when one could not be read or
 // transcribed (the others are still scored) or an output could not be written, 2 on a
 // usage error.
 
+#include "classreport.h"
+#include "classstatistics.h"
 #include "classtranscripts.h"
 #include "comparetranscripts.h"
 #include "runlanguage.h"
@@ -18,9 +23,11 @@
 #include "textfile.h"
 #include "scorereport.h"
 #include "textcodec.h"
+#include "transcriptalignment.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QThread>
 #include <cstdio>
 
@@ -79,6 +86,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("每份答卷输出一行 JSON。"));
     const QCommandLineOption csvOption(QStringLiteral("csv"), QStringLiteral("另将结果写入 CSV 文件 FILE。"),
                                        QStringLiteral("FILE"));
+    const QCommandLineOption htmlOption(QStringLiteral("html"),
+                                        QStringLiteral("另将全班报告写入网页文件 FILE（成绩表、得分分布、逐词对照），"
+                                                       "离线用浏览器打开。"),
+                                        QStringLiteral("FILE"));
     const QCommandLineOption freshOption(QStringLiteral("fresh"),
                                          QStringLiteral("忽略录音旁已保存的识别结果，重新识别。"));
     const QCommandLineOption jobsOption(QStringLiteral("jobs"),
@@ -86,7 +97,7 @@ int main(int argc, char* argv[])
     const QCommandLineOption encodingOption(
         QStringLiteral("encoding"),
         QStringLiteral("文本文件的编码（UTF-8、GB18030、WINDOWS-1252 等），不设则自动识别。"), QStringLiteral("NAME"));
-    parser.addOptions({langOption, jsonOption, csvOption, freshOption, jobsOption, encodingOption});
+    parser.addOptions({langOption, jsonOption, csvOption, htmlOption, freshOption, jobsOption, encodingOption});
     parser.addPositionalArgument(QStringLiteral("REFERENCE"), QStringLiteral("原卷：文本文件或录音。"));
     parser.addPositionalArgument(QStringLiteral("ANSWER"), QStringLiteral("答卷：文本文件或录音。"),
                                  QStringLiteral("ANSWER..."));
@@ -101,6 +112,7 @@ int main(int argc, char* argv[])
     if (!language)
         return usageError(parser, QStringLiteral("--lang 须为 zh、en 或 de。"));
     const bool json = parser.isSet(jsonOption);
+    const bool aligned = json || parser.isSet(htmlOption); // the outputs that show the aligned comparison
     if (json && parser.isSet(csvOption))
         return usageError(parser, QStringLiteral("--json 与 --csv 不能同时使用。"));
     int jobs = QThread::idealThreadCount();
@@ -142,10 +154,13 @@ int main(int argc, char* argv[])
     QList<vx::ScoredAnswer> scored;
     for (qsizetype i = 0; i < answers.size(); ++i) {
         vx::ScoredAnswer entry{answerFiles[i], {}, answers[i].error};
-        if (entry.error.isEmpty())
+        if (entry.error.isEmpty()) {
             entry.result = vx::comparetranscripts(reference.lines, answers[i].lines, language->wordMode);
-        else
+            if (aligned)
+                entry.alignment = vx::alignTranscripts(reference.lines, answers[i].lines, language->wordMode);
+        } else {
             status = 1;
+        }
         if (!entry.error.isEmpty())
             fail(vx::ScoreReport::terminalText(entry.error));
         else if (!answers[i].warning.isEmpty())
@@ -167,5 +182,16 @@ int main(int argc, char* argv[])
             status = 1;
         }
     }
+    if (parser.isSet(htmlOption)) {
+        const vx::ClassReportHeading heading{files.first(), language->name, QDateTime::currentDateTime()};
+        if (!vx::writeFileWhole(parser.value(htmlOption), vx::classReportHtml(scored, heading).toUtf8())) {
+            fail(QStringLiteral("无法写入网页文件：%1").arg(vx::ScoreReport::terminalText(parser.value(htmlOption))));
+            status = 1;
+        }
+    }
+
+    const vx::ClassStatistics statistics = vx::classStatistics(scored);
+    fail(vx::countsLine(statistics));
+    fail(vx::summaryLine(statistics));
     return status;
 }

@@ -113,6 +113,36 @@ QString jsonString(const QString& text)
     return out + QChar('"');
 }
 
+const char* opName(AlignmentOp op)
+{
+    switch (op) {
+    case AlignmentOp::Match:
+        return "match";
+    case AlignmentOp::Substitution:
+        return "substitution";
+    case AlignmentOp::Omission:
+        return "omission";
+    case AlignmentOp::Insertion:
+        return "insertion";
+    }
+    return "";
+}
+
+QString alignmentJson(const ScoredAnswer& a)
+{
+    if (!a.error.isEmpty()) return QStringLiteral("null");
+    const UnitAlignment& alignment = a.alignment;
+    QStringList steps;
+    for (const AlignmentStep& s : alignment.steps) {
+        QString step = QStringLiteral("{\"op\":\"") + QLatin1String(opName(s.op)) + QChar('"');
+        if (s.reference >= 0)
+            step += QStringLiteral(",\"reference\":") + jsonString(alignment.referenceUnits[s.reference]);
+        if (s.answer >= 0) step += QStringLiteral(",\"answer\":") + jsonString(alignment.answerUnits[s.answer]);
+        steps.append(step + QChar('}'));
+    }
+    return QChar('[') + steps.join(QChar(',')) + QChar(']');
+}
+
 QString csvField(const QString& text)
 {
     QString quoted = text;
@@ -192,6 +222,7 @@ QString ScoreReport::jsonLine(const ScoredAnswer& answer)
     QStringList members;
     for (const Field& f : fields(answer))
         members.append(QChar('"') + QLatin1String(f.name) + QStringLiteral("\":") + f.json);
+    members.append(QStringLiteral("\"alignment\":") + alignmentJson(answer));
     return QChar('{') + members.join(QChar(',')) + QChar('}');
 }
 

@@ -4,6 +4,7 @@
 // are the texts the comparison builds (each unit preceded by one space).
 
 #include "scoreresult.h"
+#include "transcriptalignment.h"
 
 #include <QList>
 #include <QString>
@@ -15,6 +16,7 @@ struct ScoredAnswer
     QString path; // the answer file as named on the command line
     ScoreResult result;
     QString error; // why the answer could not be scored; empty when it was
+    UnitAlignment alignment; // the aligned comparison, where an output shows it
 };
 
 class ScoreReport
@@ -27,7 +29,10 @@ public:
 
     // One JSON object with the keys answer, n1, n2, matched, has_score, score,
     // fluency, conformity (these three null without a score), missing, extra, error
-    // (null for a scored answer). Texts are exact: control characters and lone
+    // (null for a scored answer) and alignment: the steps of the aligned comparison
+    // in order, each {"op": "match" | "substitution" | "omission" | "insertion",
+    // "reference": unit, "answer": unit} without the side a step does not have (null
+    // for an answer that failed). Texts are exact: control characters and lone
     // surrogates (the bytes of a file name that is not UTF-8) as \u escapes.
     static QString jsonLine(const ScoredAnswer& answer);
 
