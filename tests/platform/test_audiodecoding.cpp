@@ -285,7 +285,9 @@ TEST(AudioDecoding, SeekingThenReadingGivesTheSamplesAtThatPosition)
 {
     const std::string wav = fixtures().wav("sweep.wav", 3, 44100, 2, "sine 100-5000");
     const std::string mp3 = fixtures().mp3("sweep.mp3", wav, "-V 3");
-    for (const std::string& path : {wav, mp3}) {
+    // Low-rate VBR frames whose data reaches far back into the bit reservoir.
+    const std::string lowRate = fixtures().mp3("sweep_low.mp3", wav, "-V 4 -t");
+    for (const std::string& path : {wav, mp3, lowRate}) {
         SCOPED_TRACE(path);
         auto straight = vx::audio::openStreamDecoder(path);
         ASSERT_TRUE(straight);
@@ -293,8 +295,10 @@ TEST(AudioDecoding, SeekingThenReadingGivesTheSamplesAtThatPosition)
         ASSERT_EQ(straight->read(all.data(), straight->lengthFrames()), straight->lengthFrames());
 
         auto seeking = vx::audio::openStreamDecoder(path);
-        for (std::int64_t frame :
-             {std::int64_t{100000}, std::int64_t{1}, std::int64_t{77777}, std::int64_t{1153}}) {
+        std::vector<std::int64_t> frames{100000, 1, 77777, 1153};
+        for (std::int64_t frame = 1000; frame + 1000 < straight->lengthFrames(); frame += 7919)
+            frames.push_back(frame);
+        for (std::int64_t frame : frames) {
             ASSERT_TRUE(seeking->seek(frame));
             std::vector<std::int16_t> part(2000);
             ASSERT_EQ(seeking->read(part.data(), 1000), 1000);

@@ -71,6 +71,10 @@ std::unique_ptr<Decoder> Mpg123Decoder::open(const std::string& path, const Deco
     mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0);
     // Past a damaged stretch, search for the next frame however far away it is.
     mpg123_param(handle, MPG123_RESYNC_LIMIT, -1, 0.0);
+    // A seek decodes this many frames before its target, so that a frame's data in the
+    // bit reservoir (up to 511 bytes back, over six of the smallest frames) is there;
+    // libmpg123's 4 leave low-rate VBR files wrong for a while after a seek.
+    if (options.seekable) mpg123_param(handle, MPG123_PREFRAMES, 8, 0.0);
     // Signed 16-bit at every rate a frame may have, one or two channels as it has; a
     // frame unlike the first is told apart by its format, not converted.
     mpg123_format_none(handle);
