@@ -7,6 +7,7 @@
 #include "conversion.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 int main(int argc, char* argv[])
 {
@@ -19,7 +20,7 @@ int main(int argc, char* argv[])
         const vx::converter::Conversion done = vx::converter::convertToWav(argv[1], argv[2]);
         for (const std::string& sentence : done.damage.sentences(done.format.sampleRate))
             std::fprintf(stderr, "mp3towav.exe: \"%s\": %s\n", argv[1], sentence.c_str());
-    } catch (const vx::converter::ConversionError& error) {
+    } catch (const std::runtime_error& error) { // the input's or the output's
         std::fprintf(stderr, "mp3towav.exe: cannot convert \"%s\" to \"%s\": %s\n", argv[1], argv[2],
                      error.what());
         return 1;

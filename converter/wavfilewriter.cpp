@@ -35,7 +35,7 @@ mode_t currentUmask()
 
 } // namespace
 
-WavFileWriter::WavFileWriter(std::string path, PcmFormat format) : path_(std::move(path))
+WavFileWriter::WavFileWriter(std::string path, decoding::PcmFormat format) : path_(std::move(path))
 {
     std::vector<char> pattern;
     const std::string text = temporaryPattern(path_);

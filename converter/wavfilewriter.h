@@ -5,7 +5,8 @@
 // destroyed without commit() removes its temporary file, and so does a signal that ends
 // the program meanwhile (see removeonsignal.h).
 
-#include "pcmsource.h"
+#include "conversionerror.h"
+#include "decoder.h"
 
 #include <string>
 
@@ -17,7 +18,7 @@ class WavFileWriter
 {
 public:
     // Throws ConversionError when the temporary file cannot be created.
-    WavFileWriter(std::string path, PcmFormat format);
+    WavFileWriter(std::string path, decoding::PcmFormat format);
     ~WavFileWriter();
     WavFileWriter(const WavFileWriter&) = delete;
     WavFileWriter& operator=(const WavFileWriter&) = delete;

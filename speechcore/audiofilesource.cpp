@@ -1,7 +1,5 @@
 #include "audiofilesource.h"
 
-#include "conversion.h"
-
 #include <stdexcept>
 
 namespace vx::speechcore {
@@ -12,13 +10,13 @@ AudioFileSource::~AudioFileSource() = default;
 bool AudioFileSource::open(const std::string& path, std::string& error)
 {
     try {
-        source_ = converter::openPcmSource(path);
-    } catch (const converter::ConversionError& e) {
+        source_ = decoding::openDecoder(path, {.damage = &damage_});
+    } catch (const decoding::DecodeError& e) {
         error = "cannot read the sound file " + path + ": " + e.what();
         return false;
     }
-    rate_ = source_->format().sampleRate;
-    channels_ = source_->format().channels;
+    rate_ = source_->rate();
+    channels_ = source_->channels();
     try {
         resampler_ = std::make_unique<Resampler>(rate_, channels_);
     } catch (const std::runtime_error& e) {
@@ -35,7 +33,8 @@ bool AudioFileSource::read(std::vector<std::int16_t>& out)
     const std::size_t framesPerPiece = static_cast<std::size_t>(rate_ / 10 + 1);
     const std::size_t channels = static_cast<std::size_t>(channels_);
     pcm_.resize(framesPerPiece * channels);
-    const std::size_t got = source_->read(pcm_.data(), framesPerPiece);
+    const std::size_t got =
+        static_cast<std::size_t>(source_->read(pcm_.data(), std::int64_t(framesPerPiece)));
     frames_.resize(got * channels);
     for (std::size_t i = 0; i < got * channels; ++i)
         frames_[i] = pcm_[i] / 32768.0f;
@@ -50,7 +49,7 @@ bool AudioFileSource::read(std::vector<std::int16_t>& out)
 
 std::vector<std::string> AudioFileSource::damage() const
 {
-    return source_ ? source_->damage().sentences(rate_) : std::vector<std::string>{};
+    return damage_.sentences(rate_);
 }
 
 } // namespace vx::speechcore

@@ -2,20 +2,18 @@
 // Reads a sound file (WAV, MP3 or another format libsndfile knows) in pieces and hands
 // it on as 16 kHz mono 16-bit samples, ready for the recogniser.
 //
-// Decoding is the converter's, with its policy for damaged recordings: damaged
-// stretches are decoded through and a recording cut off gives what it has; damage()
-// tells what was lost.
+// Decoding is the decoding library's (streamed once, every channel), with its policy
+// for damaged recordings: damaged stretches are decoded through and a recording cut off
+// gives what it has; damage() tells what was lost.
 
+#include "damagereport.h"
+#include "decoder.h"
 #include "resampler.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace vx::converter {
-class PcmSource;
-}
 
 namespace vx::speechcore {
 
@@ -43,7 +41,8 @@ public:
     std::vector<std::string> damage() const;
 
 private:
-    std::unique_ptr<converter::PcmSource> source_;
+    decoding::DamageLog damage_; // outlives source_, which tells it
+    std::unique_ptr<decoding::Decoder> source_;
     int rate_ = 0;
     int channels_ = 0;
     bool done_ = false;

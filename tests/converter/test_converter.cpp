@@ -1,5 +1,6 @@
 // "mp3towav.exe" run as the application runs it, on recordings made at test time.
 
+#include "audiofixtures.h"
 #include "rawprocess.h"
 #include "testfiles.h"
 
@@ -143,6 +144,53 @@ INSTANTIATE_TEST_SUITE_P(Formats, ConverterOnWav,
                                          WavCase{"float_22k_stereo", SF_FORMAT_FLOAT, 22050, 2, 1.0},
                                          WavCase{"pcm16_16k_6ch", SF_FORMAT_PCM_16, 16000, 6, 1.0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every container the decoding library reads converts to the samples sox decodes, every
+// channel kept: the same where 16 bits hold them, rounded as sox rounds where they do
+// not (ties aside: they go to even here, up in sox).
+struct ContainerCase
+{
+    const char* name; // its extension names the container sox writes
+    const char* format;
+    int sampleRate;
+    int channels;
+    bool rounded;
+};
+
+class ConverterOnContainers : public testing::TestWithParam<ContainerCase>
+{
+};
+
+TEST_P(ConverterOnContainers, GivesTheSamplesSoxDecodes)
+{
+    const ContainerCase c = GetParam();
+    vx::test::AudioFixtures fixtures;
+    const std::string input =
+        fixtures.wav(c.name, 1.5, c.sampleRate, c.channels, "sine 200-3000 gain -1", c.format);
+    const QString output = QString::fromStdString(fixtures.path("out.wav"));
+    const Outcome run = runProgram(converter, {QString::fromStdString(input), output});
+    ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+    const Recording wav = readWav(output);
+    EXPECT_EQ(wav.sampleRate, c.sampleRate);
+    EXPECT_EQ(wav.channels, c.channels);
+    std::vector<std::int16_t> samples(wav.samples.begin(), wav.samples.end());
+    EXPECT_EQ(vx::test::sampleMismatch(samples, fixtures.soxSamples(input), c.rounded ? 10 : 0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, ConverterOnContainers,
+                         testing::Values(ContainerCase{"s16_6ch.wav", "-b 16", 16000, 6, false},
+                                         ContainerCase{"s24.wav", "-b 24", 48000, 1, true},
+                                         ContainerCase{"s16.aiff", "-b 16", 44100, 2, false},
+                                         ContainerCase{"s24.flac", "-b 24", 44100, 2, true},
+                                         ContainerCase{"s16.w64", "-b 16", 16000, 1, false},
+                                         ContainerCase{"s16.au", "-b 16", 8000, 1, false},
+                                         ContainerCase{"s16.caf", "-b 16", 44100, 2, false},
+                                         ContainerCase{"vorbis.ogg", "", 22050, 1, true}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             name[name.find('.')] = '_';
+                             return name;
+                         });
 
 // The MP3 is decoded as the mpg123 program decodes it: same rate, channels and samples.
 class ConverterOnMp3 : public testing::TestWithParam<std::pair<int, int>>

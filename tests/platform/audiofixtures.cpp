@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace vx::test {
@@ -78,6 +79,44 @@ long long AudioFixtures::mpg123DecodedBytes(const std::string& path) const
     if (std::fscanf(pipe, "%lld", &bytes) != 1) bytes = -1;
     pclose(pipe);
     return bytes;
+}
+
+std::vector<std::int16_t> AudioFixtures::mpg123Samples(const std::string& path) const
+{
+    return samplesOf("mpg123 -q -e s16 -s " + quoted(path));
+}
+
+std::vector<std::int16_t> AudioFixtures::soxSamples(const std::string& path) const
+{
+    return samplesOf("sox -D " + quoted(path) + " -t raw -e signed -b 16 -L -");
+}
+
+std::vector<std::int16_t> AudioFixtures::samplesOf(const std::string& command) const
+{
+    const std::string raw = path("reference.raw");
+    run(command + " > " + quoted(raw));
+    std::ifstream in(raw, std::ios::binary | std::ios::ate);
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(in.tellg()) / sizeof(std::int16_t));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+    return samples;
+}
+
+std::string sampleMismatch(const std::vector<std::int16_t>& ours, const std::vector<std::int16_t>& reference,
+                           int perMille)
+{
+    if (ours.size() != reference.size())
+        return std::to_string(ours.size()) + " samples instead of " + std::to_string(reference.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        if (std::abs(ours[i] - reference[i]) > 1)
+            return "sample " + std::to_string(i) + " is " + std::to_string(ours[i]) + " instead of " +
+                   std::to_string(reference[i]);
+        differing += ours[i] != reference[i];
+    }
+    if (differing * 1000 > ours.size() * static_cast<std::size_t>(perMille))
+        return std::to_string(differing) + " of " + std::to_string(ours.size()) + " samples one step away";
+    return {};
 }
 
 } // namespace vx::test

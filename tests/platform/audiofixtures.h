@@ -2,7 +2,9 @@
 // Recordings made at test time with sox, lame and ffmpeg, in a temporary folder that
 // lives as long as the object.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vx::test {
 
@@ -37,8 +39,21 @@ public:
     // Bytes the mpg123 command decodes from `path` as 16-bit samples.
     long long mpg123DecodedBytes(const std::string& path) const;
 
+    // The interleaved 16-bit samples the reference decoders give: the mpg123 command
+    // ("mpg123 -s") for MPEG audio, sox (rounded, not dithered) for everything else.
+    std::vector<std::int16_t> mpg123Samples(const std::string& path) const;
+    std::vector<std::int16_t> soxSamples(const std::string& path) const;
+
 private:
+    std::vector<std::int16_t> samplesOf(const std::string& command) const;
+
     std::string dir_;
 };
+
+// Empty when `ours` has as many samples as `reference`, none more than one step away and
+// at most `perMille` of every thousand one step away (0: all equal); otherwise what
+// differs, for the test's message.
+std::string sampleMismatch(const std::vector<std::int16_t>& ours, const std::vector<std::int16_t>& reference,
+                           int perMille);
 
 } // namespace vx::test

@@ -3,7 +3,7 @@
 
 #include "audiofixtures.h"
 #include "bass.h"
-#include "decoder.h"
+#include "stream.h"
 
 #include <cmath>
 #include <fstream>
@@ -56,6 +56,18 @@ std::vector<char> readBytes(const std::string& path)
 void writeBytes(const std::string& path, const std::vector<char>& bytes)
 {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Every frame the player's decoder gives, read to the end.
+std::vector<std::int16_t> decodeAll(const std::string& path)
+{
+    auto decoder = vx::audio::openStreamDecoder(path);
+    if (!decoder) return {};
+    std::vector<std::int16_t> samples;
+    std::vector<std::int16_t> chunk(4096 * static_cast<size_t>(decoder->channels()));
+    for (std::int64_t got; (got = decoder->read(chunk.data(), 4096)) > 0;)
+        samples.insert(samples.end(), chunk.begin(), chunk.begin() + got * decoder->channels());
+    return samples;
 }
 
 struct WavCase
@@ -149,6 +161,50 @@ TEST(AudioDecoding, NegativeFullScaleIsThirtyTwoThousandSevenHundredSixtyEight)
     BASS_StreamFree(h);
 }
 
+struct ContainerCase
+{
+    const char* name; // its extension names the container sox writes
+    const char* format;
+    int rate;
+    int channels;
+    bool rounded; // wider than 16 bits or lossy: rounded to 16 bits
+};
+
+class ContainerFormats : public testing::TestWithParam<ContainerCase>
+{
+};
+
+// Every container libsndfile reads decodes to the samples sox gives: the same where 16
+// bits hold them, and rounded as sox rounds where they do not (libsndfile's own 16-bit
+// reading truncates, one step low in half of the samples).
+TEST_P(ContainerFormats, DecodeToTheSamplesSoxGives)
+{
+    const ContainerCase c = GetParam();
+    const std::string path =
+        fixtures().wav(c.name, 1.5, c.rate, c.channels, "sine 200-3000 gain -1", c.format);
+    // Ties round to even here and up in sox.
+    EXPECT_EQ(vx::test::sampleMismatch(decodeAll(path), fixtures().soxSamples(path), c.rounded ? 10 : 0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, ContainerFormats,
+                         testing::Values(ContainerCase{"u8.wav", "-b 8", 8000, 1, false},
+                                         ContainerCase{"s16.wav", "-b 16", 44100, 2, false},
+                                         ContainerCase{"s24.wav", "-b 24", 48000, 1, true},
+                                         ContainerCase{"s32.wav", "-b 32", 48000, 2, true},
+                                         ContainerCase{"ulaw.wav", "-e u-law", 8000, 1, false},
+                                         ContainerCase{"s16.aiff", "-b 16", 44100, 2, false},
+                                         ContainerCase{"s16.flac", "-b 16", 22050, 1, false},
+                                         ContainerCase{"s24.flac", "-b 24", 44100, 2, true},
+                                         ContainerCase{"s16.w64", "-b 16", 16000, 1, false},
+                                         ContainerCase{"s16.au", "-b 16", 8000, 1, false},
+                                         ContainerCase{"s16.caf", "-b 16", 44100, 2, false},
+                                         ContainerCase{"vorbis.ogg", "", 44100, 2, true}),
+                         [](const testing::TestParamInfo<ContainerCase>& info) {
+                             std::string name = info.param.name;
+                             name[name.find('.')] = '_';
+                             return name;
+                         });
+
 struct Mp3Case
 {
     const char* name;
@@ -161,8 +217,8 @@ class Mp3Formats : public testing::TestWithParam<Mp3Case>
 {
 };
 
-// The decoded length of every kind of MPEG audio file equals what the mpg123 command
-// decodes, and the levels are the tone's.
+// The decoded length and samples of every kind of MPEG audio file equal what the mpg123
+// command decodes, and the levels are the tone's.
 TEST_P(Mp3Formats, ExactLengthAndLevels)
 {
     const Mp3Case c = GetParam();
@@ -182,6 +238,10 @@ TEST_P(Mp3Formats, ExactLengthAndLevels)
     ASSERT_GT(h, 44u);
     const QWORD length = BASS_ChannelGetLength(h, BASS_POS_BYTE);
     EXPECT_EQ(static_cast<long long>(length), fixtures().mpg123DecodedBytes(mp3));
+    // The mpg123 program gives a few samples of MPEG-2 and 2.5 streams one step away
+    // (18 of 55,125 in the mpeg2 case), as it did for the audio library's own decoder.
+    EXPECT_EQ(vx::test::sampleMismatch(decodeAll(mp3), fixtures().mpg123Samples(mp3), c.rate < 32000 ? 1 : 0),
+              "");
     const double seconds = BASS_ChannelBytes2Seconds(h, length);
     EXPECT_NEAR(seconds, 2.5, 0.2); // without a LAME tag the encoder's delay and padding stay
 
@@ -225,16 +285,20 @@ TEST(AudioDecoding, SeekingThenReadingGivesTheSamplesAtThatPosition)
 {
     const std::string wav = fixtures().wav("sweep.wav", 3, 44100, 2, "sine 100-5000");
     const std::string mp3 = fixtures().mp3("sweep.mp3", wav, "-V 3");
-    for (const std::string& path : {wav, mp3}) {
+    // Low-rate VBR frames whose data reaches far back into the bit reservoir.
+    const std::string lowRate = fixtures().mp3("sweep_low.mp3", wav, "-V 4 -t");
+    for (const std::string& path : {wav, mp3, lowRate}) {
         SCOPED_TRACE(path);
-        auto straight = vx::audio::openDecoder(path);
+        auto straight = vx::audio::openStreamDecoder(path);
         ASSERT_TRUE(straight);
         std::vector<std::int16_t> all(static_cast<size_t>(straight->lengthFrames()) * 2);
         ASSERT_EQ(straight->read(all.data(), straight->lengthFrames()), straight->lengthFrames());
 
-        auto seeking = vx::audio::openDecoder(path);
-        for (std::int64_t frame :
-             {std::int64_t{100000}, std::int64_t{1}, std::int64_t{77777}, std::int64_t{1153}}) {
+        auto seeking = vx::audio::openStreamDecoder(path);
+        std::vector<std::int64_t> frames{100000, 1, 77777, 1153};
+        for (std::int64_t frame = 1000; frame + 1000 < straight->lengthFrames(); frame += 7919)
+            frames.push_back(frame);
+        for (std::int64_t frame : frames) {
             ASSERT_TRUE(seeking->seek(frame));
             std::vector<std::int16_t> part(2000);
             ASSERT_EQ(seeking->read(part.data(), 1000), 1000);
@@ -290,6 +354,49 @@ TEST(AudioDecoding, HandlesAreDistinctAboveFortyFourAndFailQuietlyOnceFreed)
     EXPECT_FALSE(BASS_ChannelPlay(b, FALSE));
     EXPECT_TRUE(BASS_StreamFree(b));
     EXPECT_EQ(BASS_GetVersion() >> 16, 0x0204u);
+}
+
+// A damaged MP3 is decoded through, as the converter and the speech core decode it: past
+// a stretch of zero bytes longer than 64 KiB, as a broken copy leaves, and past junk
+// before the first frame.
+TEST(AudioDecoding, DecodesThroughADamagedMp3)
+{
+    AudioFixtures& f = fixtures();
+    const std::string whole = f.mp3("whole.mp3", f.wav("whole.wav", 10, 44100, 2, "sine 1000 gain -6"));
+    const std::vector<char> bytes = readBytes(whole);
+
+    std::vector<char> zeroed = bytes; // about 4.4 of the 10 seconds
+    std::fill(zeroed.begin() + 40000, zeroed.begin() + 110000, '\0');
+    writeBytes(f.path("zeroed.mp3"), zeroed);
+    HSTREAM h = openDecoding(f.path("zeroed.mp3"));
+    ASSERT_GT(h, 44u);
+    const double seconds = BASS_ChannelBytes2Seconds(h, BASS_ChannelGetLength(h, BASS_POS_BYTE));
+    EXPECT_NEAR(seconds, 10 - 70000 / 16000.0, 0.2);
+    const std::vector<DWORD> levels = readAllLevels(h);
+    ASSERT_EQ(levels.size(), static_cast<size_t>(std::ceil(seconds * 50)));
+    for (size_t window : {size_t{100}, levels.size() - 50}) // before and after the stretch
+        EXPECT_NEAR(left(levels[window]), kMinus6dB, kMinus6dB * 0.06) << "window " << window;
+    BASS_StreamFree(h);
+    // Frames dropped at the resync leave silence in their place, so a seek past the
+    // stretch lands where a straight read arrives.
+    const std::vector<std::int16_t> straight = decodeAll(f.path("zeroed.mp3"));
+    auto seeking = vx::audio::openStreamDecoder(f.path("zeroed.mp3"));
+    const std::int64_t frame = seeking->lengthFrames() - 44100;
+    ASSERT_TRUE(seeking->seek(frame));
+    std::vector<std::int16_t> part(2000);
+    ASSERT_EQ(seeking->read(part.data(), 1000), 1000);
+    EXPECT_EQ(vx::test::sampleMismatch(
+                  part, {straight.begin() + frame * 2, straight.begin() + frame * 2 + 2000}, 1000),
+              "");
+
+    std::vector<char> junkFirst(70000, '\0');
+    for (size_t i = 0; i < junkFirst.size(); i += 7)
+        junkFirst[i] = static_cast<char>(i * 7919 % 251);
+    junkFirst.insert(junkFirst.end(), bytes.begin(), bytes.end());
+    writeBytes(f.path("junk_first.mp3"), junkFirst);
+    const std::vector<std::int16_t> decoded = decodeAll(f.path("junk_first.mp3"));
+    EXPECT_FALSE(decoded.empty());
+    EXPECT_TRUE(decoded == decodeAll(whole)) << "every frame of the recording after the junk";
 }
 
 // Damaged and odd input gives a failed handle or a shorter stream, never a crash or hang.

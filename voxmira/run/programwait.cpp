@@ -74,10 +74,13 @@ milliseconds TranscriptionLimits::coreLimit(double audioSeconds) const
 
 double soundFileSeconds(const QString& path)
 {
-    const std::unique_ptr<audio::Decoder> decoder = audio::openDecoder(nativeFromPath(path).toStdString());
-    if (!decoder || decoder->rate() <= 0)
+    try {
+        // Seekable, so an MP3's length is counted rather than estimated.
+        const auto decoder = decoding::openDecoder(nativeFromPath(path).toStdString(), {.seekable = true});
+        return double(decoder->lengthFrames()) / decoder->rate();
+    } catch (const decoding::DecodeError&) {
         return 0;
-    return double(decoder->lengthFrames()) / decoder->rate();
+    }
 }
 
 } // namespace vx

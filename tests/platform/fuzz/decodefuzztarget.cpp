@@ -1,8 +1,9 @@
-// Fuzz target for the decoders the converter and the speech core share, with their
-// policy for damaged recordings: any bytes as a file, opened, read to the end and the
-// damage told. Reading is bounded, as a damaged header may announce hours.
+// Fuzz target for the decoding library as the converter and the speech core use it,
+// with its policy for damaged recordings: any bytes as a file, streamed to the end with
+// the damage told. (The audio library's target covers the seekable side.) Reading is
+// bounded, as a damaged header may announce hours.
 
-#include "conversion.h"
+#include "decoder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,13 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         done += static_cast<std::size_t>(n);
     }
     try {
-        const auto source = vx::converter::openPcmSource("/proc/self/fd/" + std::to_string(fd));
-        const vx::converter::PcmFormat format = source->format();
-        std::vector<std::int16_t> samples(4096 * static_cast<std::size_t>(format.channels));
-        for (int i = 0; i < 2000 && source->read(samples.data(), 4096) > 0; ++i) {
+        vx::decoding::DamageLog damage;
+        const auto decoder =
+            vx::decoding::openDecoder("/proc/self/fd/" + std::to_string(fd), {.damage = &damage});
+        std::vector<std::int16_t> samples(4096 * static_cast<std::size_t>(decoder->channels()));
+        for (int i = 0; i < 2000 && decoder->read(samples.data(), 4096) > 0; ++i) {
         }
-        source->damage().sentences(format.sampleRate);
-    } catch (const vx::converter::ConversionError&) {
+        damage.sentences(decoder->rate());
+    } catch (const vx::decoding::DecodeError&) {
     }
     close(fd);
     return 0;

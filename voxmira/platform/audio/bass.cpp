@@ -129,7 +129,7 @@ HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD le
         if (!decodeOnly && !lib.output) return 0;
     }
     // Opening scans the whole file; the output thread keeps playing meanwhile.
-    auto decoder = vx::audio::openDecoder(path);
+    auto decoder = vx::audio::openStreamDecoder(path);
     if (!decoder) return 0;
     std::lock_guard guard(lib.lock);
     if (!decodeOnly && !lib.output) return 0;

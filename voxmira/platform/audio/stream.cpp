@@ -12,6 +12,15 @@ constexpr std::int64_t kChunkFrames = 4096;
 constexpr int kLevelWindowsPerSecond = 50; // 20 ms windows
 } // namespace
 
+std::unique_ptr<Decoder> openStreamDecoder(const std::string& path)
+{
+    try {
+        return decoding::openDecoder(path, {.seekable = true, .maxChannels = 2});
+    } catch (const decoding::DecodeError&) {
+        return nullptr;
+    }
+}
+
 Stream::Stream(std::unique_ptr<Decoder> decoder, bool decodeOnly, int outRate)
     : decoder_(std::move(decoder)), decodeOnly_(decodeOnly), outRate_(outRate)
 {

@@ -14,9 +14,17 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vx::audio {
+
+using decoding::Decoder;
+
+// The decoder a stream reads `path` with: exact length and sample-accurate seeking, one
+// or two channels, damage decoded through and not told. Null when the file cannot be
+// decoded (any DecodeError).
+std::unique_ptr<Decoder> openStreamDecoder(const std::string& path);
 
 class Stream
 {

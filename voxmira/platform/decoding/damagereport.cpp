@@ -1,9 +1,9 @@
-#include "damagelog.h"
+#include "damagereport.h"
 
 #include <cinttypes>
 #include <cstdio>
 
-namespace vx::converter {
+namespace vx::decoding {
 
 void DamageLog::skipped(std::int64_t atFrame, std::int64_t bytes)
 {
@@ -47,4 +47,4 @@ std::string timeText(std::int64_t frames, int sampleRate)
     return text;
 }
 
-} // namespace vx::converter
+} // namespace vx::decoding

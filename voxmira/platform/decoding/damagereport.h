@@ -1,8 +1,8 @@
 #pragma once
-// What decoding met in a damaged recording, and how it is told. The policy the
-// converter and the speech core share: decode through damaged stretches, keep all
-// that decodes, say what was lost; a recording is refused only when nothing of it
-// could be decoded.
+// What decoding meets in a damaged recording, and where it is told. The decoders go on
+// through damage (see decoder.h) and tell each finding to the report their caller
+// chose: the converter and the speech core keep a DamageLog and say it on standard
+// error; the player passes none.
 //
 // Positions are counted in frames of the decoded output, so they read as times in
 // what was kept; skipped stretches are measured in input bytes.
@@ -11,18 +11,28 @@
 #include <string>
 #include <vector>
 
-namespace vx::converter {
+namespace vx::decoding {
 
-class DamageLog
+class DamageReport
 {
 public:
+    virtual ~DamageReport() = default;
+
     // A stretch of input that could not be decoded, met after atFrame decoded frames.
-    // Stretches met at the same position add up to one.
-    void skipped(std::int64_t atFrame, std::int64_t bytes);
+    virtual void skipped(std::int64_t atFrame, std::int64_t bytes) = 0;
 
     // The data ends before the recording does, after atFrame decoded frames, of the
     // statedFrames the recording's header announces (0 when it announces none).
-    void endedEarly(std::int64_t atFrame, std::int64_t statedFrames = 0);
+    virtual void endedEarly(std::int64_t atFrame, std::int64_t statedFrames) = 0;
+};
+
+// Keeps the findings to tell them in words.
+class DamageLog final : public DamageReport
+{
+public:
+    // Stretches met at the same position add up to one.
+    void skipped(std::int64_t atFrame, std::int64_t bytes) override;
+    void endedEarly(std::int64_t atFrame, std::int64_t statedFrames) override;
 
     bool empty() const { return skips_.empty() && !ended_; }
 
@@ -45,4 +55,4 @@ private:
 // "m:ss.cc" of a frame position at the given rate.
 std::string timeText(std::int64_t frames, int sampleRate);
 
-} // namespace vx::converter
+} // namespace vx::decoding

@@ -1,0 +1,63 @@
+#pragma once
+// Decoder on libmpg123: MPEG-1, -2 and -2.5 audio, Layers I to III, CBR and VBR, with or
+// without Xing/Info and ID3 tags, gapless (encoder delay and padding removed where an
+// encoder's tag gives them). The format is that of the first frame.
+//
+// Decoded frame by frame: past a damaged stretch the decoder searches on for the next
+// frame however far away it is, and frames of another rate or channel count (false
+// frames read from garbage) are dropped; both are told as skipped bytes. A frame cut off
+// at the end, or fewer frames than an Info tag announces, is told as an early end.
+//
+// Opened seekable, the file is scanned once on opening, so the length is exact (also
+// for VBR files without a Xing header) and seeking sample accurate. Positions then
+// follow the scan's count of frames: a dropped frame leaves a frame of silence in its
+// place, and data that ends before the counted length is made up with silence, so a
+// damaged file also delivers its length and seeks where a straight read arrives.
+
+#include "decoder.h"
+
+#include <cstdio>
+#include <sys/types.h>
+#include <vector>
+
+struct mpg123_handle_struct;
+
+namespace vx::decoding {
+
+class Mpg123Decoder final : public Decoder
+{
+public:
+    // Throws DecodeError when the file holds no MPEG audio frame.
+    static std::unique_ptr<Decoder> open(const std::string& path, const DecodeOptions& options);
+    ~Mpg123Decoder() override;
+
+protected:
+    std::int64_t readFrames(std::int16_t* out, std::int64_t frames) override;
+    bool seekFrame(std::int64_t frame) override;
+
+private:
+    Mpg123Decoder(mpg123_handle_struct* handle, std::FILE* file, const DecodeOptions& options);
+
+    // Decodes the next frame of the stream's format into pending_; false at the end.
+    bool decodeNextFrame();
+    // Up to one frame of silence into pending_, in place of a frame that is missing.
+    bool silence(std::int64_t frames);
+    void skipped(std::int64_t bytes);
+    void noteEnd();
+
+    mpg123_handle_struct* handle_;
+    std::FILE* file_;
+    DamageReport* damage_;
+    bool scanned_;
+    bool damageMet_ = false;
+    bool ended_ = false;
+    bool frameFormatMatches_ = true;
+    off_t expectedFramePosition_ = -1;  // input byte where the next frame should start
+    std::int64_t decodedFrames_ = 0;    // output frames decoded so far, pending_ included
+    std::int64_t announcedFrames_ = 0;  // by the stream's Info tag; 0 when it has none
+    std::vector<std::int16_t> silence_; // one frame's worth, when scanned
+    const std::int16_t* pending_ = nullptr;
+    std::int64_t pendingFrames_ = 0;
+};
+
+} // namespace vx::decoding
