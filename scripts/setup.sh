@@ -17,6 +17,8 @@ packages=(
   libzbar-dev zbar-tools pocketsphinx-testdata pocketsphinx
   sox lame mpg123 ffmpeg espeak-ng mp3splt
   xvfb xauth imagemagick libxcb1-dev iproute2 util-linux python3
+  # the Debian package (make deb) and its checks
+  dpkg-dev lintian desktop-file-utils
 )
 
 missing=()
