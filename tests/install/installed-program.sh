@@ -31,7 +31,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 printf 'prepared by the administrator\r\n' >"$program/voxmira.log"
 chmod -R a-w "$prefix"
 chmod 666 "$program/voxmira.log"
-mkdir -p "$home/recordings"
+mkdir -p "$home/recordings" "$home/runtime"
+chmod 700 "$home/runtime"
 cp "$prefix/share/voxmira/mp3files/english_answer.mp3" "$home/recordings/"
 chown -R nobody:nogroup "$home"
 
@@ -41,8 +42,9 @@ before=$(snapshot)
 
 as_teacher() {
     (cd "$home" && setpriv --reuid=nobody --regid=nogroup --clear-groups --inh-caps=-all -- \
-        env -i HOME="$home" XDG_DATA_HOME="$home/data" PATH=/usr/bin:/bin LANG=C.UTF-8 \
-        QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy VX_INSTALLED_PROGRAM_DIR="$program" "$@")
+        env -i HOME="$home" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/runtime" \
+        PATH=/usr/bin:/bin LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
+        VX_INSTALLED_PROGRAM_DIR="$program" "$@")
 }
 
 echo "== voxmira /file: /export"
