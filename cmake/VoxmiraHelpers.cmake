@@ -1,13 +1,15 @@
-# vx_add_test(NAME SOURCES files... LIBS targets... [GUI] [ISOLATED] [LABELS ...] [RESOURCE_LOCK ...])
+# vx_add_test(NAME SOURCES files... LIBS targets... [GUI] [ISOLATED] [UNPRIVILEGED] [LABELS ...]
+#             [RESOURCE_LOCK ...])
 #
 # One test program per core or window. Plain tests link GoogleTest; GUI tests use
 # Qt Test and run headless (offscreen platform, SDL's dummy audio driver). ISOLATED
 # tests run in PID and network namespaces of their own (tests/common/run-isolated.sh):
-# those that end programs by name or bind the application's ports.
+# those that end programs by name or bind the application's ports. UNPRIVILEGED tests
+# run as a user for whom permission bits hold (tests/common/run-unprivileged.sh).
 find_package(GTest REQUIRED)
 
 function(vx_add_test name)
-    cmake_parse_arguments(T "GUI;ISOLATED" "" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
+    cmake_parse_arguments(T "GUI;ISOLATED;UNPRIVILEGED" "" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
@@ -22,6 +24,9 @@ function(vx_add_test name)
     endif()
     if(T_ISOLATED)
         add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tests/common/run-isolated.sh $<TARGET_FILE:${name}>)
+        set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+    elseif(T_UNPRIVILEGED)
+        add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tests/common/run-unprivileged.sh $<TARGET_FILE:${name}>)
         set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
     else()
         add_test(NAME ${name} COMMAND ${name})

@@ -15,6 +15,7 @@ int main(int argc, char* argv[])
     int toolkitArgc = 1;
     QApplication app(toolkitArgc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qrillo"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("qrillo")); // its menu entry and icon
 
     qrillo::Tfrm2code window(text);
     window.show();

@@ -10,10 +10,15 @@ namespace {
 
 const QString debianModelFolder = QStringLiteral("/usr/share/pocketsphinx/model/en-us/");
 
+// From the folder the file really is in: an installed core's "speechcore.ini" is a link
+// to /etc/voxmira/, where the administrator keeps the models beside it.
 QString resolved(const QString& settingsPath, const QString& path)
 {
     if (path.isEmpty()) return path;
-    return QDir::cleanPath(QFileInfo(settingsPath).absoluteDir().absoluteFilePath(path));
+    const QFileInfo settings(settingsPath);
+    const QString real = settings.canonicalFilePath(); // empty while there is no file
+    const QDir folder = real.isEmpty() ? settings.absoluteDir() : QFileInfo(real).absoluteDir();
+    return QDir::cleanPath(folder.absoluteFilePath(path));
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 //   LanguageModel=models/de/de.lm.bin    ; ARPA or binary n-gram model
 //   Dictionary=models/de/de.dic          ; pronunciation dictionary
 //
-// Relative paths are taken from the settings file's folder. "en-US" falls back, key by
+// Relative paths are taken from the settings file's folder (the folder of the file a link
+// leads to, where the settings file is a link). "en-US" falls back, key by
 // key, to Debian's model (package pocketsphinx-en-us); other languages have no model
 // unless the file names all three. Models must be for 16 kHz audio.
 

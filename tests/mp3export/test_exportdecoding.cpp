@@ -98,8 +98,9 @@ TEST(ExportDecoding, LameFilesOfEveryFormDecodeCleanlyAtTheKeptLength)
         ASSERT_TRUE(measured);
 
         const QString sourcePath = QString::fromStdString(source);
-        const vx::TrimmedExportResult result = vx::exportTrimmedCopy(
-            {sourcePath, measured->levels, 200, measured->seconds, program.path() + '/', sourcePath});
+        const vx::TrimmedExportResult result =
+            vx::exportTrimmedCopy({sourcePath, measured->levels, 200, measured->seconds,
+                                   program.path() + "/export_mp3_files", sourcePath});
         ASSERT_TRUE(result.ok) << result.error.toStdString();
         const std::string output = QFile::encodeName(result.outputPath).toStdString();
         // The pauses of 4 s and more are cut, the short ones kept.

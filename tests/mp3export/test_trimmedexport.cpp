@@ -54,18 +54,18 @@ vx::TrimmedExportResult exportOf(const Folders& f, const QString& source,
                                  const std::vector<std::uint32_t>& levels, int seconds,
                                  const QString& requested = {})
 {
-    return vx::exportTrimmedCopy({source, levels, 200, seconds, f.program(), requested});
+    return vx::exportTrimmedCopy({source, levels, 200, seconds, f.program() + "export_mp3_files", requested});
 }
 
 } // namespace
 
 TEST(TrimmedExport, OutputNamesAndRecordLines)
 {
-    EXPECT_EQ(vx::exportOutputPath("/opt/vx/", "/home/t/rec/a.mp3", ""),
+    EXPECT_EQ(vx::exportOutputPath("/opt/vx/export_mp3_files", "/home/t/rec/a.mp3", ""),
               "/opt/vx/export_mp3_files/a.mp3new.mp3");
-    EXPECT_EQ(vx::exportOutputPath("/opt/vx/", "/home/t/rec/a.mp3", "/home/t/rec/a.mp3"),
+    EXPECT_EQ(vx::exportOutputPath("/opt/vx/export_mp3_files", "/home/t/rec/a.mp3", "/home/t/rec/a.mp3"),
               "/home/t/rec/a.mp3new.mp3");
-    EXPECT_EQ(vx::exportOutputPath("/opt/vx/", "/home/t/rec/lesson1.MP3", "x"),
+    EXPECT_EQ(vx::exportOutputPath("/opt/vx/export_mp3_files", "/home/t/rec/lesson1.MP3", "x"),
               "/home/t/rec/lesson1.MP3new.mp3");
     EXPECT_EQ(vx::exportStartLine("/home/t/rec/答案.mp3"), "准备导出 答案.mp3 ...");
     EXPECT_EQ(vx::oldDurationLine("/home/t/rec/a.mp3", 125), "a.mp3原时长:2:5");
@@ -148,9 +148,9 @@ TEST(TrimmedExport, FailuresLeaveNoOutputAndSayWhy)
 TEST(TrimmedExport, RecordFileIsUtf8WithCrLf)
 {
     Folders f;
-    ASSERT_TRUE(vx::saveExportRecord(f.program(), {"准备导出 a.mp3 ...", "a.mp3原时长:2:5"}));
+    ASSERT_TRUE(vx::saveExportRecord(f.program() + "log.txt", {"准备导出 a.mp3 ...", "a.mp3原时长:2:5"}));
     EXPECT_EQ(readBytes(f.program() + "log.txt"),
               QString("准备导出 a.mp3 ...\r\na.mp3原时长:2:5\r\n").toUtf8());
-    ASSERT_TRUE(vx::saveExportRecord(f.program(), {"x"}));
+    ASSERT_TRUE(vx::saveExportRecord(f.program() + "log.txt", {"x"}));
     EXPECT_EQ(readBytes(f.program() + "log.txt"), "x\r\n");
 }

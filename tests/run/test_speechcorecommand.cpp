@@ -91,6 +91,7 @@ TEST(SpeechCoreCommand, BatchFileHoldsTheLineWithTheKeyMasked)
     QTemporaryDir dir;
     const QString folder = dir.path() + '/';
     const QString batch = folder + QStringLiteral("runvoxmira.bat");
+    const WritableLocations places(folder);
     const SpeechServiceAccess access{QStringLiteral("s3cr3t-key"), QStringLiteral("eastasia")};
     const FileTranscription job{QStringLiteral("/data/原稿.wav"), QStringLiteral("zh-CN"), 8848};
     const QString expected = '"' + folder +
@@ -99,7 +100,7 @@ TEST(SpeechCoreCommand, BatchFileHoldsTheLineWithTheKeyMasked)
     ASSERT_TRUE(writeBytes(batch, "an earlier, longer batch file that must be replaced entirely\r\n"));
 
     for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Gb18030, TextEncoding::Utf16LE}) {
-        ASSERT_TRUE(writeRunBatch(folder, QStringLiteral("nimbrelspeechcore.exe"), access, job, encoding));
+        ASSERT_TRUE(writeRunBatch(places, QStringLiteral("nimbrelspeechcore.exe"), access, job, encoding));
         const QByteArray bytes = readBytes(batch);
         EXPECT_EQ(bytes, encodeText(expected, encoding)) << "the whole file, no line break";
         EXPECT_FALSE(decodeText(bytes).text.contains(QStringLiteral("s3cr3t"))) << "the key is never stored";
@@ -108,11 +109,14 @@ TEST(SpeechCoreCommand, BatchFileHoldsTheLineWithTheKeyMasked)
               QStringList{QStringLiteral("runvoxmira.bat")});
 
     // Without a key nothing needs hiding, and the file shows that none was set.
-    ASSERT_TRUE(writeRunBatch(folder, QStringLiteral("nimbrelspeechcore.exe"), {}, job, TextEncoding::Utf8));
+    ASSERT_TRUE(writeRunBatch(places, QStringLiteral("nimbrelspeechcore.exe"), {}, job, TextEncoding::Utf8));
     EXPECT_TRUE(readBytes(batch).contains(" /key: /region: /filename:"));
 
-    EXPECT_FALSE(writeRunBatch(folder + QStringLiteral("missing/"), QStringLiteral("nimbrelspeechcore.exe"),
-                               access, job, TextEncoding::Utf8));
+    // A folder in the file's place: nothing is written, and the folder stays.
+    ASSERT_TRUE(QFile::remove(batch) && QDir(folder).mkdir(QStringLiteral("runvoxmira.bat")));
+    EXPECT_FALSE(
+        writeRunBatch(places, QStringLiteral("nimbrelspeechcore.exe"), access, job, TextEncoding::Utf8));
+    EXPECT_TRUE(QFileInfo(batch).isDir());
 }
 
 // A stand-in core (a script under the core's name) records the words it was started

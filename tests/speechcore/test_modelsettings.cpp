@@ -57,6 +57,20 @@ TEST(ModelSettings, SectionsNameModelsRelativeToTheFile)
     EXPECT_EQ(english->acousticModel, ModelSettings::debianEnglishModel().acousticModel);
 }
 
+TEST(ModelSettings, SettingsReachedThroughALinkCountFromTheFolderItLeadsTo)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("etc/voxmira");
+    QDir(dir.path()).mkpath("lib/voxmira");
+    write(dir.filePath("etc/voxmira/speechcore.ini"),
+          "[zh-CN]\nAcousticModel=models/zh\nLanguageModel=models/zh.lm\nDictionary=models/zh.dic\n");
+    ASSERT_TRUE(
+        QFile::link(dir.filePath("etc/voxmira/speechcore.ini"), dir.filePath("lib/voxmira/speechcore.ini")));
+    const auto chinese = ModelSettings(dir.filePath("lib/voxmira/speechcore.ini")).modelFor("zh-CN");
+    ASSERT_TRUE(chinese);
+    EXPECT_EQ(chinese->acousticModel, QDir(dir.path()).filePath("etc/voxmira/models/zh"));
+}
+
 TEST(ModelSettings, ProblemsOfAModelAreNamed)
 {
     QTemporaryDir dir;

@@ -12,6 +12,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("voxmira"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("voxmira")); // its menu entry and icon
     vx::tryApplyVisualStyle(app, QStringLiteral("Ruby Graphite"));
 
     // Without anyone to press OK (scripts, CI, a screen nobody sees), messages go to

@@ -42,17 +42,16 @@ QString failureMessage(const mp3::ExportFailure& failure, const QString& source,
 
 } // namespace
 
-QString exportFolder(const QString& programFolder)
+QString exportFolder(const WritableLocations& places)
 {
-    return programFolder + QStringLiteral("export_mp3_files");
+    return places.folder(QStringLiteral("export_mp3_files"));
 }
 
-QString exportOutputPath(const QString& programFolder, const QString& sourcePath,
-                         const QString& requestedFile)
+QString exportOutputPath(const QString& exportFolder, const QString& sourcePath, const QString& requestedFile)
 {
     const QString name = extractFileName(sourcePath) + QStringLiteral("new.mp3");
     if (!requestedFile.isEmpty()) return extractFilePath(sourcePath) + name;
-    return exportFolder(programFolder) + '/' + name;
+    return exportFolder + '/' + name;
 }
 
 QString exportStartLine(const QString& sourcePath)
@@ -73,10 +72,10 @@ QString newDurationLine(const QString& outputPath, std::int32_t keptMs)
 TrimmedExportResult exportTrimmedCopy(const TrimmedExportInput& input)
 {
     TrimmedExportResult result;
-    const QString folder = exportFolder(input.programFolder);
+    const QString& folder = input.exportFolder;
     if (!mp3::DirExists(QFile::encodeName(folder).toStdString()))
         mp3::ForceDir(QFile::encodeName(folder).toStdString());
-    result.outputPath = exportOutputPath(input.programFolder, input.sourcePath, input.requestedFile);
+    result.outputPath = exportOutputPath(folder, input.sourcePath, input.requestedFile);
 
     const std::vector<mp3::CopyWindow> windows =
         mp3::blockScan(input.envelope, input.threshold, input.wholeSeconds);
@@ -93,14 +92,14 @@ TrimmedExportResult exportTrimmedCopy(const TrimmedExportInput& input)
     return result;
 }
 
-QString exportRecordPath(const QString& programFolder)
+QString exportRecordPath(const WritableLocations& places)
 {
-    return programFolder + QStringLiteral("log.txt");
+    return places.file(QStringLiteral("log.txt"));
 }
 
-bool saveExportRecord(const QString& programFolder, const QStringList& lines)
+bool saveExportRecord(const QString& recordPath, const QStringList& lines)
 {
-    return writeTextFile(exportRecordPath(programFolder), lines, TextEncoding::Utf8);
+    return writeTextFile(recordPath, lines, TextEncoding::Utf8);
 }
 
 QString noRecordingToExportMessage()

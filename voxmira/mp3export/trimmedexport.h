@@ -9,8 +9,11 @@
 //   line 1    "准备导出 <source name> ..."
 //   line 2    "<source name>原时长:m:s"   (whole-second duration)
 //   line 3    "<output name>新时长:m:s"   (kept time)
-// The export folder "export_mp3_files" in the program's folder is created on every
-// export, wherever the output goes.
+// The export folder "export_mp3_files" is created on every export, wherever the output
+// goes. It and "log.txt" are beside the program, or in the user's data folder when the
+// program folder is read-only (writablelocations.h).
+
+#include "writablelocations.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,8 +22,8 @@
 
 namespace vx {
 
-QString exportFolder(const QString& programFolder);
-QString exportOutputPath(const QString& programFolder, const QString& sourcePath,
+QString exportFolder(const WritableLocations& places);
+QString exportOutputPath(const QString& exportFolder, const QString& sourcePath,
                          const QString& requestedFile);
 
 QString exportStartLine(const QString& sourcePath);
@@ -33,7 +36,7 @@ struct TrimmedExportInput
     std::span<const std::uint32_t> envelope; // the recording's level words
     int threshold = 0;
     std::int32_t wholeSeconds = 0;
-    QString programFolder; // with its trailing separator
+    QString exportFolder;  // see exportFolder()
     QString requestedFile; // empty unless a file was requested
 };
 
@@ -50,10 +53,10 @@ struct TrimmedExportResult
 // there before, and `error` says what went wrong, in the user's words.
 TrimmedExportResult exportTrimmedCopy(const TrimmedExportInput& input);
 
-// "log.txt" in the program's folder replaced by the lines (UTF-8 without mark, CR LF);
-// false when it cannot be written, the old file then unchanged.
-QString exportRecordPath(const QString& programFolder);
-bool saveExportRecord(const QString& programFolder, const QStringList& lines);
+// The export record "log.txt" replaced by the lines (UTF-8 without mark, CR LF); false
+// when it cannot be written, the old file then unchanged.
+QString exportRecordPath(const WritableLocations& places);
+bool saveExportRecord(const QString& recordPath, const QStringList& lines);
 
 // The message for an export asked for without a fully loaded recording.
 QString noRecordingToExportMessage();

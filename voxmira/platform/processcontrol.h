@@ -17,8 +17,9 @@
 namespace vx {
 
 // How a started console program is shown: hidden sends its output to /dev/null,
-// shown or minimised appends it to "<program name>.log" in the program's folder
-// (or sends it to /dev/null when that log cannot be written).
+// shown or minimised appends it to "<program name>.log" beside the program, or in the
+// user's data folder when the program folder is read-only (writablelocations.h), or
+// sends it to /dev/null when that log cannot be written.
 enum class ShowMode { Hidden, Shown, Minimised };
 
 bool sameProgramName(const QString& a, const QString& b);

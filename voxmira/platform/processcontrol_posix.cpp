@@ -1,6 +1,7 @@
 #include "processcontrol.h"
 
 #include "nativepath.h"
+#include "writablelocations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,14 +57,15 @@ QString firstCommandWordOf(const QByteArray& procDir)
 }
 
 // The output a started program writes: /dev/null when hidden, else a log file
-// named after the program, in the program's folder. A log that cannot be opened
-// (a read-only program folder) falls back to /dev/null: the program still runs.
-// Returns a descriptor closed on exec, or -1.
+// named after the program, beside the program or in the user's data folder (see
+// writablelocations.h). A log that cannot be opened falls back to /dev/null: the
+// program still runs. Returns a descriptor closed on exec, or -1.
 int openOutputFor(const QString& program, ShowMode mode, const QString& programFolder)
 {
     if (mode != ShowMode::Hidden) {
-        const QByteArray log = QFile::encodeName(programFolder + fileNamePart(program) + QStringLiteral(".log"));
-        const int fd = open(log.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        const QString log =
+            WritableLocations(programFolder).file(fileNamePart(program) + QStringLiteral(".log"));
+        const int fd = openNative(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (fd >= 0)
             return fd;
     }

@@ -52,6 +52,39 @@ bool writeTextFile(const QString& path, const QStringList& lines, TextEncoding e
     return writeFileWhole(path, encodeText(text, encoding));
 }
 
+namespace {
+
+bool writeAllAndSync(int descriptor, const QByteArray& bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = pwrite(descriptor, bytes.constData() + done, size_t(bytes.size() - done), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return fsync(descriptor) == 0;
+}
+
+// A folder the user cannot write has no room for the temporary file, but a file in it
+// that the user can write is still rewritten where it stands: over its old bytes from
+// the start, then cut to the new length, so a log that only grows keeps its old lines
+// even when the write is interrupted.
+bool overwriteInPlace(const QByteArray& target, const QByteArray& bytes)
+{
+    const int descriptor = open(target.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    struct stat info = {};
+    bool written = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) &&
+                   writeAllAndSync(descriptor, bytes) && ftruncate(descriptor, bytes.size()) == 0;
+    written = close(descriptor) == 0 && written;
+    return written;
+}
+
+} // namespace
+
 bool writeFileWhole(const QString& path, const QByteArray& bytes)
 {
     const QByteArray target = nativeFromPath(path);
@@ -59,7 +92,7 @@ bool writeFileWhole(const QString& path, const QByteArray& bytes)
     QByteArray temporary = target.left(nameStart) + '.' + target.mid(nameStart) + ".XXXXXX";
     const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0)
-        return false;
+        return (errno == EACCES || errno == EPERM) && overwriteInPlace(target, bytes);
 
     struct stat existing = {};
     mode_t mode = 0666;
@@ -70,15 +103,7 @@ bool writeFileWhole(const QString& path, const QByteArray& bytes)
         umask(mask);
         mode &= ~mask;
     }
-    bool written = fchmod(descriptor, mode) == 0;
-    for (qsizetype done = 0; written && done < bytes.size();) {
-        const ssize_t n = write(descriptor, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        written = n > 0;
-        done += n;
-    }
-    written = written && fsync(descriptor) == 0;
+    bool written = fchmod(descriptor, mode) == 0 && writeAllAndSync(descriptor, bytes);
     written = close(descriptor) == 0 && written;
     if (written && rename(temporary.constData(), target.constData()) == 0)
         return true;

@@ -4,7 +4,9 @@
 // Reading follows decodeText (byte-order marks, else the guess of detectEncoding);
 // CR LF, CR and LF all end a line and a break at the very end starts no further line.
 // Writing puts CR LF after every line, in the given encoding with its mark, through a
-// temporary file and a rename so a failed write leaves the old file whole.
+// temporary file and a rename so a failed write leaves the old file whole. In a folder
+// the user cannot write, a file the user can write is rewritten in place instead
+// (see writeFileWhole).
 //
 // Paths may carry bytes that are not UTF-8 (see nativepath.h); they reach the file
 // system as they came.
@@ -34,7 +36,9 @@ std::optional<TextFile> readTextFile(const QString& path, std::optional<TextEnco
 bool writeTextFile(const QString& path, const QStringList& lines, TextEncoding encoding);
 
 // Replaces the file's content with bytes, whole or not at all, as writeTextFile does.
-// A file that was there keeps its permissions.
+// A file that was there keeps its permissions. Where the folder cannot be written but
+// the file can, the bytes are written over the file from its start and the file is cut
+// to their length: an interrupted write can then leave a mix of new and old bytes.
 bool writeFileWhole(const QString& path, const QByteArray& bytes);
 
 } // namespace vx

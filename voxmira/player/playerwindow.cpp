@@ -4,6 +4,7 @@
 
 #include "colorbox.h"
 #include "filelistbox.h"
+#include "recordingsfolder.h"
 #include "stackcolumn.h"
 #include "widgets/captionpanel.h"
 #include "trimmedexport.h"
@@ -133,16 +134,12 @@ void Tfrmcutplayer::FormDestroy()
 
 void Tfrmcutplayer::prepareRecordingsFolder()
 {
-    const QString folder = context_.programFolder + QStringLiteral("mp3files");
-    bool ok = true;
-    if (!QDir(folder).exists()) {
-        ok = QDir().mkpath(folder);
-        if (ok)
-            context_.showMessage(this, QStringLiteral("提示：请将mp3文件放到 mp3files文件夹: ") + folder,
-                                 QStringLiteral("提示"), vx::MessageIcon::Information);
-    }
-    if (!ok || !FileListBox1->setDirectory(folder))
-        context_.showMessage(this, QStringLiteral("操作错误！") + folder, vx::applicationTitle(),
+    const vx::RecordingsFolder folder = vx::prepareRecordingsFolder(context_.writable());
+    if (folder.created)
+        context_.showMessage(this, QStringLiteral("提示：请将mp3文件放到 mp3files文件夹: ") + folder.path,
+                             QStringLiteral("提示"), vx::MessageIcon::Information);
+    if (!folder.ok || !FileListBox1->setDirectory(folder.path))
+        context_.showMessage(this, QStringLiteral("操作错误！") + folder.path, vx::applicationTitle(),
                              vx::MessageIcon::Error);
 }
 

@@ -45,7 +45,7 @@ bool Tfrmcutplayer::cmdexportClick()
 
     const vx::TrimmedExportResult result =
         vx::exportTrimmedCopy({recording.currentFile, recording.envelope, threshold(), recording.seconds,
-                               context_.programFolder, requestedFile});
+                               vx::exportFolder(context_.writable()), requestedFile});
     if (!result.ok) {
         context_.showMessage(this, result.error, vx::applicationTitle(), vx::MessageIcon::Error);
         return false;
@@ -55,10 +55,10 @@ bool Tfrmcutplayer::cmdexportClick()
         Memo2->appendPlainText(line);
     for (const QString& line : result.durationLines)
         Memotmp->appendPlainText(line);
-    if (!vx::saveExportRecord(context_.programFolder, memoLines(Memotmp))) {
-        context_.showMessage(this,
-                             vx::exportRecordFailedMessage(vx::exportRecordPath(context_.programFolder)),
-                             vx::applicationTitle(), vx::MessageIcon::Error);
+    const QString recordPath = vx::exportRecordPath(context_.writable());
+    if (!vx::saveExportRecord(recordPath, memoLines(Memotmp))) {
+        context_.showMessage(this, vx::exportRecordFailedMessage(recordPath), vx::applicationTitle(),
+                             vx::MessageIcon::Error);
         return false;
     }
     exported_ = true;
@@ -97,7 +97,7 @@ void Tfrmcutplayer::cmdopenexportfolderClick()
 {
     // The folder comes into being with the first export; before that there is nothing
     // to show, and the teacher is told why.
-    const QString folder = vx::exportFolder(context_.programFolder);
+    const QString folder = vx::exportFolder(context_.writable());
     if (!vx::openWithDesktop(folder))
         context_.showMessage(this, QStringLiteral("导出文件夹还没有建立，第一次导出时会建立：") + folder,
                              QStringLiteral("提示"), vx::MessageIcon::Information);
@@ -105,7 +105,7 @@ void Tfrmcutplayer::cmdopenexportfolderClick()
 
 void Tfrmcutplayer::cmdselectfolderClick()
 {
-    FileOpenDialog2->setDirectory(context_.programFolder);
+    FileOpenDialog2->setDirectory(context_.writable().writableFolder());
     if (FileOpenDialog2->exec() != QDialog::Accepted || FileOpenDialog2->selectedFiles().isEmpty()) return;
     FileListBox1->setDirectory(FileOpenDialog2->selectedFiles().front());
 }

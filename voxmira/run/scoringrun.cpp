@@ -182,7 +182,7 @@ bool ScoringRun::obtainReferenceTranscript(const RunLanguage& language)
     const FileTranscription job{wav, language.code, main.IdUDPServer1->localPort()};
     main.lblscore->setText(analysingText);
     const QString folder = context_.programFolder;
-    writeRunBatch(folder, main.corefilename, access, job,
+    writeRunBatch(context_.writable(), main.corefilename, access, job,
                   main.answerFile.lastReadEncoding().value_or(TextEncoding::Utf8));
     main.Memo1->clear();
     const pid_t core =

@@ -88,7 +88,7 @@ Tfrmselectfile::Tfrmselectfile(vx::AppContext& context, QWidget* owner) : QDialo
     FileOpenDialog1 = fileBrowser("FileOpenDialog1", this);
     FileOpenDialog2 = fileBrowser("FileOpenDialog2", this);
     // Before anything was chosen, the browsers open in the recordings folder.
-    setBrowserFolders(context_.programFolder + QStringLiteral("mp3files"));
+    setBrowserFolders(context_.writable().folder(QStringLiteral("mp3files")));
 
     connect(cmdopenmp3, &QPushButton::clicked, this, &Tfrmselectfile::cmdopenmp3Click);
     connect(cmdopentext, &QPushButton::clicked, this, [this] { cmdopentextClick(true); });
@@ -188,7 +188,7 @@ void Tfrmselectfile::cmdopentextClick(bool fromUser)
             return;
         lastReferenceChoice_ = chosen;
     }
-    setBrowserFolders(lastReferenceChoice_.isEmpty() ? context_.programFolder + QStringLiteral("mp3files")
+    setBrowserFolders(lastReferenceChoice_.isEmpty() ? context_.writable().folder(QStringLiteral("mp3files"))
                                                      : vx::extractFilePath(lastReferenceChoice_));
     if (fromUser)
         txttextfile->setText(chosen);

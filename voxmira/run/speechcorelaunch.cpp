@@ -1,6 +1,6 @@
 #include "speechcorelaunch.h"
 
-#include <QSaveFile>
+#include "textfile.h"
 
 namespace vx {
 
@@ -14,16 +14,12 @@ pid_t startLiveListening(const QString& commandLine, const QString& programFolde
     return startProgram(commandLine, ShowMode::Minimised, programFolder);
 }
 
-bool writeRunBatch(const QString& programFolder, const QString& coreFileName,
+bool writeRunBatch(const WritableLocations& places, const QString& coreFileName,
                    const SpeechServiceAccess& access, const FileTranscription& job, TextEncoding encoding)
 {
-    const QString line =
-        speechCoreCommandLine(programFolder + coreFileName, fileTranscriptionSwitches(access.masked(), job));
-    QSaveFile file(programFolder + QStringLiteral("runvoxmira.bat"));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(encodeText(line, encoding));
-    return file.commit();
+    const QString line = speechCoreCommandLine(places.programFolder() + coreFileName,
+                                               fileTranscriptionSwitches(access.masked(), job));
+    return writeFileWhole(places.file(QStringLiteral("runvoxmira.bat")), encodeText(line, encoding));
 }
 
 } // namespace vx

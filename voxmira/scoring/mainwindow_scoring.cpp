@@ -1,6 +1,7 @@
 // The main window's scoring methods and handlers; the work is done by ScorePresenter
 // (with the window of the aligned comparison) and RecordUploader, which the window owns.
 
+#include "apppaths.h"
 #include "recorduploader.h"
 #include "scorelog.h"
 #include "scorepresenter.h"
@@ -8,7 +9,9 @@
 
 void Tfrmmainai::setupScoring()
 {
-    scoring_ = new vx::ScorePresenter(*this, vx::ScoreLog::pathForProgram(context_.programPath));
+    // "<program>.log": beside the program, or in the user's data folder when that is read-only.
+    const QString logName = vx::extractFileName(vx::ScoreLog::pathForProgram(context_.programPath));
+    scoring_ = new vx::ScorePresenter(*this, context_.writable().file(logName));
     recordUploader_ = new vx::RecordUploader(vx::RecordServiceSettings{},
                                              QStringLiteral("Ver:") + ApplicationVer1.FileVersion(), this);
 }

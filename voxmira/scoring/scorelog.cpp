@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "textfile.h"
 
@@ -44,8 +43,7 @@ bool ScoreLog::append(const QString& line)
         text += added + QStringLiteral("\r\n");
     bool lossless = true;
     const QByteArray bytes = stored_ + encodeText(text, encoding_, stored_.isEmpty(), &lossless);
-    QSaveFile file(path_);
-    return lossless && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return lossless && writeFileWhole(path_, bytes);
 }
 
 QString ScoreLog::formatLine(const QDateTime& when, const QString& modestr, const QString& referencePath,

@@ -32,7 +32,8 @@ public:
     // cannot be read is never overwritten: save() refuses it, so nothing is lost.
     QStringList load();
 
-    // Adds a line and replaces the file through a temporary file and a rename. false
+    // Adds a line and replaces the file through a temporary file and a rename (in place
+    // where only the file, not its folder, can be written: see writeFileWhole). false
     // when it could not be written (the old file is then unchanged; the line is kept
     // and written with the next one), or when the file's encoding cannot hold it.
     bool append(const QString& line);

@@ -4,9 +4,12 @@
 // by the others through here.
 
 #include "messagesink.h"
+#include "writablelocations.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class Tfrmmainai;
 class Tfrmselectfile;
@@ -39,12 +42,24 @@ struct AppContext
     // The configuration file "labcfg.dll", which the player window opens at start.
     IniFile* ini = nullptr;
 
+    // Where the program writes its own files: beside it, or in the user's data folder
+    // when the program folder is read-only. Decided on first use for programFolder.
+    const WritableLocations& writable() const
+    {
+        if (!writable_ || writable_->programFolder() != programFolder)
+            writable_.emplace(programFolder);
+        return *writable_;
+    }
+
     // Shows a message with a single OK button through the seam.
     void showMessage(QWidget* parent, const QString& text, const QString& caption,
                      MessageIcon icon = MessageIcon::None) const
     {
         messages->show(parent, {text, caption, icon});
     }
+
+private:
+    mutable std::optional<WritableLocations> writable_;
 };
 
 } // namespace vx

@@ -80,8 +80,8 @@ void Tfrmmainai::FormCreate()
     lbllogo->setText(Paneltop->text());
 
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss"));
-    floorfilename = context_.programFolder + stamp + QStringLiteral("_src.txt");
-    tranfilename = context_.programFolder + stamp + QStringLiteral("_tra.txt");
+    floorfilename = context_.writable().file(stamp + QStringLiteral("_src.txt"));
+    tranfilename = context_.writable().file(stamp + QStringLiteral("_tra.txt"));
 
     lblinfo->setText(QStringLiteral("自动保存文件名：") + vx::extractFileName(floorfilename));
 }
@@ -199,7 +199,7 @@ void Tfrmmainai::lblinfoClick()
     if (QFileInfo::exists(floorfilename))
         vx::showInFileBrowser(floorfilename);
     else
-        vx::openWithDesktop(context_.programFolder);
+        vx::openWithDesktop(context_.writable().writableFolder());
 }
 
 void Tfrmmainai::FormClose()
