@@ -85,9 +85,13 @@ int main(int argc, char* argv[])
     main->show();
     Tfrmselectfile* dialog = context.frmselectfile;
 
+    QUdpSocket sink; // takes the datagrams of the core run alone, away from the window's
+    sink.bind(QHostAddress::LocalHost, 0);
     double alone = std::numeric_limits<double>::max(), run = alone;
     for (int round = 0; round < rounds; ++round) {
-        const double core = coreAlone(wav, main->IdUDPServer1->localPort());
+        const double core = coreAlone(wav, sink.localPort());
+        while (sink.hasPendingDatagrams())
+            sink.readDatagram(nullptr, 0);
         QElapsedTimer clock;
         QTimer::singleShot(0, dialog, [&] {
             dialog->txtmp3file->setText(answer);
