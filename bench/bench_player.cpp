@@ -49,21 +49,24 @@ int main(int argc, char** argv)
     const std::vector<vx::LevelWord> silence(entries, 0);
 
     QImage picture;
-    const double draw = bestMs(10, [&] {
-        picture = vx::drawWaveform(speech, 121, 200, vx::LoudRule::Both, vx::WaveColours());
-    });
+    const double draw = bestMs(
+        10, [&] { picture = vx::drawWaveform(speech, 121, 200, vx::LoudRule::Both, vx::WaveColours()); });
     QImage strip(1200, 121, QImage::Format_RGB32);
     const double paint = bestMs(20, [&] {
         QPainter painter(&strip);
         painter.drawImage(strip.rect(), picture);
     });
     volatile int sink = 0;
-    const double tickLoud = bestMs(1000, [&] { sink += vx::decideSkip({9000, 9000}, 1000, speech, 200, 1).kind; });
+    const double tickLoud = bestMs(1000, [&] {
+        sink += vx::decideSkip({9000, 9000}, 1000, speech, 200, 1).kind;
+    });
     const double tickSilent = bestMs(20, [&] { sink += vx::decideSkip({0, 0}, 0, silence, 200, 1).kind; });
 
     std::printf("player work for a 60-minute recording (%d windows), best of several runs\n", entries);
     std::printf("%-44s %10s %14s\n", "work", "ms", "share of frame");
-    auto row = [&](const char* what, double ms) { std::printf("%-44s %10.3f %13.1f%%\n", what, ms, ms / frameMs * 100); };
+    auto row = [&](const char* what, double ms) {
+        std::printf("%-44s %10.3f %13.1f%%\n", what, ms, ms / frameMs * 100);
+    };
     row("one screen frame at 60 Hz", frameMs);
     row("draw the waveform picture (121 px high)", draw);
     row("paint: stretch the picture over 1200 px", paint);

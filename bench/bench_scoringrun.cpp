@@ -10,10 +10,10 @@
 //
 // usage: bench_scoringrun [rounds]      (default 3)
 
+#include "app/startup.h"
 #include "player/playerwindow.h"
 #include "run/selectdialog.h"
 #include "shell/mainwindow.h"
-#include "app/startup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,7 +34,8 @@
 namespace {
 
 const QString programs = QStringLiteral(VX_PROGRAM_DIR "/");
-const QString librivox = QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-");
+const QString librivox =
+    QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-");
 
 double coreAlone(const QString& wav, quint16 port)
 {
@@ -44,7 +45,7 @@ double coreAlone(const QString& wav, quint16 port)
     QElapsedTimer clock;
     clock.start();
     core.start(programs + "nimbrelspeechcore.exe", {"/runid:6", "/key:", "/region:", "/filename:" + wav,
-                                                      "/lang:en-US", "/port:" + QString::number(port)});
+                                                    "/lang:en-US", "/port:" + QString::number(port)});
     core.waitForFinished(-1);
     return clock.elapsed() / 1000.0;
 }
@@ -104,13 +105,14 @@ int main(int argc, char* argv[])
         const double scored = clock.elapsed() / 1000.0;
         alone = std::min(alone, core);
         run = std::min(run, scored);
-        std::printf("round %d: core alone %.2f s, run from OK to score %.2f s (%s)\n", round + 1, core, scored,
-                    qPrintable(main->lblscore->text().simplified()));
+        std::printf("round %d: core alone %.2f s, run from OK to score %.2f s (%s)\n", round + 1, core,
+                    scored, qPrintable(main->lblscore->text().simplified()));
     }
     const double allowed = alone + 0.5 + 1.0;
     std::printf("\n25-second answer, best of %d rounds\n", rounds);
     std::printf("  speech core alone on the WAV:       %6.2f s\n", alone);
     std::printf("  run from OK to the score:           %6.2f s\n", run);
-    std::printf("  allowed (core + 0.5 s pause + 1 s): %6.2f s  -> %s\n", allowed, run <= allowed ? "within" : "OVER");
+    std::printf("  allowed (core + 0.5 s pause + 1 s): %6.2f s  -> %s\n", allowed,
+                run <= allowed ? "within" : "OVER");
     return 0;
 }

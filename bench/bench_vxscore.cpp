@@ -19,7 +19,8 @@
 namespace {
 
 const QString programs = QStringLiteral(VX_PROGRAM_DIR "/");
-const QString librivox = QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-");
+const QString librivox =
+    QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-");
 
 double timed(const QString& program, const QStringList& arguments)
 {
@@ -68,13 +69,15 @@ int main(int argc, char* argv[])
         for (const QString& mp3 : recordings) {
             const QString wav = mp3.chopped(4) + QStringLiteral(".wav");
             total += timed(programs + "mp3towav.exe", {mp3, wav});
-            total += timed(programs + "nimbrelspeechcore.exe", {"/runid:6", "/key:", "/region:",
-                                                                  "/filename:" + wav, "/lang:en-US", "/port:" + port});
+            total +=
+                timed(programs + "nimbrelspeechcore.exe",
+                      {"/runid:6", "/key:", "/region:", "/filename:" + wav, "/lang:en-US", "/port:" + port});
             QFile::remove(wav);
             sink.readAll();
         }
         byHand = std::min(byHand, total);
-        const QStringList common = QStringList{"--lang", "en", "--fresh", "--csv", dir.filePath("out.csv"), reference} + recordings;
+        const QStringList common =
+            QStringList{"--lang", "en", "--fresh", "--csv", dir.filePath("out.csv"), reference} + recordings;
         jobs1 = std::min(jobs1, timed(programs + "vxscore", QStringList{"--jobs", "1"} + common));
         jobs2 = std::min(jobs2, timed(programs + "vxscore", QStringList{"--jobs", "2"} + common));
         std::printf("round %d: by hand %.2f s, vxscore --jobs 1 %.2f s, --jobs 2 %.2f s\n", round + 1, total,
@@ -82,8 +85,9 @@ int main(int argc, char* argv[])
     }
     std::printf("\nten recordings, best of %d rounds\n", rounds);
     std::printf("  converter + core by hand, one after the other: %6.2f s\n", byHand);
-    std::printf("  vxscore --jobs 1:                              %6.2f s  (%.2f x by hand)\n", jobs1, jobs1 / byHand);
-    std::printf("  vxscore --jobs 2:                              %6.2f s  (%.2f x faster than --jobs 1)\n", jobs2,
-                jobs1 / jobs2);
+    std::printf("  vxscore --jobs 1:                              %6.2f s  (%.2f x by hand)\n", jobs1,
+                jobs1 / byHand);
+    std::printf("  vxscore --jobs 2:                              %6.2f s  (%.2f x faster than --jobs 1)\n",
+                jobs2, jobs1 / jobs2);
     return 0;
 }

@@ -83,8 +83,7 @@ void WavFileWriter::commit()
     file_ = nullptr;
     if (closed != 0)
         throw ConversionError(std::string("cannot complete the output: ") + sf_error_number(closed));
-    if (fsync(descriptor_) != 0)
-        throw ConversionError(systemError("cannot write the output"));
+    if (fsync(descriptor_) != 0) throw ConversionError(systemError("cannot write the output"));
     close(descriptor_);
     descriptor_ = -1;
     const SignalsHeldOff heldOff;
@@ -96,11 +95,9 @@ void WavFileWriter::commit()
 
 void WavFileWriter::discard()
 {
-    if (file_)
-        sf_close(file_);
+    if (file_) sf_close(file_);
     file_ = nullptr;
-    if (descriptor_ >= 0)
-        close(descriptor_);
+    if (descriptor_ >= 0) close(descriptor_);
     descriptor_ = -1;
     if (!temporaryPath_.empty()) {
         const SignalsHeldOff heldOff;

@@ -117,9 +117,11 @@ int main(int argc, char* argv[])
     for (const std::string& sentence : file.damage())
         damage += QStringLiteral("; ") + QString::fromStdString(sentence);
     if (file.framesRead() == 0 && !damage.isEmpty())
-        return fail(BadSoundFile, QStringLiteral("nothing of the sound file %1 could be read%2").arg(line.fileName, damage));
+        return fail(
+            BadSoundFile,
+            QStringLiteral("nothing of the sound file %1 could be read%2").arg(line.fileName, damage));
     for (const std::string& sentence : file.damage())
-        std::fprintf(stderr, "nimbrelspeechcore.exe: \"%s\": %s\n", vx::nativeFromPath(line.fileName).constData(),
-                     sentence.c_str());
+        std::fprintf(stderr, "nimbrelspeechcore.exe: \"%s\": %s\n",
+                     vx::nativeFromPath(line.fileName).constData(), sentence.c_str());
     return Done;
 }

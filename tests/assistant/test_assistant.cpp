@@ -4,12 +4,12 @@
 // 127.0.0.2, speech plays on SDL's dummy device, and the live-listening core is the
 // real "nimbrelspeechcore.exe".
 
+#include "app/startup.h"
 #include "assistant/commandtable.h"
 #include "assistant/voiceslot.h"
 #include "processcontrol.h"
-#include "widgets/clickablelabel.h"
 #include "shell/mainwindow.h"
-#include "app/startup.h"
+#include "widgets/clickablelabel.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,13 +9,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <csignal>
 #include <numbers>
 #include <random>
-#include <thread>
 #include <sndfile.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -49,8 +49,7 @@ Recording readWav(const QString& path)
 {
     SF_INFO info{};
     SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-    if (!file)
-        return {};
+    if (!file) return {};
     Recording recording{info.samplerate, info.channels, info.format, {}};
     recording.samples.resize(static_cast<std::size_t>(info.frames * info.channels));
     sf_readf_short(file, recording.samples.data(), info.frames);
@@ -300,7 +299,8 @@ TEST(Converter, DecodesThroughADamagedStretch)
     const Recording wav = readWav(output);
     EXPECT_GT(wav.samples.size(), 0.9 * 6 * 44100 * 2) << "nearly all of the six seconds";
     EXPECT_TRUE(run.errors.contains(QStringLiteral("damaged bytes at 0:0"))) << run.errors.toStdString();
-    EXPECT_TRUE(run.errors.startsWith(QStringLiteral("mp3towav.exe: \"") + mp3 + QStringLiteral("\": skipped ")))
+    EXPECT_TRUE(
+        run.errors.startsWith(QStringLiteral("mp3towav.exe: \"") + mp3 + QStringLiteral("\": skipped ")))
         << run.errors.toStdString();
 }
 
@@ -336,7 +336,8 @@ TEST(Converter, RefusesARecordingOfWhichNothingDecodes)
     ASSERT_TRUE(vx::test::writeBytes(wav, vx::test::readBytes(wav).left(44)));
     const Outcome run = runProgram(converter, {wav, dir.filePath(QStringLiteral("out.wav"))});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.errors.contains(QStringLiteral("nothing of the input could be decoded"))) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("nothing of the input could be decoded")))
+        << run.errors.toStdString();
     EXPECT_EQ(filesIn(dir), QStringList{QStringLiteral("header.wav")});
 }
 

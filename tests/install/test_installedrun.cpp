@@ -66,8 +66,7 @@ private slots:
             dialog->txttextfile->setText(reference);
             dialog->cbmustai->setChecked(true);
             QTest::mouseClick(dialog->cmdok, Qt::LeftButton);
-            if (dialog->isVisible())
-                dialog->reject();
+            if (dialog->isVisible()) dialog->reject();
         });
         main->cmdselect_eng->click(); // returns when the run is over
         QCOMPARE(messages.messages.size(), shownAtStart);

@@ -3,9 +3,9 @@
 // `ffmpeg -v error`, and its decoded duration is the kept time within one frame.
 
 #include "audiofixtures.h"
-#include "nullaudiolibrary.h"
 #include "bass.h"
 #include "levelanalysis.h"
+#include "nullaudiolibrary.h"
 #include "nulloutput.h"
 #include "trimmedexport.h"
 

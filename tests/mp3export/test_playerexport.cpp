@@ -2,6 +2,7 @@
 // output, and "voxmira /file:X /export" as a whole program. Recordings are made with
 // sox and lame at test time.
 
+#include "app/startup.h"
 #include "audiofixtures.h"
 #include "audiooutput.h"
 #include "bass.h"
@@ -9,7 +10,6 @@
 #include "player/filelistbox.h"
 #include "player/playerwindow.h"
 #include "shell/mainwindow.h"
-#include "app/startup.h"
 #include "testfiles.h"
 
 #include <QDesktopServices>

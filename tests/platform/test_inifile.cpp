@@ -1,7 +1,7 @@
 // The configuration file's rules, on real files in a temporary folder.
 
-#include "testfiles.h"
 #include "inifile.h"
+#include "testfiles.h"
 #include "textcodec.h"
 
 #include <QDir>
@@ -49,10 +49,10 @@ TEST_F(IniFileTest, BooleansReadAsIntegersWithDefaults)
         {"[vxlab]\nshowbtn_de=yes\n", true, true},
         {"[vxlab]\nshowbtn_de=1x\n", false, false},
         {"[vxlab]\nshowbtn_de=\n", true, true},
-        {"[VXLAB]\nSHOWBTN_DE=1\n", false, true},           // case of section and key ignored
-        {"[other]\nshowbtn_de=1\n", false, false},          // missing section
+        {"[VXLAB]\nSHOWBTN_DE=1\n", false, true},  // case of section and key ignored
+        {"[other]\nshowbtn_de=1\n", false, false}, // missing section
         {"[vxlab]\nshowbtn_cn=1\n[de]\nshowbtn_de=1\n", false, false},
-        {"showbtn_de=1\n[vxlab]\n", false, false},          // a key before any section belongs to none
+        {"showbtn_de=1\n[vxlab]\n", false, false}, // a key before any section belongs to none
         {"[vxlab]\nno equals sign here\nshowbtn_de = 1 \n", false, true},
     };
     for (const BoolCase& c : cases) {
@@ -63,7 +63,9 @@ TEST_F(IniFileTest, BooleansReadAsIntegersWithDefaults)
 
 TEST_F(IniFileTest, BinaryFileReadsAsDefaultsAndIsNotOverwritten)
 {
-    const QByteArray binary("\x7f" "ELF\x02\x01\x00\x00\xff\xfe[vxlab]\nshowbtn_de=1\x00\x81", 24);
+    const QByteArray binary("\x7f"
+                            "ELF\x02\x01\x00\x00\xff\xfe[vxlab]\nshowbtn_de=1\x00\x81",
+                            24);
     ASSERT_TRUE(writeBytes(path(), binary));
     EXPECT_FALSE(IniFile(path()).readBool("vxlab", "showbtn_cn", false));
     EXPECT_THROW(IniFile(path()).writeBool("vxlab", "showbtn_cn", true), vx::IniWriteError);
@@ -86,14 +88,16 @@ TEST_F(IniFileTest, WritesKeepOtherLinesAndCreateTheFile)
     ini.writeBool("vxlab", "showbtn_de", true);
     EXPECT_EQ(readBytes(path()), QByteArray("[vxlab]\nshowbtn_de=1\n"));
 
-    ASSERT_TRUE(writeBytes(path(), "; settings\r\n[system]\r\nteacherip=10.0.0.5\r\n\r\n[VxLab]\r\nShowBtn_DE=1\r\n"
-                     "other=x\r\n\r\n[tail]\r\nk=v\r\n"));
+    ASSERT_TRUE(writeBytes(path(),
+                           "; settings\r\n[system]\r\nteacherip=10.0.0.5\r\n\r\n[VxLab]\r\nShowBtn_DE=1\r\n"
+                           "other=x\r\n\r\n[tail]\r\nk=v\r\n"));
     ini.writeBool("vxlab", "showbtn_de", false);
     ini.writeString("vxlab", "stfile_cn", "/a b/c.txt");
     ini.writeString("new", "k", "v");
-    EXPECT_EQ(readBytes(path()), QByteArray("; settings\r\n[system]\r\nteacherip=10.0.0.5\r\n\r\n[VxLab]\r\n"
-                                          "showbtn_de=0\r\nother=x\r\nstfile_cn=/a b/c.txt\r\n\r\n[tail]\r\nk=v\r\n"
-                                          "\r\n[new]\r\nk=v\r\n"));
+    EXPECT_EQ(readBytes(path()),
+              QByteArray("; settings\r\n[system]\r\nteacherip=10.0.0.5\r\n\r\n[VxLab]\r\n"
+                         "showbtn_de=0\r\nother=x\r\nstfile_cn=/a b/c.txt\r\n\r\n[tail]\r\nk=v\r\n"
+                         "\r\n[new]\r\nk=v\r\n"));
     EXPECT_EQ(ini.readString("system", "teacherip", ""), "10.0.0.5");
 }
 
@@ -163,8 +167,7 @@ TEST_F(IniFileTest, ValueWithALineBreakIsRefusedAndAddsNoLines)
 
 TEST_F(IniFileTest, ReadOnlyFolderKeepsTheOldFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write into read-only folders";
+    if (geteuid() == 0) GTEST_SKIP() << "root may write into read-only folders";
     IniFile ini(path());
     ini.writeBool("vxlab", "showbtn_cn", false);
     ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);

@@ -32,8 +32,7 @@ QString sleeperNamed(const QTemporaryDir& dir, const QString& name)
 bool waitUntil(const std::function<bool()>& condition)
 {
     for (int i = 0; i < 400; ++i) {
-        if (condition())
-            return true;
+        if (condition()) return true;
         std::this_thread::sleep_for(5ms);
     }
     return condition();
@@ -56,7 +55,9 @@ TEST(ProcessControl, FindsEndsAndReapsEveryProcessOfAName)
     ASSERT_GT(second, 0);
     auto bothFound = [&] {
         const auto found = findProcesses("nimbrelspeechcore.exe");
-        return std::count(found.begin(), found.end(), first) + std::count(found.begin(), found.end(), second) == 2;
+        return std::count(found.begin(), found.end(), first) +
+                   std::count(found.begin(), found.end(), second) ==
+               2;
     };
     ASSERT_TRUE(waitUntil(bothFound));
 
@@ -163,7 +164,8 @@ TEST(ProcessControl, CommandLinesSplitAsOnWindows)
     } cases[] = {
         {"a b  c", {"a", "b", "c"}},
         {"\"C:/Program Files/core.exe\" /runid:6", {"C:/Program Files/core.exe", "/runid:6"}},
-        {"core /filename:\"/tmp/my file.wav\" /lang:en-US", {"core", "/filename:/tmp/my file.wav", "/lang:en-US"}},
+        {"core /filename:\"/tmp/my file.wav\" /lang:en-US",
+         {"core", "/filename:/tmp/my file.wav", "/lang:en-US"}},
         {"a \"\" b", {"a", "", "b"}},
         {"a\\\"b", {"a\"b"}},
         {"\"a\\\\\" b", {"a\\", "b"}},

@@ -45,7 +45,8 @@ TEST(TextFile, GuessesTheEncodingsOfClassroomsWithoutMark)
     } cases[] = {
         {"plain words", "plain words", TextEncoding::Utf8},
         {in("Der Zug läuft über die Straße.", "UTF-8"), "Der Zug läuft über die Straße.", TextEncoding::Utf8},
-        {in("Der Zug läuft über die Straße.", "CP1252"), "Der Zug läuft über die Straße.", TextEncoding::Windows1252},
+        {in("Der Zug läuft über die Straße.", "CP1252"), "Der Zug läuft über die Straße.",
+         TextEncoding::Windows1252},
         {in("Grüße", "CP1252"), "Grüße", TextEncoding::Windows1252},
         {in("Größe", "CP1252"), "Größe", TextEncoding::Windows1252},
         {in("我们去学校。我喜欢学习中文。", "GBK"), "我们去学校。我喜欢学习中文。", TextEncoding::Gb18030},
@@ -100,7 +101,8 @@ TEST(TextFile, WritesCrLfInTheEncodingGiven)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("答案.txt"));
-    ASSERT_TRUE(writeTextFile(path, {QStringLiteral("第一"), QStringLiteral("second")}, TextEncoding::Utf16LE));
+    ASSERT_TRUE(
+        writeTextFile(path, {QStringLiteral("第一"), QStringLiteral("second")}, TextEncoding::Utf16LE));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), encodeText(QStringLiteral("第一\r\nsecond\r\n"), TextEncoding::Utf16LE));

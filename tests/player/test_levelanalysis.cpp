@@ -1,8 +1,8 @@
 // The level envelope, its arithmetic and the load of the answer recording.
 
 #include "audiofixtures.h"
-#include "nullaudiolibrary.h"
 #include "levelenvelope.h"
+#include "nullaudiolibrary.h"
 #include "nulloutput.h"
 #include "recordingloader.h"
 #include "referenceloader.h"
@@ -192,7 +192,8 @@ TEST(ReferenceLoader, ANewerClaimWinsAndFailuresChangeNothing)
     hooks.handEventsEvery = std::chrono::milliseconds(0);
     hooks.handleEvents = [&] {
         if (handOvers++ == 0)
-            EXPECT_EQ(loader.load(loader.claim(), qpath(shorter), {}, envelope), vx::ReferenceLoader::Outcome::Loaded);
+            EXPECT_EQ(loader.load(loader.claim(), qpath(shorter), {}, envelope),
+                      vx::ReferenceLoader::Outcome::Loaded);
     };
     const vx::ReferenceLoader::Claim first = loader.claim();
     EXPECT_EQ(loader.load(first, qpath(longer), hooks, envelope), vx::ReferenceLoader::Outcome::Stale);
@@ -206,7 +207,8 @@ TEST(ReferenceLoader, ANewerClaimWinsAndFailuresChangeNothing)
 
     const std::string text = fixtures().path("notes.txt");
     fixtures().run("echo hello > " + text);
-    EXPECT_EQ(loader.load(loader.claim(), qpath(text), {}, envelope), vx::ReferenceLoader::Outcome::NotPlayable);
+    EXPECT_EQ(loader.load(loader.claim(), qpath(text), {}, envelope),
+              vx::ReferenceLoader::Outcome::NotPlayable);
     EXPECT_EQ(loader.load(loader.claim(), QStringLiteral("/no/such/file.mp3"), {}, envelope),
               vx::ReferenceLoader::Outcome::NotPlayable);
     EXPECT_EQ(envelope.size(), 151u);

@@ -2,12 +2,12 @@
 // silence skipping, seeking, volume and the reference strip. Recordings are made with
 // sox and lame at test time.
 
-#include "player/playerwindow.h"
-#include "widgets/captionpanel.h"
-#include "shell/mainwindow.h"
 #include "app/startup.h"
 #include "player/filelistbox.h"
+#include "player/playerwindow.h"
 #include "player/wavestrip.h"
+#include "shell/mainwindow.h"
+#include "widgets/captionpanel.h"
 
 #include "audiooutput.h"
 #include "bass.h"
@@ -42,16 +42,15 @@ bool makeRecording(const QString& path, const QList<QPair<double, bool>>& pieces
     int i = 0;
     for (const auto& [seconds, tone] : pieces) {
         const QString part = tmp.filePath(QStringLiteral("p%1.wav").arg(i++));
-        QStringList args{"-n", "-r", "44100", "-c", QString::number(channels), "-b", "16", part, "synth",
-                         QString::number(seconds), "sine", "1000"};
+        QStringList args{"-n",   "-r",  "44100", "-c",    QString::number(channels),
+                         "-b",   "16",  part,    "synth", QString::number(seconds),
+                         "sine", "1000"};
         args << "vol" << QString::number(tone ? gain : 0.0);
-        if (QProcess::execute("sox", args) != 0)
-            return false;
+        if (QProcess::execute("sox", args) != 0) return false;
         parts << part;
     }
     const QString wav = path.endsWith(".wav") ? path : tmp.filePath("all.wav");
-    if (QProcess::execute("sox", parts + QStringList{wav}) != 0)
-        return false;
+    if (QProcess::execute("sox", parts + QStringList{wav}) != 0) return false;
     return path.endsWith(".wav") || QProcess::execute("lame", {"--quiet", "-b", "128", wav, path}) == 0;
 }
 
@@ -73,8 +72,7 @@ struct Player
         context.arguments = arguments;
         context.messages = &messages;
         context.udpPort = 0;
-        if (withFolder)
-            QDir(dir.path()).mkdir("mp3files");
+        if (withFolder) QDir(dir.path()).mkdir("mp3files");
         auto output = std::make_unique<vx::audio::NullOutput>();
         clock = output.get();
         vx::audio::installOutput(std::move(output));
@@ -82,8 +80,7 @@ struct Player
         player = context.frmcutplayer;
         player->resize(1031, 648);
         player->show();
-        if (settle)
-            QCoreApplication::processEvents();
+        if (settle) QCoreApplication::processEvents();
     }
 
     QString file(const QString& name) const { return dir.filePath(name); }
@@ -132,7 +129,8 @@ private slots:
         const QString folder = app.context.programFolder + "mp3files";
         QVERIFY(QDir(folder).exists());
         QCOMPARE(app.messages.messages.size(), size_t(1));
-        QCOMPARE(app.messages.messages[0].text, QStringLiteral("提示：请将mp3文件放到 mp3files文件夹: ") + folder);
+        QCOMPARE(app.messages.messages[0].text,
+                 QStringLiteral("提示：请将mp3文件放到 mp3files文件夹: ") + folder);
         QCOMPARE(app.messages.messages[0].caption, QStringLiteral("提示"));
         QCOMPARE(app.messages.messages[0].icon, vx::MessageIcon::Information);
         QCOMPARE(app.player->FileListBox1->directory(), folder);
@@ -409,15 +407,14 @@ private slots:
         Player app;
         const QString path = app.file("pauses.mp3");
         // 1 s tone, 0.15 s pause, 1 s tone, 2 s pause, 1 s tone, 2 s of trailing silence.
-        QVERIFY(makeRecording(path, {{1.0, true}, {0.15, false}, {1.0, true}, {2.0, false}, {1.0, true},
-                                     {2.0, false}}));
+        QVERIFY(makeRecording(
+            path, {{1.0, true}, {0.15, false}, {1.0, true}, {2.0, false}, {1.0, true}, {2.0, false}}));
         app.load(path);
         Tfrmcutplayer* p = app.player;
         const auto& env = p->recording.envelope;
         auto firstLoudAfter = [&](int from) {
             for (int i = from; i < int(env.size()); ++i)
-                if (vx::leftLevel(env[i]) >= 200)
-                    return i;
+                if (vx::leftLevel(env[i]) >= 200) return i;
             return -1;
         };
         // Through the short pause without a skip.
@@ -433,7 +430,8 @@ private slots:
         const int loud = firstLoudAfter(int(2.3 * 50));
         QVERIFY(p->Memo2->toPlainText().contains(QStringLiteral("音量低，忽略：")));
         const double expected = BASS_ChannelBytes2Seconds(
-            p->recording.stream, QWORD(vx::firstByteOfWindow(loud - 5, int(env.size()), p->recording.playbackBytes)));
+            p->recording.stream,
+            QWORD(vx::firstByteOfWindow(loud - 5, int(env.size()), p->recording.playbackBytes)));
         QCOMPARE(app.positionSeconds(), expected);
         // Trailing silence ends playback early.
         while (app.positionSeconds() < 5.3)
@@ -469,7 +467,8 @@ private slots:
         QCOMPARE(p->Shape1->x(), -1);
         QTest::mouseClick(p->PaintBox1, Qt::LeftButton, {}, QPoint(middle, 5));
         QCOMPARE(p->Shape1->x(), middle);
-        const QWORD expected = QWORD(double(middle) / p->PaintBox1->width() * p->recording.playbackBytes) / 4 * 4;
+        const QWORD expected =
+            QWORD(double(middle) / p->PaintBox1->width() * p->recording.playbackBytes) / 4 * 4;
         QCOMPARE(BASS_ChannelGetPosition(p->recording.stream, BASS_POS_BYTE), expected);
         // A click on the reference strip seeks the answer too.
         const int quarter = p->PaintBox1->width() / 4;
@@ -480,7 +479,7 @@ private slots:
         QVERIFY(std::abs(double(BASS_ChannelGetPosition(p->recording.stream, BASS_POS_BYTE)) - wanted) <= 4);
 
         const QList<QPair<int, QString>> volumes{{14, " 34"}, {18, " 44"}, {20, " 50"}, {26, " 64"},
-                                                {28, " 69"}, {36, " 89"}, {38, " 94"}, {40, "100"}};
+                                                 {28, " 69"}, {36, " 89"}, {38, " 94"}, {40, "100"}};
         for (const auto& [position, shown] : volumes) {
             p->TBvolume->setValue(position);
             QCOMPARE(p->lblvolume->text(), QStringLiteral("音量: ") + shown);
@@ -497,7 +496,8 @@ private slots:
         Player app;
         const QString answer = app.file("answer.mp3");
         const QString reference = app.file("reference.mp3");
-        QVERIFY(makeRecording(answer, {{1.0, true}, {0.6, false}, {2.0, true}, {0.4, false}, {1.5, true}}, 2));
+        QVERIFY(
+            makeRecording(answer, {{1.0, true}, {0.6, false}, {2.0, true}, {0.4, false}, {1.5, true}}, 2));
         QVERIFY(makeRecording(reference, {{1.5, true}, {0.5, false}, {2.5, true}}, 2));
         app.main->resize(1300, 780);
         app.main->show();
@@ -521,7 +521,8 @@ private slots:
         const QImage before = app.main->grab().toImage();
         tick(1000);
         const int second = app.player->Shape1->x();
-        QVERIFY2(second > first && first > 0, qPrintable(QStringLiteral("%1 then %2").arg(first).arg(second)));
+        QVERIFY2(second > first && first > 0,
+                 qPrintable(QStringLiteral("%1 then %2").arg(first).arg(second)));
         QVERIFY(!app.player->PaintBox1->picture().isNull() && !app.player->PaintBox2->picture().isNull());
         if (const QString folder = qEnvironmentVariable("VX_SCREENSHOT_DIR"); !folder.isEmpty()) {
             before.save(folder + "/player-embedded-1.png");

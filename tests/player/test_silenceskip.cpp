@@ -43,8 +43,7 @@ TEST(SilenceSkip, DecisionsByDistanceToTheNextLoudWindow)
         const auto d = decideSkip(quietNow, 100, envelopeWithLoud(500, {c.loudAt}, loud), 200, 1);
         EXPECT_EQ(d.kind, c.kind) << c.loudAt;
         EXPECT_EQ(d.windowsAhead, c.ahead) << c.loudAt;
-        if (c.kind == SkipDecision::Skip)
-            EXPECT_EQ(d.targetWindow, c.target);
+        if (c.kind == SkipDecision::Skip) EXPECT_EQ(d.targetWindow, c.target);
     }
 }
 
@@ -52,7 +51,8 @@ TEST(SilenceSkip, LoudNowOrThresholdZeroKeepsPlaying)
 {
     const auto silent = envelopeWithLoud(500, {}, 0);
     EXPECT_EQ(decideSkip({5000, 5000}, 100, silent, 200, 1).kind, SkipDecision::KeepPlaying);
-    EXPECT_EQ(decideSkip({200, 0}, 100, silent, 200, 1).kind, SkipDecision::KeepPlaying) << "equal is not quiet";
+    EXPECT_EQ(decideSkip({200, 0}, 100, silent, 200, 1).kind, SkipDecision::KeepPlaying)
+        << "equal is not quiet";
     EXPECT_EQ(decideSkip(quietNow, 100, silent, 0, 1).kind, SkipDecision::KeepPlaying);
 }
 

@@ -22,8 +22,7 @@ std::pair<int, int> paintedSpan(const QImage& picture, int x)
     int first = -1, last = -1;
     for (int y = 0; y < picture.height(); ++y)
         if (picture.pixel(x, y) != colours.background.rgb()) {
-            if (first < 0)
-                first = y;
+            if (first < 0) first = y;
             last = y;
         }
     return {first, last};
@@ -34,15 +33,15 @@ std::pair<int, int> paintedSpan(const QImage& picture, int x)
 TEST(Waveform, ColumnSpansFollowTheLevels)
 {
     const int height = 121; // half = 60
-    const std::vector<std::uint32_t> envelope{word(0, 0), vx::kEndOfDataWord, word(32768, 32768), word(16384, 0),
-                                              word(0, 32768)};
+    const std::vector<std::uint32_t> envelope{word(0, 0), vx::kEndOfDataWord, word(32768, 32768),
+                                              word(16384, 0), word(0, 32768)};
     const QImage picture = drawWaveform(envelope, height, 200, LoudRule::Both, colours);
     ASSERT_EQ(picture.size(), QSize(5, height));
     const std::pair<int, int> expected[] = {
-        {59, 60},  // silence: the two middle pixels
-        {59, 60},  // end of data: the same
-        {0, 120},  // full scale: top edge to bottom edge
-        {29, 60},  // 60 - 30 - 1 down to 60 + 0 + 1, the last pixel not painted
+        {59, 60}, // silence: the two middle pixels
+        {59, 60}, // end of data: the same
+        {0, 120}, // full scale: top edge to bottom edge
+        {29, 60}, // 60 - 30 - 1 down to 60 + 0 + 1, the last pixel not painted
         {59, 120},
     };
     for (int x = 0; x < 5; ++x)
@@ -54,8 +53,8 @@ TEST(Waveform, StepAndWidthForLongEnvelopes)
     const struct
     {
         int entries, step, width;
-    } cases[] = {{1, 1, 1}, {32000, 1, 32000}, {32001, 1, 32001}, {32768, 2, 16384}, {65536, 3, 21845},
-                 {180001, 6, 30000}};
+    } cases[] = {{1, 1, 1},         {32000, 1, 32000}, {32001, 1, 32001},
+                 {32768, 2, 16384}, {65536, 3, 21845}, {180001, 6, 30000}};
     for (const auto& c : cases) {
         EXPECT_EQ(waveformStep(c.entries), c.step) << c.entries;
         std::vector<std::uint32_t> envelope(std::size_t(c.entries), 0);

@@ -191,7 +191,8 @@ void TestTfrm2code::clickOpensTheText_data()
     QTest::newRow("web address") << QStringLiteral("https://example.org/路径?q=1") << true;
     QTest::newRow("mail address") << QStringLiteral("mailto:teacher@example.org") << true;
     QTest::newRow("existing file") << existingFile_.fileName() << true;
-    QTest::newRow("existing file, relative") << QDir::current().relativeFilePath(existingFile_.fileName()) << true;
+    QTest::newRow("existing file, relative")
+        << QDir::current().relativeFilePath(existingFile_.fileName()) << true;
     QTest::newRow("a word") << QStringLiteral("word") << false;
     QTest::newRow("a host without scheme") << QStringLiteral("example.org") << false;
     QTest::newRow("a missing file") << QStringLiteral("/no/such/file.txt") << false;

@@ -15,8 +15,7 @@ int main(int argc, char* argv[])
 {
     int port = 0;
     for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "/port:", 6) == 0)
-            port = std::atoi(argv[i] + 6);
+        if (std::strncmp(argv[i], "/port:", 6) == 0) port = std::atoi(argv[i] + 6);
     const int sock = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in to{};
     to.sin_family = AF_INET;

@@ -101,17 +101,17 @@ private slots:
         Loopback loop;
         int depth = 0;
         int deepest = 0;
-        DatagramReceiver receiver(loop.server, anySender, [&](const QByteArray& bytes, const QHostAddress& sender) {
-            QCOMPARE(sender, QHostAddress(QHostAddress::LocalHost));
-            ++depth;
-            deepest = std::max(deepest, depth);
-            loop.handled.append(bytes);
-            if (bytes == "0")
-                loop.sendNumbered(1, 50);
-            for (int i = 0; i < 20; ++i)
-                QCoreApplication::processEvents();
-            --depth;
-        });
+        DatagramReceiver receiver(loop.server, anySender,
+                                  [&](const QByteArray& bytes, const QHostAddress& sender) {
+                                      QCOMPARE(sender, QHostAddress(QHostAddress::LocalHost));
+                                      ++depth;
+                                      deepest = std::max(deepest, depth);
+                                      loop.handled.append(bytes);
+                                      if (bytes == "0") loop.sendNumbered(1, 50);
+                                      for (int i = 0; i < 20; ++i)
+                                          QCoreApplication::processEvents();
+                                      --depth;
+                                  });
         loop.send("0");
         QTRY_COMPARE_WITH_TIMEOUT(loop.handled.size(), qsizetype(51), 20000);
         QCOMPARE(deepest, 1);
@@ -121,8 +121,9 @@ private slots:
     void datagramsAboveTheLimitAreDropped()
     {
         Loopback loop;
-        DatagramReceiver receiver(loop.server, anySender,
-                                  [&](const QByteArray& bytes, const QHostAddress&) { loop.handled.append(bytes); });
+        DatagramReceiver receiver(loop.server, anySender, [&](const QByteArray& bytes, const QHostAddress&) {
+            loop.handled.append(bytes);
+        });
         const QByteArray largest(DatagramReceiver::maxDatagramBytes, 'a');
         loop.send(QByteArray(DatagramReceiver::maxDatagramBytes + 1, 'x'));
         loop.send(largest);
@@ -142,19 +143,22 @@ private slots:
         QVERIFY(stranger.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
         qsizetype queuedDuringWait = -1;
         DatagramReceiver* receiver = nullptr;
-        const auto onlyLocalHost = [](const QHostAddress& sender) { return sender == QHostAddress(QHostAddress::LocalHost); };
-        receiver = new DatagramReceiver(loop.server, onlyLocalHost, [&](const QByteArray& bytes, const QHostAddress&) {
-            loop.handled.append(bytes);
-            if (bytes != "first")
-                return;
-            for (int i = 0; i < 400; ++i) {
-                stranger.writeDatagram(QByteArray(4000, 'x'), QHostAddress::LocalHost, loop.server.localPort());
-                if (i % 20 == 19)
-                    while (loop.server.hasPendingDatagrams())
-                        QCoreApplication::processEvents();
-            }
-            queuedDuringWait = receiver->queued();
-        });
+        const auto onlyLocalHost = [](const QHostAddress& sender) {
+            return sender == QHostAddress(QHostAddress::LocalHost);
+        };
+        receiver = new DatagramReceiver(
+            loop.server, onlyLocalHost, [&](const QByteArray& bytes, const QHostAddress&) {
+                loop.handled.append(bytes);
+                if (bytes != "first") return;
+                for (int i = 0; i < 400; ++i) {
+                    stranger.writeDatagram(QByteArray(4000, 'x'), QHostAddress::LocalHost,
+                                           loop.server.localPort());
+                    if (i % 20 == 19)
+                        while (loop.server.hasPendingDatagrams())
+                            QCoreApplication::processEvents();
+                }
+                queuedDuringWait = receiver->queued();
+            });
         loop.send("first");
         QTRY_COMPARE(loop.handled.size(), qsizetype(1));
         QCOMPARE(queuedDuringWait, qsizetype(0));
@@ -182,15 +186,14 @@ private slots:
         Loopback loop;
         DatagramReceiver* receiver = nullptr;
         qsizetype mostQueued = 0;
-        receiver = new DatagramReceiver(
-            loop.server, anySender,
-            [&](const QByteArray& bytes, const QHostAddress&) {
-                loop.handled.append(bytes);
-                if (bytes == "first")
-                    loop.sendWhileWaiting(1, 1000, datagramBytes);
-                mostQueued = std::max(mostQueued, receiver->queued());
-            },
-            {maxDatagrams, maxBytes});
+        receiver = new DatagramReceiver(loop.server, anySender,
+                                        [&](const QByteArray& bytes, const QHostAddress&) {
+                                            loop.handled.append(bytes);
+                                            if (bytes == "first")
+                                                loop.sendWhileWaiting(1, 1000, datagramBytes);
+                                            mostQueued = std::max(mostQueued, receiver->queued());
+                                        },
+                                        {maxDatagrams, maxBytes});
         loop.send("first");
         QTRY_COMPARE(loop.handled.size(), qsizetype(101));
         QCOMPARE(loop.handled, QList<QByteArray>{"first"} + Loopback::numbered(901, 100, datagramBytes));
@@ -207,17 +210,19 @@ private slots:
         Loopback loop;
         QUdpSocket stranger;
         QVERIFY(stranger.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
-        const auto onlyLocalHost = [](const QHostAddress& sender) { return sender == QHostAddress(QHostAddress::LocalHost); };
-        DatagramReceiver receiver(loop.server, onlyLocalHost, [&](const QByteArray& bytes, const QHostAddress&) {
-            loop.handled.append(bytes);
-        });
+        const auto onlyLocalHost = [](const QHostAddress& sender) {
+            return sender == QHostAddress(QHostAddress::LocalHost);
+        };
+        DatagramReceiver receiver(
+            loop.server, onlyLocalHost,
+            [&](const QByteArray& bytes, const QHostAddress&) { loop.handled.append(bytes); });
         int ticks = 0;
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
         ticker.start(10);
         {
-            vx::test::UdpFlood flood(int(stranger.socketDescriptor()), "127.0.0.1", loop.server.localPort(), 8000, 1e9,
-                                     std::chrono::milliseconds(1500));
+            vx::test::UdpFlood flood(int(stranger.socketDescriptor()), "127.0.0.1", loop.server.localPort(),
+                                     8000, 1e9, std::chrono::milliseconds(1500));
             while (!flood.finished())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         }
@@ -232,12 +237,12 @@ private slots:
         Loopback loop;
         DatagramReceiver* receiver = nullptr;
         qsizetype mostQueued = 0;
-        receiver = new DatagramReceiver(loop.server, anySender, [&](const QByteArray& bytes, const QHostAddress&) {
-            loop.handled.append(bytes);
-            if (bytes == "first")
-                loop.sendWhileWaiting(1, 10000, 800);
-            mostQueued = std::max(mostQueued, receiver->queued());
-        });
+        receiver =
+            new DatagramReceiver(loop.server, anySender, [&](const QByteArray& bytes, const QHostAddress&) {
+                loop.handled.append(bytes);
+                if (bytes == "first") loop.sendWhileWaiting(1, 10000, 800);
+                mostQueued = std::max(mostQueued, receiver->queued());
+            });
         loop.send("first");
         QTRY_COMPARE_WITH_TIMEOUT(loop.handled.size(), qsizetype(10001), 30000);
         QCOMPARE(loop.handled, QList<QByteArray>{"first"} + Loopback::numbered(1, 10000, 800));

@@ -2,12 +2,12 @@
 // its own, joined by a veth pair to a second one that stands for another machine on
 // the school network. Skipped where namespaces cannot be made (not root).
 
+#include "app/startup.h"
 #include "processmemory.h"
 #include "run/datagramreceiver.h"
-#include "widgets/clickablelabel.h"
 #include "shell/mainwindow.h"
-#include "app/startup.h"
 #include "udpflood.h"
+#include "widgets/clickablelabel.h"
 
 #include <QFile>
 #include <QPlainTextEdit>

@@ -2,14 +2,14 @@
 // LibriVox recordings encoded at test time. Runs in PID and network namespaces of its
 // own: the run ends every speech core by name.
 
+#include "app/startup.h"
 #include "player/playerwindow.h"
 #include "run/scoringrun.h"
 #include "run/selectdialog.h"
 #include "scoring/alignmentwindow.h"
+#include "shell/mainwindow.h"
 #include "widgets/captionpanel.h"
 #include "widgets/clickablelabel.h"
-#include "shell/mainwindow.h"
-#include "app/startup.h"
 
 #include "processcontrol.h"
 #include "testfiles.h"
@@ -38,7 +38,8 @@ using vx::test::writeBytes;
 
 namespace {
 
-const QString librivox = QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-");
+const QString librivox =
+    QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-");
 const QStringList referenceLines = {QStringLiteral("he was not an ill disposed young man"),
                                     QStringLiteral("he might even have been made amiable himself")};
 
@@ -81,7 +82,8 @@ struct Classroom
         const QString target = path(name);
         const QString wav = target + QStringLiteral(".tmp.wav");
         const bool made = shell(QStringLiteral("sox '%1' '%2' '%3'")
-                                    .arg(librivox + QStringLiteral("0880.wav"), librivox + QStringLiteral("0930.wav"), wav)) &&
+                                    .arg(librivox + QStringLiteral("0880.wav"),
+                                         librivox + QStringLiteral("0930.wav"), wav)) &&
                           (name.endsWith(QLatin1String(".mp3"))
                                ? shell(QStringLiteral("lame --quiet -b 64 '%1' '%2'").arg(wav, target))
                                : QFile::rename(wav, target));
@@ -159,7 +161,8 @@ private slots:
         QCOMPARE(room.main->modestr, QStringLiteral("英文"));
         QCOMPARE(room.context.frmselectfile->tag, 2);
         QVERIFY(QFileInfo::exists(room.path(QStringLiteral("anna.wav"))));
-        QVERIFY2(!QFileInfo::exists(room.folder + QStringLiteral("runvoxmira.bat")), "no reference transcription");
+        QVERIFY2(!QFileInfo::exists(room.folder + QStringLiteral("runvoxmira.bat")),
+                 "no reference transcription");
 
         // The embedded player shows the answer; the paths are remembered for English.
         Tfrmcutplayer* player = room.context.frmcutplayer;
@@ -205,7 +208,8 @@ private slots:
         // The cached answer, and nothing the reference's core sent late.
         QCOMPARE(room.answerLines().front(), referenceLines.back());
         QCOMPARE(room.answerLines().at(1), QString());
-        QVERIFY(QString::fromUtf8(readBytes(room.path(QStringLiteral("lesson2.txt")))).contains(QStringLiteral("young man")));
+        QVERIFY(QString::fromUtf8(readBytes(room.path(QStringLiteral("lesson2.txt"))))
+                    .contains(QStringLiteral("young man")));
         const QByteArray batch = readBytes(room.folder + QStringLiteral("runvoxmira.bat"));
         QVERIFY(batch.contains("/runid:6 /key:"));
         QVERIFY(batch.contains("lesson2.wav"));
@@ -228,7 +232,8 @@ private slots:
         room.score(room.main->cmdselect_eng, answer, room.referenceText(QStringLiteral("lesson3.txt")));
         QVERIFY2(room.messages.messages.empty(), qPrintable(room.shownMessages()));
         QVERIFY(!QFileInfo::exists(room.path(QStringLiteral("clara.wav"))));
-        QVERIFY(QString::fromUtf8(readBytes(room.path(QStringLiteral("clara.txt")))).contains(QStringLiteral("young man")));
+        QVERIFY(QString::fromUtf8(readBytes(room.path(QStringLiteral("clara.txt"))))
+                    .contains(QStringLiteral("young man")));
     }
 
     void coreThatNeverEndsIsEndedAtItsLimitAndTheRunGoesOnWithWhatArrived()
@@ -241,7 +246,8 @@ private slots:
         QCOMPARE(room.answerLines().front(), referenceLines.front());
         QCOMPARE(room.scoreShown(), 50);
         QVERIFY(!vx::CheckTask(QStringLiteral("nimbrelspeechcore.exe")));
-        QVERIFY2(!QFileInfo::exists(room.path(QStringLiteral("dora.txt"))), "a cut-short transcript is not cached");
+        QVERIFY2(!QFileInfo::exists(room.path(QStringLiteral("dora.txt"))),
+                 "a cut-short transcript is not cached");
         QVERIFY(room.main->Paneltool->isEnabled());
     }
 
@@ -301,7 +307,8 @@ private slots:
         QVERIFY2(shown[1].contains(QStringLiteral("young man")), qPrintable(shown[1]));
         QVERIFY2(shown[5].contains(QStringLiteral("amiable")), qPrintable(shown[5]));
         const QString screenshot = qEnvironmentVariable("VX_SCREENSHOT");
-        if (!screenshot.isEmpty()) QVERIFY(room.main->window()->grab().save(screenshot + QStringLiteral(".main.png")));
+        if (!screenshot.isEmpty())
+            QVERIFY(room.main->window()->grab().save(screenshot + QStringLiteral(".main.png")));
         if (!screenshot.isEmpty()) QVERIFY(const_cast<vx::AlignmentWindow*>(window)->grab().save(screenshot));
     }
 

@@ -72,8 +72,7 @@ struct Dialog
     {
         QTimer::singleShot(0, dialog, [this, act] {
             act();
-            if (dialog->isVisible())
-                dialog->done(-1); // still open
+            if (dialog->isVisible()) dialog->done(-1); // still open
         });
         return dialog->exec();
     }
@@ -127,7 +126,8 @@ private slots:
         QTest::newRow("empty answer") << QString() << QStringLiteral("ref.txt") << -1;
         QTest::newRow("missing answer") << QStringLiteral("nobody.mp3") << QStringLiteral("ref.txt") << -1;
         QTest::newRow("a folder") << QStringLiteral("mp3files") << QStringLiteral("ref.txt") << -1;
-        QTest::newRow("answer, no reference") << QStringLiteral("anna.mp3") << QString() << int(QDialog::Accepted);
+        QTest::newRow("answer, no reference")
+            << QStringLiteral("anna.mp3") << QString() << int(QDialog::Accepted);
         QTest::newRow("answer, missing reference")
             << QStringLiteral("anna.mp3") << QStringLiteral("gone.mp3") << int(QDialog::Accepted);
     }
@@ -149,8 +149,7 @@ private slots:
             focusOnAnswer = d.dialog->focusWidget() == d.dialog->txtmp3file;
         });
         QCOMPARE(got, result);
-        if (result != QDialog::Accepted)
-            QVERIFY(focusOnAnswer);
+        if (result != QDialog::Accepted) QVERIFY(focusOnAnswer);
         QVERIFY(d.messages.messages.empty());
     }
 
@@ -159,18 +158,20 @@ private slots:
         Dialog d;
         const QString answer = d.file(QStringLiteral("anna.mp3"));
         QCOMPARE(d.exec([&] {
-                     d.dialog->txtmp3file->setText(answer);
-                     QTest::keyClick(d.dialog->txtmp3file, Qt::Key_Return);
-                 }),
+            d.dialog->txtmp3file->setText(answer);
+            QTest::keyClick(d.dialog->txtmp3file, Qt::Key_Return);
+        }),
                  int(QDialog::Accepted));
-        QCOMPARE(d.exec([&] { QTest::keyClick(d.dialog->txtmp3file, Qt::Key_Escape); }), int(QDialog::Rejected));
+        QCOMPARE(d.exec([&] { QTest::keyClick(d.dialog->txtmp3file, Qt::Key_Escape); }),
+                 int(QDialog::Rejected));
     }
 
     void refreshLoadsTheReferencesTranscript_data()
     {
         QTest::addColumn<QString>("reference");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("recording with its transcript") << QStringLiteral("a.mp3") << QStringLiteral("one\ntwo");
+        QTest::newRow("recording with its transcript")
+            << QStringLiteral("a.mp3") << QStringLiteral("one\ntwo");
         QTest::newRow("recording without transcript") << QStringLiteral("b.mp3") << QString();
         QTest::newRow("text file") << QStringLiteral("a.txt") << QStringLiteral("one\ntwo");
         QTest::newRow("no reference") << QString() << QString();

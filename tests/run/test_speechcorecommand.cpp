@@ -1,10 +1,10 @@
 // The speech core's command lines, the batch file, the start and the key's settings.
 
-#include "testfiles.h"
 #include "processcontrol.h"
 #include "speechcorecommand.h"
 #include "speechcorelaunch.h"
 #include "speechserviceaccess.h"
+#include "testfiles.h"
 #include "textcodec.h"
 
 #include <QDir>
@@ -126,8 +126,9 @@ TEST(SpeechCoreCommand, StartsTheCoreWithoutWaitingAndLogsOnlyInDebug)
     QTemporaryDir dir;
     const QString folder = dir.path() + '/';
     const QString path = folder + QStringLiteral("nimbrelspeechcore.exe");
-    ASSERT_TRUE(writeBytes(path, "#!/bin/sh\nsleep 0.2\nprintf '%s\\n' \"$@\" > \"$0.tmp\"\nmv \"$0.tmp\" \"$0.args\"\n"
-                    "echo started\n"));
+    ASSERT_TRUE(writeBytes(
+        path, "#!/bin/sh\nsleep 0.2\nprintf '%s\\n' \"$@\" > \"$0.tmp\"\nmv \"$0.tmp\" \"$0.args\"\n"
+              "echo started\n"));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString log = path + QStringLiteral(".log");
     const QString args = path + QStringLiteral(".args");
@@ -138,7 +139,7 @@ TEST(SpeechCoreCommand, StartsTheCoreWithoutWaitingAndLogsOnlyInDebug)
     EXPECT_FALSE(QFile::exists(args)) << "the start does not wait for the core";
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(args); }));
     EXPECT_EQ(readBytes(args), "/runid:6\n/key:k\n/region:r\n/filename:" + job.wavPath.toUtf8() +
-                                 "\n/lang:zh-CN\n/port:8848\n");
+                                   "\n/lang:zh-CN\n/port:8848\n");
     EXPECT_FALSE(QFile::exists(log)) << "hidden: the output is discarded";
 
     QFile::remove(args);
@@ -163,7 +164,7 @@ TEST(SpeechServiceAccess, EnvironmentBeforeSettingsFile)
     EXPECT_TRUE(none.region.isEmpty());
 
     ASSERT_TRUE(writeBytes(folder + QStringLiteral("speechservice.ini"),
-              "[speechservice]\r\nkey=file-key\r\nregion=eastasia\r\n"));
+                           "[speechservice]\r\nkey=file-key\r\nregion=eastasia\r\n"));
     const SpeechServiceAccess fromFile = SpeechServiceAccess::load(folder);
     EXPECT_EQ(fromFile.key, QStringLiteral("file-key"));
     EXPECT_EQ(fromFile.region, QStringLiteral("eastasia"));

@@ -2,13 +2,13 @@
 // comparison: its colours read back from its document, the copied text, and a main
 // window left as it was.
 
+#include "app/startup.h"
 #include "run/selectdialog.h"
 #include "scoring/alignmentwindow.h"
+#include "shell/mainwindow.h"
+#include "visualstyle.h"
 #include "widgets/captionpanel.h"
 #include "widgets/clickablelabel.h"
-#include "shell/mainwindow.h"
-#include "app/startup.h"
-#include "visualstyle.h"
 
 #include <QAction>
 #include <QClipboard>

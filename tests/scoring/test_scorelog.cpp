@@ -1,7 +1,7 @@
 // The score log file: line format, encodings kept, failed writes that lose nothing.
 
-#include "testfiles.h"
 #include "scorelog.h"
+#include "testfiles.h"
 #include "textcodec.h"
 
 #include <QDir>

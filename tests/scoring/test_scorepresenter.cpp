@@ -1,15 +1,15 @@
 // The main window after a comparison: score panel, unit lists, analysis lines, score
 // log, the log window and the status-line link.
 
-#include "testfiles.h"
+#include "app/startup.h"
 #include "run/selectdialog.h"
-#include "widgets/captionpanel.h"
-#include "widgets/clickablelabel.h"
 #include "shell/logwindow.h"
 #include "shell/mainwindow.h"
-#include "app/startup.h"
+#include "testfiles.h"
 #include "textcodec.h"
 #include "visualstyle.h"
+#include "widgets/captionpanel.h"
+#include "widgets/clickablelabel.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -159,7 +159,8 @@ private slots:
     {
         // A no-break space and a line separator, which a text area would turn into a
         // plain space and a line break.
-        const QByteArray old = QStringLiteral("25-01-02 03:04:05\t中文\ta\u00a0b.txt\tc\u2028d.mp3\t\r\n").toUtf8();
+        const QByteArray old =
+            QStringLiteral("25-01-02 03:04:05\t中文\ta\u00a0b.txt\tc\u2028d.mp3\t\r\n").toUtf8();
         QVERIFY(writeBytes(logPath(), old));
         Tfrmmainai* w = start();
         runExample(w);

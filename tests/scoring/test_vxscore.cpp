@@ -88,10 +88,11 @@ TEST_F(VxScore, JsonLinesForAnswersInEveryEncodingAndAMissingFile)
     EXPECT_TRUE(failed.contains("\"has_score\":false"));
     EXPECT_TRUE(failed.endsWith(",\"error\":\"无法读取文件：" + missing + "\",\"alignment\":null}"))
         << failed.toStdString();
-    EXPECT_EQ(lines[0], "{\"answer\":\"" + gb +
-                            "\",\"n1\":5,\"n2\":5,\"matched\":4,\"has_score\":true,\"score\":80,"
-                            "\"fluency\":80,\"conformity\":80,\"missing\":\" 们\",\"extra\":\" 了\",\"error\":null" +
-                            alignmentJson({"我", "-们", "去", "学", "校", "+了"}));
+    EXPECT_EQ(lines[0],
+              "{\"answer\":\"" + gb +
+                  "\",\"n1\":5,\"n2\":5,\"matched\":4,\"has_score\":true,\"score\":80,"
+                  "\"fluency\":80,\"conformity\":80,\"missing\":\" 们\",\"extra\":\" 了\",\"error\":null" +
+                  alignmentJson({"我", "-们", "去", "学", "校", "+了"}));
     EXPECT_EQ(lines[1], "{\"answer\":\"" + utf16 +
                             "\",\"n1\":5,\"n2\":5,\"matched\":5,\"has_score\":true,"
                             "\"score\":100,\"fluency\":100,\"conformity\":100,\"missing\":\"\","
@@ -157,8 +158,10 @@ TEST_F(VxScore, UsageAndReferenceErrors)
 
 TEST_F(VxScore, RecordingsAreTranscribedBesideThemselvesAndABrokenOneGetsItsRow)
 {
-    const QString librivox = "/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-";
-    const QString reference = write("lesson.txt", "he was not an ill disposed young man\n", TextEncoding::Utf8);
+    const QString librivox =
+        "/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-";
+    const QString reference =
+        write("lesson.txt", "he was not an ill disposed young man\n", TextEncoding::Utf8);
     const QString mp3 = dir.filePath("anna.mp3");
     ASSERT_EQ(QProcess::execute("lame", {"--quiet", "-b", "64", librivox + "0880.wav", mp3}), 0);
     const QString wav = dir.filePath("ben.wav");
@@ -197,7 +200,8 @@ TEST_F(VxScore, RecordingsAreTranscribedBesideThemselvesAndABrokenOneGetsItsRow)
     cache.close();
     const QString cached = vxscore({"--lang", "en", "--json", reference, mp3}).out;
     EXPECT_TRUE(cached.contains("\"matched\":3,"));
-    EXPECT_TRUE(cached.contains(alignmentJson({"he", "was", "not", "-an", "-ill", "-disposed", "-young", "-man"})))
+    EXPECT_TRUE(
+        cached.contains(alignmentJson({"he", "was", "not", "-an", "-ill", "-disposed", "-young", "-man"})))
         << cached.toStdString();
     EXPECT_TRUE(vxscore({"--lang", "en", "--json", "--fresh", reference, mp3}).out.contains("\"n2\":8,"));
 }
@@ -222,7 +226,8 @@ TEST_F(VxScore, TableShowsControlCharactersAsEscapes)
 
     const ToolRun json = vxscore({"--lang", "en", "--json", reference, answer});
     EXPECT_TRUE(json.out.contains("a\\u001b[31m\\u0007.txt\"")) << json.out.toStdString();
-    EXPECT_TRUE(json.out.contains("\"missing\":\" hello \\u001b[2Jworld\",\"extra\":\" hello\\tthere\"")) << json.out.toStdString();
+    EXPECT_TRUE(json.out.contains("\"missing\":\" hello \\u001b[2Jworld\",\"extra\":\" hello\\tthere\""))
+        << json.out.toStdString();
 }
 
 // File names are bytes: names that are not UTF-8 are read and written as given.
@@ -231,7 +236,8 @@ TEST_F(VxScore, TakesFileNamesByteForByte)
     const std::string folder = QFile::encodeName(dir.path()).toStdString() + '/';
     write("ref.txt", "我们去学校。\r\n", TextEncoding::Utf8);
     write("answer.txt", "我们去学校\r\n", TextEncoding::Gb18030);
-    const std::string reference = folder + "r\xe9" "f.txt";
+    const std::string reference = folder + "r\xe9"
+                                           "f.txt";
     const std::string answer = folder + "r\xe9ponse.txt";
     const std::string csv = folder + "sc\xf6res.csv";
     ASSERT_EQ(std::rename((folder + "ref.txt").c_str(), reference.c_str()), 0);
@@ -243,7 +249,9 @@ TEST_F(VxScore, TakesFileNamesByteForByte)
     EXPECT_EQ(access(csv.c_str(), R_OK), 0);
     EXPECT_NE(run.output.find("r\\xe9ponse.txt"), std::string::npos) << run.output;
 
-    const vx::test::RawRun json = vx::test::runRaw({VX_PROGRAM_DIR "/vxscore", "--lang", "zh", "--json", reference, answer});
-    EXPECT_NE(json.output.find("r\\udce9ponse.txt\",\"n1\":5,\"n2\":5,\"matched\":5"), std::string::npos) << json.output;
+    const vx::test::RawRun json =
+        vx::test::runRaw({VX_PROGRAM_DIR "/vxscore", "--lang", "zh", "--json", reference, answer});
+    EXPECT_NE(json.output.find("r\\udce9ponse.txt\",\"n1\":5,\"n2\":5,\"matched\":5"), std::string::npos)
+        << json.output;
     std::filesystem::remove_all(folder); // Qt cannot name the files to remove them
 }

@@ -3,11 +3,11 @@
 // another window of Voxmira, but not when the teacher comes back from another program
 // (a window of no Voxmira widget, which leaves the application without an active window).
 
+#include "app/startup.h"
 #include "run/selectdialog.h"
-#include "widgets/captionpanel.h"
 #include "shell/logwindow.h"
 #include "shell/mainwindow.h"
-#include "app/startup.h"
+#include "widgets/captionpanel.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The main window offscreen: start, activation, language items, port and core checks.
 
+#include "app/startup.h"
 #include "player/playerwindow.h"
-#include "widgets/captionpanel.h"
-#include "widgets/clickablelabel.h"
 #include "shell/logwindow.h"
 #include "shell/mainwindow.h"
-#include "app/startup.h"
+#include "widgets/captionpanel.h"
+#include "widgets/clickablelabel.h"
 
 #include "inifile.h"
 #include "processcontrol.h"
@@ -46,8 +46,7 @@ struct Installation
         context.messages = &messages;
         context.udpPort = 0;
         QDir(dir.path()).mkdir(QStringLiteral("mp3files")); // as installed beside the program
-        if (withCore)
-            addCore();
+        if (withCore) addCore();
     }
 
     void addCore()
@@ -90,7 +89,9 @@ private slots:
         Installation app({}, true);
         auto main = app.start();
         QCOMPARE(main->windowTitle(), QStringLiteral("青岚屿 AI 判分系统   (Ver:%1)").arg(VX_FILE_VERSION));
-        QVERIFY(QRegularExpression(R"(^\d+\.\d+\.\d+\.\d+$)").match(main->ApplicationVer1.FileVersion()).hasMatch());
+        QVERIFY(QRegularExpression(R"(^\d+\.\d+\.\d+\.\d+$)")
+                    .match(main->ApplicationVer1.FileVersion())
+                    .hasMatch());
         QCOMPARE(main->Paneltop->text(), QStringLiteral("青岚屿 AI 判分系统"));
         QCOMPARE(main->lbllogo->text(), main->Paneltop->text());
         QCOMPARE(main->lblscore->text(), QStringLiteral("\r\n\r\n得分：\r\n暂无"));
@@ -125,7 +126,8 @@ private slots:
         main->mnushowlog->trigger();
         QVERIFY(vx::test::activate(app.context.frmlog));
         QVERIFY(vx::test::activate(main.get()));
-        QCOMPARE(main->Paneltop->text(), QStringLiteral("青岚屿 AI 判分系统    (组件丢失！)    (组件丢失！)"));
+        QCOMPARE(main->Paneltop->text(),
+                 QStringLiteral("青岚屿 AI 判分系统    (组件丢失！)    (组件丢失！)"));
         QCOMPARE(main->lbllogo->text(), main->Paneltop->text());
         QVERIFY(!main->Paneltool->isEnabled());
         QCOMPARE(texts(app.messages), QStringList(2, QStringLiteral("启动|没有找到核心文件，不能运行")));
@@ -178,7 +180,8 @@ private slots:
             auto main = app.start();
             QVERIFY(!main->cmdselect_cn->isHidden() && !main->cmdselect_eng->isHidden());
             QVERIFY(main->cmdselect_de->isHidden());
-            QVERIFY(main->mnulangcn->isChecked() && main->mnulangen->isChecked() && !main->mnulangde->isChecked());
+            QVERIFY(main->mnulangcn->isChecked() && main->mnulangen->isChecked() &&
+                    !main->mnulangde->isChecked());
 
             main->mnulangde->trigger();
             QVERIFY(!main->cmdselect_de->isHidden());
@@ -217,7 +220,8 @@ private slots:
         QVERIFY(QDir(app.dir.path()).mkdir(QStringLiteral("labcfg.dll")));
         auto main = app.start();
         main->mnulangde->trigger();
-        QCOMPARE(texts(app.messages), QStringList{QStringLiteral("青岚屿 AI 判分系统|Unable to write to ") + app.ini()});
+        QCOMPARE(texts(app.messages),
+                 QStringList{QStringLiteral("青岚屿 AI 判分系统|Unable to write to ") + app.ini()});
         QCOMPARE(app.messages.messages[0].icon, vx::MessageIcon::Error);
         QVERIFY(main->cmdselect_de->isHidden());
         main->mnulangcn->trigger(); // still answering
@@ -260,7 +264,8 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), core));
         QFile::setPermissions(core, QFile::ReadOwner | QFile::ExeOwner);
         for (int i = 0; i < 2; ++i)
-            QVERIFY(vx::startProgram('"' + core + "\" 30", vx::ShowMode::Hidden, app.context.programFolder) > 0);
+            QVERIFY(vx::startProgram('"' + core + "\" 30", vx::ShowMode::Hidden, app.context.programFolder) >
+                    0);
         QTRY_VERIFY(vx::findProcesses(QStringLiteral("nimbrelspeechcore.exe")).size() >= 2);
         auto main = app.start();
         main->close();
@@ -276,8 +281,9 @@ private slots:
         auto main = vx::createWindows(app.context);
         QVERIFY(app.context.terminateRequested);
         QCOMPARE(texts(app.messages),
-                 QStringList{QStringLiteral("启动|网络端口已经被绑定，请检查后再运行。可能是已经启动了程序的一个实例。"
-                                            "\r\n\r\n按确定退出。")});
+                 QStringList{QStringLiteral(
+                     "启动|网络端口已经被绑定，请检查后再运行。可能是已经启动了程序的一个实例。"
+                     "\r\n\r\n按确定退出。")});
         QVERIFY(!main->Timer1->isActive());
         QCOMPARE(first.state(), QAbstractSocket::BoundState);
     }
@@ -296,7 +302,8 @@ private slots:
         QVERIFY(second.waitForFinished(10000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QVERIFY(second.exitCode() != 0);
-        QVERIFY(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("网络端口已经被绑定")));
+        QVERIFY(
+            QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("网络端口已经被绑定")));
         QCOMPARE(first.state(), QProcess::Running);
         QVERIFY(portTaken(8848));
         first.kill();

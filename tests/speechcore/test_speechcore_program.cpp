@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <chrono>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -266,9 +266,9 @@ TEST(SpeechCore, TakesAFileNameThatIsNotUtf8)
     ASSERT_TRUE(QFile::copy(youngMan, dir.filePath("copy.wav")));
     ASSERT_EQ(std::rename(QFile::encodeName(dir.filePath("copy.wav")).constData(), name.c_str()), 0);
     UdpListener listener;
-    const vx::test::RawRun run = vx::test::runRaw({core.toStdString(), "/runid:6", "/key:", "/region:",
-                                                   "/filename:" + name, "/lang:en-US",
-                                                   "/port:" + std::to_string(listener.port())});
+    const vx::test::RawRun run =
+        vx::test::runRaw({core.toStdString(), "/runid:6", "/key:", "/region:", "/filename:" + name,
+                          "/lang:en-US", "/port:" + std::to_string(listener.port())});
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_FALSE(finals(listener.collect(300)).empty());
     std::filesystem::remove(name); // Qt cannot name the file to remove it

@@ -1,7 +1,7 @@
 // Voxmira: scores a student's spoken answer against a reference.
 
-#include "shell/mainwindow.h"
 #include "app/startup.h"
+#include "shell/mainwindow.h"
 
 #include "apppaths.h"
 #include "visualstyle.h"
@@ -29,8 +29,7 @@ int main(int argc, char* argv[])
     context.messages = toStderr ? static_cast<vx::MessageSink*>(&printed) : &dialogs;
 
     auto mainWindow = vx::createWindows(context);
-    if (context.terminateRequested)
-        return 1;
+    if (context.terminateRequested) return 1;
     mainWindow->show();
     mainWindow->activateWindow();
     return app.exec();

@@ -7,10 +7,10 @@
 #include "processcontrol.h"
 #include "run/speechcorecommand.h"
 #include "run/speechcorelaunch.h"
-#include "widgets/clickablelabel.h"
 #include "shell/mainwindow.h"
 #include "teacherconsoleclient.h"
 #include "voiceslot.h"
+#include "widgets/clickablelabel.h"
 
 #include <QApplication>
 #include <QLabel>

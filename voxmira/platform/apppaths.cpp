@@ -29,8 +29,7 @@ QString changeFileExt(const QString& path, const QString& extension)
 {
     const qsizetype nameStart = path.lastIndexOf(QChar('/')) + 1;
     const qsizetype dot = path.lastIndexOf(QChar('.'));
-    if (dot < nameStart)
-        return path + extension;
+    if (dot < nameStart) return path + extension;
     return path.left(dot) + extension;
 }
 

@@ -14,8 +14,7 @@ QFont yaheiFont(int pixelSize, bool light)
         font.setFamilies({QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
                           QStringLiteral("Noto Sans CJK SC")});
     font.setPixelSize(pixelSize);
-    if (light)
-        font.setWeight(QFont::Light);
+    if (light) font.setWeight(QFont::Light);
     return font;
 }
 

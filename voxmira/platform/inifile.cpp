@@ -29,8 +29,7 @@ IniText load(const QString& path)
     IniText ini;
     QFile file(path);
     QFileInfo info(path);
-    if (!info.exists())
-        return ini;
+    if (!info.exists()) return ini;
     ini.exists = true;
     if (!info.isFile() || info.size() > maxFileSize || !file.open(QIODevice::ReadOnly)) {
         ini.readable = false;
@@ -40,8 +39,7 @@ IniText load(const QString& path)
     DecodedText decoded = decodeText(bytes);
     ini.encoding = decoded.encoding;
     ini.readable = decoded.lossless && !decoded.text.contains(QChar(0));
-    if (decoded.text.contains(QStringLiteral("\r\n")))
-        ini.lineBreak = QStringLiteral("\r\n");
+    if (decoded.text.contains(QStringLiteral("\r\n"))) ini.lineBreak = QStringLiteral("\r\n");
     QString text = decoded.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QChar('\r'), QChar('\n'));
@@ -55,11 +53,9 @@ IniText load(const QString& path)
 std::optional<QString> sectionName(const QString& line)
 {
     const QString t = line.trimmed();
-    if (!t.startsWith(QChar('[')))
-        return std::nullopt;
+    if (!t.startsWith(QChar('['))) return std::nullopt;
     const qsizetype close = t.indexOf(QChar(']'));
-    if (close < 0)
-        return std::nullopt;
+    if (close < 0) return std::nullopt;
     return t.mid(1, close - 1).trimmed();
 }
 
@@ -87,23 +83,17 @@ Location locate(const QStringList& lines, const QString& section, const QString&
     bool inside = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (auto name = sectionName(lines[i])) {
-            if (inside)
-                break; // only the first section of that name counts
+            if (inside) break; // only the first section of that name counts
             inside = sameName(*name, section);
-            if (inside)
-                loc.sectionLine = loc.lastEntry = i;
+            if (inside) loc.sectionLine = loc.lastEntry = i;
             continue;
         }
-        if (!inside)
-            continue;
+        if (!inside) continue;
         const QString t = lines[i].trimmed();
-        if (!t.isEmpty())
-            loc.lastEntry = i;
-        if (isComment(t) || loc.keyLine >= 0)
-            continue;
+        if (!t.isEmpty()) loc.lastEntry = i;
+        if (isComment(t) || loc.keyLine >= 0) continue;
         const qsizetype eq = t.indexOf(QChar('='));
-        if (eq > 0 && sameName(t.left(eq).trimmed(), key))
-            loc.keyLine = i;
+        if (eq > 0 && sameName(t.left(eq).trimmed(), key)) loc.keyLine = i;
     }
     return loc;
 }
@@ -120,15 +110,13 @@ QString valueOf(const QString& line)
 
 IniWriteError::IniWriteError(const QString& path)
     : std::runtime_error(QStringLiteral("Unable to write to %1").arg(path).toStdString())
-{
-}
+{}
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
 
 QString IniFile::pathInFolder(const QString& folder, const QString& fileName)
 {
-    if (folder.isEmpty() || folder.endsWith(QChar('/')))
-        return folder + fileName;
+    if (folder.isEmpty() || folder.endsWith(QChar('/'))) return folder + fileName;
     return folder + QChar('/') + fileName;
 }
 
@@ -148,15 +136,14 @@ std::optional<qint64> IniFile::parseInteger(const QString& text)
         base = 16;
         t.remove(0, 1);
     }
-    if (t.isEmpty())
-        return std::nullopt;
+    if (t.isEmpty()) return std::nullopt;
     for (QChar c : t) // toLongLong would also take blanks and signs here
-        if (!(c.isDigit() && c.unicode() < 128) && !(base == 16 && QStringLiteral("abcdefABCDEF").contains(c)))
+        if (!(c.isDigit() && c.unicode() < 128) &&
+            !(base == 16 && QStringLiteral("abcdefABCDEF").contains(c)))
             return std::nullopt;
     bool ok = false;
     const qint64 value = t.toLongLong(&ok, base);
-    if (!ok)
-        return std::nullopt;
+    if (!ok) return std::nullopt;
     return negative ? -value : value;
 }
 
@@ -164,13 +151,11 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
 {
     const IniText ini = load(path_);
     const Location loc = locate(ini.lines, section, key);
-    if (loc.keyLine < 0)
-        return defaultValue.left(maxTextLength);
+    if (loc.keyLine < 0) return defaultValue.left(maxTextLength);
     QString value = valueOf(ini.lines[loc.keyLine]);
     if (value.size() > maxTextLength) {
         qsizetype n = maxTextLength;
-        if (value[n - 1].isHighSurrogate())
-            --n; // never split a character
+        if (value[n - 1].isHighSurrogate()) --n; // never split a character
         value.truncate(n);
     }
     return value;
@@ -191,8 +176,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         if (text->contains(QChar('\n')) || text->contains(QChar('\r')) || text->contains(QChar(0)))
             throw IniWriteError(path_);
     IniText ini = load(path_);
-    if (!ini.readable)
-        throw IniWriteError(path_);
+    if (!ini.readable) throw IniWriteError(path_);
 
     const QString entry = key + QChar('=') + value;
     const Location loc = locate(ini.lines, section, key);
@@ -201,8 +185,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     } else if (loc.sectionLine >= 0) {
         ini.lines.insert(loc.lastEntry + 1, entry);
     } else {
-        if (!ini.lines.isEmpty() && !ini.lines.last().trimmed().isEmpty())
-            ini.lines.append(QString());
+        if (!ini.lines.isEmpty() && !ini.lines.last().trimmed().isEmpty()) ini.lines.append(QString());
         ini.lines.append(QChar('[') + section + QChar(']'));
         ini.lines.append(entry);
     }

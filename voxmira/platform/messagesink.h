@@ -10,7 +10,13 @@
 
 namespace vx {
 
-enum class MessageIcon { None, Information, Warning, Error };
+enum class MessageIcon
+{
+    None,
+    Information,
+    Warning,
+    Error
+};
 
 struct ShownMessage
 {

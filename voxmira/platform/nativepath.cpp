@@ -98,8 +98,7 @@ int openNative(const QString& path, int flags, int mode)
 qint64 nativeFileSize(const QString& path)
 {
     struct stat status = {};
-    if (stat(nativeFromPath(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return -1;
+    if (stat(nativeFromPath(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
     return qint64(status.st_size);
 }
 

@@ -20,7 +20,12 @@ namespace vx {
 // shown or minimised appends it to "<program name>.log" beside the program, or in the
 // user's data folder when the program folder is read-only (writablelocations.h), or
 // sends it to /dev/null when that log cannot be written.
-enum class ShowMode { Hidden, Shown, Minimised };
+enum class ShowMode
+{
+    Hidden,
+    Shown,
+    Minimised
+};
 
 bool sameProgramName(const QString& a, const QString& b);
 

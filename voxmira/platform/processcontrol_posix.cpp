@@ -39,19 +39,16 @@ QString executableOf(const QByteArray& procDir)
 {
     char target[4096];
     const ssize_t n = readlink((procDir + "/exe").constData(), target, sizeof target - 1);
-    if (n <= 0)
-        return {};
+    if (n <= 0) return {};
     QString path = QString::fromLocal8Bit(target, n);
-    if (path.endsWith(QStringLiteral(" (deleted)")))
-        path.chop(10);
+    if (path.endsWith(QStringLiteral(" (deleted)"))) path.chop(10);
     return path;
 }
 
 QString firstCommandWordOf(const QByteArray& procDir)
 {
     QFile file(QString::fromLocal8Bit(procDir + "/cmdline"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    if (!file.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = file.read(4096);
     return QString::fromLocal8Bit(bytes.left(bytes.indexOf('\0')));
 }
@@ -66,8 +63,7 @@ int openOutputFor(const QString& program, ShowMode mode, const QString& programF
         const QString log =
             WritableLocations(programFolder).file(fileNamePart(program) + QStringLiteral(".log"));
         const int fd = openNative(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (fd >= 0)
-            return fd;
+        if (fd >= 0) return fd;
     }
     return open("/dev/null", O_WRONLY | O_CLOEXEC);
 }
@@ -75,11 +71,9 @@ int openOutputFor(const QString& program, ShowMode mode, const QString& programF
 pid_t spawn(const QString& commandLine, ShowMode mode, const QString& programFolder)
 {
     const QStringList words = splitCommandLine(commandLine);
-    if (words.isEmpty())
-        return -1;
+    if (words.isEmpty()) return -1;
     const QString program = resolveProgram(words.front(), programFolder);
-    if (program.isEmpty())
-        return -1;
+    if (program.isEmpty()) return -1;
 
     std::vector<QByteArray> args;
     args.push_back(nativeFromPath(program));
@@ -91,8 +85,7 @@ pid_t spawn(const QString& commandLine, ShowMode mode, const QString& programFol
     argv.push_back(nullptr);
 
     const int output = openOutputFor(program, mode, programFolder);
-    if (output < 0)
-        return -1;
+    if (output < 0) return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output, 1);
@@ -119,8 +112,7 @@ pid_t spawn(const QString& commandLine, ShowMode mode, const QString& programFol
 
 int exitCodeOf(int status)
 {
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
     return 128 + WTERMSIG(status); // as a shell reports a program ended by a signal
 }
 
@@ -142,12 +134,10 @@ ExitCodes& startedExitCodes()
 
 bool sameProgramName(const QString& a, const QString& b)
 {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     auto fold = [](QChar c) { return (c >= 'a' && c <= 'z') ? QChar(c.unicode() - 32) : c; };
     for (qsizetype i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i]))
-            return false;
+        if (fold(a[i]) != fold(b[i])) return false;
     return true;
 }
 
@@ -159,8 +149,7 @@ std::vector<pid_t> findProcesses(const QString& exeFileName)
     for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool numeric = false;
         const pid_t pid = entry.toInt(&numeric);
-        if (!numeric || pid == self)
-            continue;
+        if (!numeric || pid == self) continue;
         const QByteArray dir = "/proc/" + entry.toLatin1();
         if (nameMatches(executableOf(dir), exeFileName) || nameMatches(firstCommandWordOf(dir), exeFileName))
             found.push_back(pid);
@@ -220,8 +209,7 @@ QStringList splitCommandLine(const QString& commandLine)
             }
             inWord = true;
         } else if ((c == ' ' || c == '\t') && !quoted) {
-            if (inWord)
-                words.append(word);
+            if (inWord) words.append(word);
             word.clear();
             inWord = false;
         } else {
@@ -229,8 +217,7 @@ QStringList splitCommandLine(const QString& commandLine)
             inWord = true;
         }
     }
-    if (inWord)
-        words.append(word);
+    if (inWord) words.append(word);
     return words;
 }
 
@@ -246,23 +233,19 @@ QString resolveProgram(const QString& program, const QString& programFolder)
     folders += QString::fromLocal8Bit(qgetenv("PATH")).split(QChar(':'), Qt::SkipEmptyParts);
     for (const QString& folder : folders) {
         const QString candidate = QDir(folder).filePath(program);
-        if (!folder.isEmpty() && runnable(candidate))
-            return QFileInfo(candidate).absoluteFilePath();
+        if (!folder.isEmpty() && runnable(candidate)) return QFileInfo(candidate).absoluteFilePath();
     }
     return {};
 }
 
 int RunAndWait(const QString& commandLine, bool show, const QString& programFolder)
 {
-    if (commandLine.size() > runAndWaitMaxLength)
-        return -1;
+    if (commandLine.size() > runAndWaitMaxLength) return -1;
     const pid_t pid = spawn(commandLine, show ? ShowMode::Shown : ShowMode::Hidden, programFolder);
-    if (pid < 0)
-        return -1;
+    if (pid < 0) return -1;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return -1;
+        if (errno != EINTR) return -1;
     }
     return exitCodeOf(status);
 }
@@ -300,10 +283,10 @@ void PDelay(int ms)
     const auto start = clock::now();
     for (;;) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (elapsed > ms)
-            break;
+        if (elapsed > ms) break;
     }
 }
 

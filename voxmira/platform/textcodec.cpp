@@ -16,12 +16,10 @@ namespace {
 
 bool startsWith(const QByteArray& bytes, std::initializer_list<unsigned char> mark)
 {
-    if (bytes.size() < qsizetype(mark.size()))
-        return false;
+    if (bytes.size() < qsizetype(mark.size())) return false;
     qsizetype i = 0;
     for (unsigned char c : mark)
-        if (static_cast<unsigned char>(bytes[i++]) != c)
-            return false;
+        if (static_cast<unsigned char>(bytes[i++]) != c) return false;
     return true;
 }
 
@@ -29,8 +27,7 @@ QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes, bo
 {
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(bytes);
-    if (lossless)
-        *lossless = !decoder.hasError();
+    if (lossless) *lossless = !decoder.hasError();
     return text;
 }
 
@@ -41,8 +38,7 @@ public:
     Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
     ~Iconv()
     {
-        if (cd_ != iconv_t(-1))
-            iconv_close(cd_);
+        if (cd_ != iconv_t(-1)) iconv_close(cd_);
     }
     bool ok() const { return cd_ != iconv_t(-1); }
 
@@ -50,8 +46,9 @@ public:
     // multi-byte character is cut at the end. `skipped` tells how many input bytes an
     // error takes (at least one).
     using Skip = size_t (*)(const char* at, size_t left);
-    bool convert(const QByteArray& in, QByteArray& out, const QByteArray& replacement,
-                 Skip skipped = [](const char*, size_t) -> size_t { return 1; })
+    bool convert(
+        const QByteArray& in, QByteArray& out, const QByteArray& replacement,
+        Skip skipped = [](const char*, size_t) -> size_t { return 1; })
     {
         bool clean = true;
         char* src = const_cast<char*>(in.constData());
@@ -103,8 +100,7 @@ QString decodeIconv(const char* from, const QByteArray& bytes, bool* lossless)
     Iconv conv("UTF-8", from);
     QByteArray utf8;
     const bool clean = conv.ok() && conv.convert(bytes, utf8, QByteArrayLiteral("\xEF\xBF\xBD"));
-    if (lossless)
-        *lossless = clean;
+    if (lossless) *lossless = clean;
     return QString::fromUtf8(utf8);
 }
 
@@ -119,8 +115,7 @@ QByteArray encodeIconv(const char* to, const QString& text, bool* lossless)
         return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
     };
     const bool clean = conv.ok() && conv.convert(utf8, out, QByteArrayLiteral("?"), wholeCharacter);
-    if (lossless)
-        *lossless = clean;
+    if (lossless) *lossless = clean;
     return out;
 }
 
@@ -129,35 +124,32 @@ QByteArray encodeIconv(const char* to, const QString& text, bool* lossless)
 // private use) is what a legacy file read as UTF-8 by chance looks like.
 bool classroomCharacter(char32_t c)
 {
-    if (c < 0x80)
-        return c >= 0x20 || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-    return (c >= 0xA0 && c <= 0x24F) ||    // Latin-1 Supplement, Latin Extended-A and -B
-           (c >= 0x1E00 && c <= 0x1EFF) ||  // Latin Extended Additional
-           (c >= 0x2000 && c <= 0x206F) ||  // General Punctuation
-           (c >= 0x20A0 && c <= 0x20CF) ||  // currency signs
-           (c >= 0x2100 && c <= 0x214F) ||  // letterlike symbols
-           (c >= 0x3000 && c <= 0x30FF) ||  // CJK punctuation, kana
-           (c >= 0x3400 && c <= 0x4DBF) ||  // CJK Extension A
-           (c >= 0x4E00 && c <= 0x9FFF) ||  // CJK Unified Ideographs
-           (c >= 0xF900 && c <= 0xFAFF) ||  // CJK Compatibility Ideographs
-           (c >= 0xFE30 && c <= 0xFE4F) ||  // CJK Compatibility Forms
-           (c >= 0xFF00 && c <= 0xFFEF) ||  // full-width forms
+    if (c < 0x80) return c >= 0x20 || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+    return (c >= 0xA0 && c <= 0x24F) ||                   // Latin-1 Supplement, Latin Extended-A and -B
+           (c >= 0x1E00 && c <= 0x1EFF) ||                // Latin Extended Additional
+           (c >= 0x2000 && c <= 0x206F) ||                // General Punctuation
+           (c >= 0x20A0 && c <= 0x20CF) ||                // currency signs
+           (c >= 0x2100 && c <= 0x214F) ||                // letterlike symbols
+           (c >= 0x3000 && c <= 0x30FF) ||                // CJK punctuation, kana
+           (c >= 0x3400 && c <= 0x4DBF) ||                // CJK Extension A
+           (c >= 0x4E00 && c <= 0x9FFF) ||                // CJK Unified Ideographs
+           (c >= 0xF900 && c <= 0xFAFF) ||                // CJK Compatibility Ideographs
+           (c >= 0xFE30 && c <= 0xFE4F) ||                // CJK Compatibility Forms
+           (c >= 0xFF00 && c <= 0xFFEF) ||                // full-width forms
            c == 0xFEFF || (c >= 0x20000 && c <= 0x3FFFF); // CJK Extensions B and later
 }
 
 bool classroomText(const QString& text)
 {
     for (const char32_t c : text.toUcs4())
-        if (!classroomCharacter(c))
-            return false;
+        if (!classroomCharacter(c)) return false;
     return true;
 }
 
 bool plainAscii(const QByteArray& bytes)
 {
     for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
 }
 
@@ -165,7 +157,7 @@ bool plainAscii(const QByteArray& bytes)
 QByteArray guessCharset(const QByteArray& bytes)
 {
     const std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> detector(uchardet_new(),
-                                                                                           uchardet_delete);
+                                                                                            uchardet_delete);
     if (!detector || uchardet_handle_data(detector.get(), bytes.constData(), size_t(bytes.size())) != 0)
         return {};
     uchardet_data_end(detector.get());
@@ -176,14 +168,10 @@ std::optional<TextEncoding> fromCharsetGuess(const QByteArray& charset)
 {
     if (charset == "GB18030" || charset == "GBK" || charset == "GB2312" || charset == "HZ-GB-2312")
         return TextEncoding::Gb18030;
-    if (charset == "WINDOWS-1252" || charset == "ISO-8859-1")
-        return TextEncoding::Windows1252;
-    if (charset == "ISO-8859-15")
-        return TextEncoding::Iso885915;
-    if (charset == "WINDOWS-1250")
-        return TextEncoding::Windows1250;
-    if (charset == "ISO-8859-2")
-        return TextEncoding::Iso88592;
+    if (charset == "WINDOWS-1252" || charset == "ISO-8859-1") return TextEncoding::Windows1252;
+    if (charset == "ISO-8859-15") return TextEncoding::Iso885915;
+    if (charset == "WINDOWS-1250") return TextEncoding::Windows1250;
+    if (charset == "ISO-8859-2") return TextEncoding::Iso88592;
     return std::nullopt;
 }
 
@@ -208,19 +196,14 @@ QByteArray encodeGb18030(const QString& text)
 
 TextEncoding detectEncoding(const QByteArray& bytes)
 {
-    if (plainAscii(bytes))
-        return TextEncoding::Utf8;
+    if (plainAscii(bytes)) return TextEncoding::Utf8;
     const bool utf8 = isValidUtf8(bytes);
-    if (utf8 && classroomText(QString::fromUtf8(bytes)))
-        return TextEncoding::Utf8;
-    if (const std::optional<TextEncoding> guess = fromCharsetGuess(guessCharset(bytes)))
-        return *guess;
+    if (utf8 && classroomText(QString::fromUtf8(bytes))) return TextEncoding::Utf8;
+    if (const std::optional<TextEncoding> guess = fromCharsetGuess(guessCharset(bytes))) return *guess;
     bool clean = false;
     const QString chinese = decodeGb18030(bytes, &clean);
-    if (clean && classroomText(chinese))
-        return TextEncoding::Gb18030;
-    if (utf8)
-        return TextEncoding::Utf8;
+    if (clean && classroomText(chinese)) return TextEncoding::Gb18030;
+    if (utf8) return TextEncoding::Utf8;
     return clean ? TextEncoding::Gb18030 : TextEncoding::Windows1252;
 }
 
@@ -232,7 +215,8 @@ DecodedText decodeTextAs(const QByteArray& bytes, TextEncoding encoding)
     case TextEncoding::Utf8:
     case TextEncoding::Utf8Bom: {
         const bool marked = startsWith(bytes, {0xEF, 0xBB, 0xBF});
-        result.text = decodeWith(QStringConverter::Utf8, QByteArrayView(bytes).sliced(marked ? 3 : 0), &result.lossless);
+        result.text = decodeWith(QStringConverter::Utf8, QByteArrayView(bytes).sliced(marked ? 3 : 0),
+                                 &result.lossless);
         break;
     }
     case TextEncoding::Utf16LE:
@@ -254,19 +238,15 @@ DecodedText decodeTextAs(const QByteArray& bytes, TextEncoding encoding)
 
 DecodedText decodeText(const QByteArray& bytes)
 {
-    if (startsWith(bytes, {0xEF, 0xBB, 0xBF}))
-        return decodeTextAs(bytes, TextEncoding::Utf8Bom);
-    if (startsWith(bytes, {0xFF, 0xFE}))
-        return decodeTextAs(bytes, TextEncoding::Utf16LE);
-    if (startsWith(bytes, {0xFE, 0xFF}))
-        return decodeTextAs(bytes, TextEncoding::Utf16BE);
+    if (startsWith(bytes, {0xEF, 0xBB, 0xBF})) return decodeTextAs(bytes, TextEncoding::Utf8Bom);
+    if (startsWith(bytes, {0xFF, 0xFE})) return decodeTextAs(bytes, TextEncoding::Utf16LE);
+    if (startsWith(bytes, {0xFE, 0xFF})) return decodeTextAs(bytes, TextEncoding::Utf16BE);
     return decodeTextAs(bytes, detectEncoding(bytes));
 }
 
 QByteArray encodeText(const QString& text, TextEncoding encoding, bool withMark, bool* lossless)
 {
-    if (lossless)
-        *lossless = true;
+    if (lossless) *lossless = true;
     switch (encoding) {
     case TextEncoding::Utf8:
         return text.toUtf8();
@@ -313,19 +293,27 @@ std::optional<TextEncoding> encodingByName(const QString& name)
 {
     const QString key = name.trimmed().toUpper();
     const std::pair<const char*, TextEncoding> names[] = {
-        {"UTF-8", TextEncoding::Utf8},          {"UTF8", TextEncoding::Utf8},
-        {"UTF-16LE", TextEncoding::Utf16LE},    {"UTF-16BE", TextEncoding::Utf16BE},
-        {"GB18030", TextEncoding::Gb18030},     {"GBK", TextEncoding::Gb18030},
-        {"GB2312", TextEncoding::Gb18030},      {"CP936", TextEncoding::Gb18030},
-        {"WINDOWS-1252", TextEncoding::Windows1252}, {"CP1252", TextEncoding::Windows1252},
-        {"ISO-8859-1", TextEncoding::Windows1252},   {"LATIN1", TextEncoding::Windows1252},
-        {"ISO-8859-15", TextEncoding::Iso885915},    {"LATIN9", TextEncoding::Iso885915},
-        {"WINDOWS-1250", TextEncoding::Windows1250}, {"CP1250", TextEncoding::Windows1250},
-        {"ISO-8859-2", TextEncoding::Iso88592},      {"LATIN2", TextEncoding::Iso88592},
+        {"UTF-8", TextEncoding::Utf8},
+        {"UTF8", TextEncoding::Utf8},
+        {"UTF-16LE", TextEncoding::Utf16LE},
+        {"UTF-16BE", TextEncoding::Utf16BE},
+        {"GB18030", TextEncoding::Gb18030},
+        {"GBK", TextEncoding::Gb18030},
+        {"GB2312", TextEncoding::Gb18030},
+        {"CP936", TextEncoding::Gb18030},
+        {"WINDOWS-1252", TextEncoding::Windows1252},
+        {"CP1252", TextEncoding::Windows1252},
+        {"ISO-8859-1", TextEncoding::Windows1252},
+        {"LATIN1", TextEncoding::Windows1252},
+        {"ISO-8859-15", TextEncoding::Iso885915},
+        {"LATIN9", TextEncoding::Iso885915},
+        {"WINDOWS-1250", TextEncoding::Windows1250},
+        {"CP1250", TextEncoding::Windows1250},
+        {"ISO-8859-2", TextEncoding::Iso88592},
+        {"LATIN2", TextEncoding::Iso88592},
     };
     for (const auto& [text, encoding] : names)
-        if (key == QLatin1String(text))
-            return encoding;
+        if (key == QLatin1String(text)) return encoding;
     return std::nullopt;
 }
 

@@ -56,7 +56,8 @@ TextEncoding detectEncoding(const QByteArray& bytes);
 // Encodes text in the given encoding, byte-order mark included where it has one
 // (withMark false leaves it out, for text appended to a file). `lossless` is false
 // when a character has no code in the encoding (it becomes "?").
-QByteArray encodeText(const QString& text, TextEncoding encoding, bool withMark = true, bool* lossless = nullptr);
+QByteArray encodeText(const QString& text, TextEncoding encoding, bool withMark = true,
+                      bool* lossless = nullptr);
 
 // "UTF-8", "GB18030", "WINDOWS-1252", ...; encodingByName also takes common aliases
 // (GBK, GB2312, CP1252, LATIN1, ISO-8859-1, UTF8), ignoring case.

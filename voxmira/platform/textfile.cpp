@@ -15,23 +15,19 @@ QStringList splitLines(const QString& text)
     QStringList lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n')
-            continue;
+        if (text[i] != '\r' && text[i] != '\n') continue;
         lines.append(text.mid(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < text.size())
-        lines.append(text.mid(start));
+    if (start < text.size()) lines.append(text.mid(start));
     return lines;
 }
 
 std::optional<TextFile> readTextFile(const QString& path, std::optional<TextEncoding> encoding)
 {
     const int descriptor = openNative(path, O_RDONLY);
-    if (descriptor < 0)
-        return std::nullopt;
+    if (descriptor < 0) return std::nullopt;
     QFile file;
     struct stat status = {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
@@ -58,10 +54,8 @@ bool writeAllAndSync(int descriptor, const QByteArray& bytes)
 {
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t n = pwrite(descriptor, bytes.constData() + done, size_t(bytes.size() - done), done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         done += n;
     }
     return fsync(descriptor) == 0;
@@ -74,8 +68,7 @@ bool writeAllAndSync(int descriptor, const QByteArray& bytes)
 bool overwriteInPlace(const QByteArray& target, const QByteArray& bytes)
 {
     const int descriptor = open(target.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
+    if (descriptor < 0) return false;
     struct stat info = {};
     bool written = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) &&
                    writeAllAndSync(descriptor, bytes) && ftruncate(descriptor, bytes.size()) == 0;
@@ -91,8 +84,7 @@ bool writeFileWhole(const QString& path, const QByteArray& bytes)
     const qsizetype nameStart = target.lastIndexOf('/') + 1;
     QByteArray temporary = target.left(nameStart) + '.' + target.mid(nameStart) + ".XXXXXX";
     const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
-    if (descriptor < 0)
-        return (errno == EACCES || errno == EPERM) && overwriteInPlace(target, bytes);
+    if (descriptor < 0) return (errno == EACCES || errno == EPERM) && overwriteInPlace(target, bytes);
 
     struct stat existing = {};
     mode_t mode = 0666;
@@ -105,8 +97,7 @@ bool writeFileWhole(const QString& path, const QByteArray& bytes)
     }
     bool written = fchmod(descriptor, mode) == 0 && writeAllAndSync(descriptor, bytes);
     written = close(descriptor) == 0 && written;
-    if (written && rename(temporary.constData(), target.constData()) == 0)
-        return true;
+    if (written && rename(temporary.constData(), target.constData()) == 0) return true;
     unlink(temporary.constData());
     return false;
 }

@@ -30,7 +30,8 @@ QStringList splitLines(const QString& text);
 
 // nullopt when the file cannot be opened or is not a regular file. `encoding`, when
 // given, is used instead of the guess.
-std::optional<TextFile> readTextFile(const QString& path, std::optional<TextEncoding> encoding = std::nullopt);
+std::optional<TextFile> readTextFile(const QString& path,
+                                     std::optional<TextEncoding> encoding = std::nullopt);
 
 // false when the file could not be written; the old file is then unchanged.
 bool writeTextFile(const QString& path, const QStringList& lines, TextEncoding encoding);

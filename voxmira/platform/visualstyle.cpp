@@ -21,8 +21,7 @@ bool tryApplyVisualStyle(QApplication& app, const QString& name)
     QFile file(QStringLiteral(":/styles/%1.qss").arg(resource));
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QString sheet = QString::fromUtf8(file.readAll());
-    if (sheet.isEmpty())
-        return false;
+    if (sheet.isEmpty()) return false;
     // Colours come as a palette, so fonts set on windows still reach their controls.
     QPalette palette;
     palette.setColor(QPalette::Window, QColor(0x2b, 0x2d, 0x31));

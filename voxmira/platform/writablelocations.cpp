@@ -37,15 +37,13 @@ WritableLocations::WritableLocations(QString programFolder)
     : programFolder_(std::move(programFolder)), dataFolder_(userDataFolder())
 {
     usesDataFolder_ = !canWrite(programFolder_);
-    if (usesDataFolder_)
-        makeFolders(dataFolder_);
+    if (usesDataFolder_) makeFolders(dataFolder_);
 }
 
 QString WritableLocations::file(const QString& name) const
 {
     const QString beside = programFolder_ + name;
-    if (!usesDataFolder_ || (isRegularFile(beside) && canWrite(beside)))
-        return beside;
+    if (!usesDataFolder_ || (isRegularFile(beside) && canWrite(beside))) return beside;
     return dataFolder_ + name;
 }
 
@@ -57,10 +55,8 @@ QString WritableLocations::folder(const QString& name) const
 QString WritableLocations::userDataFolder()
 {
     QString base = pathFromNative(qgetenv("XDG_DATA_HOME"));
-    if (!base.startsWith(QChar('/')))
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    if (!base.endsWith(QChar('/')))
-        base += QChar('/');
+    if (!base.startsWith(QChar('/'))) base = QDir::homePath() + QStringLiteral("/.local/share");
+    if (!base.endsWith(QChar('/'))) base += QChar('/');
     return base + QStringLiteral("voxmira/");
 }
 

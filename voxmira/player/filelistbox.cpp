@@ -12,8 +12,7 @@ FileListBox::FileListBox(const QString& name, QWidget* parent) : QListWidget(par
 
 bool FileListBox::setDirectory(const QString& folder)
 {
-    if (!QDir(folder).isReadable())
-        return false;
+    if (!QDir(folder).isReadable()) return false;
     folder_ = folder;
     refresh();
     return true;

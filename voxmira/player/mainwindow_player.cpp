@@ -35,15 +35,12 @@ void Tfrmmainai::cmdshowcutClick()
 
 void Tfrmmainai::FormResize()
 {
-    if (resizeSuspended_ || !context_.frmcutplayer)
-        return;
-    if (embeddedPlayer())
-        fitEmbeddedPlayer();
+    if (resizeSuspended_ || !context_.frmcutplayer) return;
+    if (embeddedPlayer()) fitEmbeddedPlayer();
     context_.frmcutplayer->cmdmoreClick();
 }
 
 void Tfrmmainai::PanelbottomResize()
 {
-    if (!resizeSuspended_ && embeddedPlayer())
-        fitEmbeddedPlayer();
+    if (!resizeSuspended_ && embeddedPlayer()) fitEmbeddedPlayer();
 }

@@ -8,8 +8,7 @@ namespace {
 std::optional<int> integerValue(const QString& text)
 {
     const auto value = IniFile::parseInteger(text);
-    if (!value || *value < INT_MIN || *value > INT_MAX)
-        return std::nullopt;
+    if (!value || *value < INT_MIN || *value > INT_MAX) return std::nullopt;
     return int(*value);
 }
 
@@ -26,8 +25,7 @@ PlayerSwitches parsePlayerSwitches(const QStringList& arguments)
     for (const QString& argument : arguments) {
         const QString lower = argument.toLower();
         if (lower.startsWith(volume)) {
-            if (auto n = integerValue(argument.mid(volume.size())))
-                switches.threshold = *n;
+            if (auto n = integerValue(argument.mid(volume.size()))) switches.threshold = *n;
         } else if (lower.startsWith(file)) {
             switches.requestedFile = argument.mid(file.size());
         } else if (lower.startsWith(exportName)) {

@@ -6,9 +6,9 @@
 #include "filelistbox.h"
 #include "recordingsfolder.h"
 #include "stackcolumn.h"
-#include "widgets/captionpanel.h"
 #include "trimmedexport.h"
 #include "wavestrip.h"
+#include "widgets/captionpanel.h"
 
 #include "bass.h"
 
@@ -82,13 +82,11 @@ void Tfrmcutplayer::FormCreate()
     context_.ini = &ini;
 
     const vx::PlayerSwitches switches = vx::parsePlayerSwitches(context_.arguments);
-    if (switches.threshold)
-        TrackBar1->setValue(*switches.threshold);
+    if (switches.threshold) TrackBar1->setValue(*switches.threshold);
     ComboBox1Change(false);
     requestedFile = switches.requestedFile;
     exportSwitch = switches.exportSwitch;
-    if (switches.channelIndex)
-        cb_lr->setCurrentIndex(*switches.channelIndex);
+    if (switches.channelIndex) cb_lr->setCurrentIndex(*switches.channelIndex);
 
     recording.playbackBytes = 0;
     setWindowTitle(windowTitle() + QStringLiteral(" Ver:") + ApplicationVer1.FileVersion());
@@ -120,8 +118,7 @@ void Tfrmcutplayer::initAudio()
         context_.showMessage(this, QStringLiteral("\"Bass.dll\" 文件版本不合适! "), vx::applicationTitle(),
                              vx::MessageIcon::Error);
     audioReady = BASS_Init(-1, 44100, 0, nullptr, nullptr) != 0;
-    if (!audioReady)
-        context_.showMessage(this, QStringLiteral("初始化错误"), vx::applicationTitle());
+    if (!audioReady) context_.showMessage(this, QStringLiteral("初始化错误"), vx::applicationTitle());
 }
 
 void Tfrmcutplayer::FormDestroy()
@@ -148,12 +145,11 @@ void Tfrmcutplayer::FormActivate()
     exported_ = false;
     const bool loaded = cmdopenClick(Sender::None);
     cb_lrChange();
-    if (!exportSwitch)
-        return;
+    if (!exportSwitch) return;
     // A successful load ran the export; a failed one leaves nothing exported.
     if (!loaded)
-        context_.showMessage(this, vx::cannotLoadForExportMessage(recording.currentFile), vx::applicationTitle(),
-                             vx::MessageIcon::Error);
+        context_.showMessage(this, vx::cannotLoadForExportMessage(recording.currentFile),
+                             vx::applicationTitle(), vx::MessageIcon::Error);
     QCoreApplication::exit(exported_ ? 0 : 1);
 }
 
@@ -161,8 +157,7 @@ bool Tfrmcutplayer::event(QEvent* event)
 {
     // Only a player standing as a window of its own is activated; embedded in the main
     // window it is a panel, so clicks inside it reload nothing.
-    if (event->type() == QEvent::WindowActivate && isWindow())
-        FormActivate();
+    if (event->type() == QEvent::WindowActivate && isWindow()) FormActivate();
     return QWidget::event(event);
 }
 

@@ -57,7 +57,12 @@ public:
     // requested file or "demo.Mp3" beside the program; FileListBox1 its selected entry;
     // anything else asks with the open dialog.
     // Each returns true when a recording was loaded and measured.
-    enum class Sender { None, FileList, User };
+    enum class Sender
+    {
+        None,
+        FileList,
+        User
+    };
     bool cmdopenClick(Sender sender);
     // A click on the file list (fromUser) or the batch's step: loads the selected entry.
     bool FileListBox1Click(bool fromUser);
@@ -184,5 +189,5 @@ private:
     QImage answerPicture_;
     QImage teacherPicture_;
     vx::ReferenceLoader referenceLoader_; // a newer reference click makes a running load stale
-    bool exported_ = false; // the last export wrote everything; the exit status with "/export"
+    bool exported_ = false;               // the last export wrote everything; the exit status with "/export"
 };

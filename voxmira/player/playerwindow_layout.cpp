@@ -3,13 +3,13 @@
 #include "playerwindow.h"
 
 #include "colorbox.h"
-#include "stackcolumn.h"
 #include "filelistbox.h"
-#include "widgets/captionpanel.h"
+#include "stackcolumn.h"
 #include "wavestrip.h"
+#include "widgets/captionpanel.h"
 
-#include "widgets/namedwidget.h"
 #include "fonts.h"
+#include "widgets/namedwidget.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -33,8 +33,7 @@ QLabel* barLabel(const char* name, const QString& text, int width = 0)
 {
     auto* label = named<QLabel>(name, text);
     label->setAlignment(Qt::AlignCenter);
-    if (width > 0)
-        label->setFixedWidth(width);
+    if (width > 0) label->setFixedWidth(width);
     return label;
 }
 
@@ -148,8 +147,7 @@ void Tfrmcutplayer::layOutWhileHidden()
     QList<QWidget*> widgets{this};
     widgets += findChildren<QWidget*>();
     for (QWidget* widget : widgets) {
-        if (!widget->testAttribute(Qt::WA_PendingResizeEvent))
-            continue;
+        if (!widget->testAttribute(Qt::WA_PendingResizeEvent)) continue;
         widget->setAttribute(Qt::WA_PendingResizeEvent, false);
         QResizeEvent resized(widget->size(), QSize());
         QCoreApplication::sendEvent(widget, &resized);
@@ -190,8 +188,10 @@ QWidget* Tfrmcutplayer::setupFileList()
     cmdopen = named<QPushButton>("cmdopen", QStringLiteral("打开文件(&F)..."));
     cmdexport = named<QPushButton>("cmdexport", QStringLiteral("瘦身导出(&E)"));
     cmdexportall->setProperty("tag", 0);
-    QPushButton* grid[4][2] = {{cmdopenfolder, cmdselectfolder}, {cmdopenexportfolder, cmdexportall},
-                               {cmdplay, cmdpause}, {cmdopen, cmdexport}};
+    QPushButton* grid[4][2] = {{cmdopenfolder, cmdselectfolder},
+                               {cmdopenexportfolder, cmdexportall},
+                               {cmdplay, cmdpause},
+                               {cmdopen, cmdexport}};
     for (int row = 0; row < 4; ++row)
         for (int col = 0; col < 2; ++col)
             buttons->addWidget(grid[row][col], row + 1 + (row >= 2 ? 1 : 0), col);

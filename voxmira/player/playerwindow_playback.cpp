@@ -3,10 +3,10 @@
 #include "playerwindow.h"
 
 #include "filelistbox.h"
-#include "widgets/captionpanel.h"
 #include "levelenvelope.h"
 #include "silenceskip.h"
 #include "wavestrip.h"
+#include "widgets/captionpanel.h"
 
 #include "apppaths.h"
 #include "bass.h"
@@ -32,8 +32,7 @@ QString Tfrmcutplayer::askForRecording()
 {
     OpenDialog1->setNameFilters(recordingFilter.split(QStringLiteral(";;")));
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
-        return {};
+    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) return {};
     return OpenDialog1->selectedFiles().front();
 }
 
@@ -50,8 +49,7 @@ bool Tfrmcutplayer::cmdopenClick(Sender sender)
     case Sender::User:
         setBatchFlag(0);
         path = askForRecording();
-        if (path.isEmpty())
-            return false; // cancelled: the current recording plays on
+        if (path.isEmpty()) return false; // cancelled: the current recording plays on
         FileListBox1->setDirectory(vx::extractFilePath(path));
         break;
     }
@@ -95,17 +93,14 @@ bool Tfrmcutplayer::loadFile(const QString& path)
         TBvolumeChange();
         cmdplayClick();
     }
-    if (exportSwitch)
-        cmdexportClick();
+    if (exportSwitch) cmdexportClick();
     return true;
 }
 
 bool Tfrmcutplayer::FileListBox1Click(bool fromUser)
 {
-    if (fromUser)
-        setBatchFlag(0);
-    if (FileListBox1->selectedFilePath().isEmpty())
-        return false;
+    if (fromUser) setBatchFlag(0);
+    if (FileListBox1->selectedFilePath().isEmpty()) return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool loaded = cmdopenClick(Sender::FileList);
     QApplication::restoreOverrideCursor();
@@ -132,16 +127,13 @@ void Tfrmcutplayer::placeMarker(double fraction)
 void Tfrmcutplayer::Timer1Timer()
 {
     const HSTREAM stream = recording.stream;
-    if (stream == 0 || BASS_ChannelIsActive(stream) != BASS_ACTIVE_PLAYING)
-        return;
+    if (stream == 0 || BASS_ChannelIsActive(stream) != BASS_ACTIVE_PLAYING) return;
     // Play pressed during an analysis plays the new stream while the envelope and byte
     // length still belong to the previous recording: nothing to look ahead in yet.
-    if (loader_.loading())
-        return;
+    if (loader_.loading()) return;
     const std::uint32_t position = std::uint32_t(BASS_ChannelGetPosition(stream, BASS_POS_BYTE));
     const std::uint32_t length = recording.playbackBytes;
-    if (length != 0)
-        placeMarker(double(position) / length);
+    if (length != 0) placeMarker(double(position) / length);
     const vx::ChannelLevels now = vx::splitLevelWord(BASS_ChannelGetLevel(stream));
     const auto entries = std::int32_t(recording.envelope.size());
     const int current = int(vx::windowOfByte(position, entries, length));
@@ -161,8 +153,7 @@ void Tfrmcutplayer::Timer1Timer()
 
 void Tfrmcutplayer::PaintBox1MouseDown(Qt::MouseButton button, QPoint position)
 {
-    if (button != Qt::LeftButton)
-        return;
+    if (button != Qt::LeftButton) return;
     Shape1->setGeometry(position.x(), 0, Shape1->width(), PaintBox1->height());
     const double fraction = PaintBox1->width() > 0 ? double(position.x()) / PaintBox1->width() : 0.0;
     BASS_ChannelSetPosition(recording.stream, QWORD(std::trunc(fraction * recording.playbackBytes)),

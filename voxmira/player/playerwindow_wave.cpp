@@ -3,11 +3,11 @@
 #include "playerwindow.h"
 
 #include "colorbox.h"
-#include "stackcolumn.h"
 #include "levelanalysis.h"
 #include "levelenvelope.h"
-#include "widgets/captionpanel.h"
+#include "stackcolumn.h"
 #include "wavestrip.h"
+#include "widgets/captionpanel.h"
 
 #include "apppaths.h"
 #include "bass.h"
@@ -37,8 +37,7 @@ void Tfrmcutplayer::DrawWave()
 {
     // While a recording is measured the strip shows its waiting caption; the envelope
     // is still the previous recording's, and the load draws the new one when done.
-    if (loader_.newestLoadRunning())
-        return;
+    if (loader_.newestLoadRunning()) return;
     answerPicture_ = vx::drawWaveform(recording.envelope, PaintBox1->height(), threshold(),
                                       vx::answerLoudRule(cb_lr->currentIndex()), colours());
     PaintBox1->setPicture(answerPicture_);
@@ -47,8 +46,7 @@ void Tfrmcutplayer::DrawWave()
 
 void Tfrmcutplayer::DrawTeacherWave()
 {
-    if (teacherEnvelope.empty())
-        return;
+    if (teacherEnvelope.empty()) return;
     teacherPicture_ = vx::drawWaveform(teacherEnvelope, PaintBox1->height(), threshold(),
                                        vx::LoudRule::ReferenceStrip, colours());
     PaintBox2->setPicture(teacherPicture_);
@@ -64,8 +62,7 @@ void Tfrmcutplayer::PaintBox1Paint()
     if (stream == 0 || recording.playbackBytes == 0 || BASS_ChannelIsActive(stream) == BASS_ACTIVE_PLAYING)
         return;
     const QWORD position = BASS_ChannelGetPosition(stream, BASS_POS_BYTE);
-    if (position != QWORD(-1))
-        placeMarker(double(position) / recording.playbackBytes);
+    if (position != QWORD(-1)) placeMarker(double(position) / recording.playbackBytes);
 }
 
 void Tfrmcutplayer::ComboBox1Change(bool fromUser)
@@ -114,9 +111,9 @@ void Tfrmcutplayer::cmdteacherClick(bool fromUser)
     // half of the room above the tools panel.
     PaintBox2->show();
     QApplication::processEvents();
-    if (!claim.current())
-        return; // a click among those events has already dealt with the strip
-    const int toolsTop = strips->panelHeight(Panel7) + Splitter2->height() + strips->panelHeight(Panelteacher) +
+    if (!claim.current()) return; // a click among those events has already dealt with the strip
+    const int toolsTop = strips->panelHeight(Panel7) + Splitter2->height() +
+                         strips->panelHeight(Panelteacher) +
                          (Splitter3->isHidden() ? 0 : Splitter3->height());
     setReferenceHeight(toolsTop / 2);
 

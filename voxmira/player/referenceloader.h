@@ -35,7 +35,8 @@ public:
 
     private:
         friend class ReferenceLoader;
-        Claim(const ReferenceLoader* owner, std::uint64_t generation) : owner_(owner), generation_(generation) {}
+        Claim(const ReferenceLoader* owner, std::uint64_t generation) : owner_(owner), generation_(generation)
+        {}
         const ReferenceLoader* owner_;
         std::uint64_t generation_;
     };

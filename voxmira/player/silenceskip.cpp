@@ -5,18 +5,20 @@ namespace vx {
 bool isQuietWindow(ChannelLevels level, int threshold, int channelIndex)
 {
     switch (channelIndex) {
-    case 0: return level.left < threshold;
-    case 2: return level.right < threshold;
-    default: return level.left < threshold && level.right < threshold;
+    case 0:
+        return level.left < threshold;
+    case 2:
+        return level.right < threshold;
+    default:
+        return level.left < threshold && level.right < threshold;
     }
 }
 
-SkipDecision decideSkip(ChannelLevels now, int current, const std::vector<std::uint32_t>& envelope, int threshold,
-                        int channelIndex)
+SkipDecision decideSkip(ChannelLevels now, int current, const std::vector<std::uint32_t>& envelope,
+                        int threshold, int channelIndex)
 {
     SkipDecision decision;
-    if (threshold == 0)
-        return decision;
+    if (threshold == 0) return decision;
     const qint64 entries = qint64(envelope.size());
     int ahead = 0;
     ChannelLevels level = now;

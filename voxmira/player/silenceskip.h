@@ -29,7 +29,12 @@ bool isQuietWindow(ChannelLevels level, int threshold, int channelIndex);
 
 struct SkipDecision
 {
-    enum Kind { KeepPlaying, StopAtEnd, Skip };
+    enum Kind
+    {
+        KeepPlaying,
+        StopAtEnd,
+        Skip
+    };
     Kind kind = KeepPlaying;
     int windowsAhead = 0; // i: how far the first loud window lies after the current one
     int targetWindow = 0; // Skip: the window to continue from, five before the loud one
@@ -42,8 +47,8 @@ inline constexpr int skipLeadWindows = 5;
 
 // `now` is the level heard now, `current` the window of the playback position.
 // A threshold of 0 turns skipping off.
-SkipDecision decideSkip(ChannelLevels now, int current, const std::vector<std::uint32_t>& envelope, int threshold,
-                        int channelIndex);
+SkipDecision decideSkip(ChannelLevels now, int current, const std::vector<std::uint32_t>& envelope,
+                        int threshold, int channelIndex);
 
 // "m:s / m:s": the current window's time and the whole-second duration.
 QString playbackPositionText(int currentWindow, int durationSeconds);

@@ -25,8 +25,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override
     {
         const double y = event->globalPosition().y();
-        if (onDrag)
-            onDrag(int(y - last_));
+        if (onDrag) onDrag(int(y - last_));
         last_ = y;
     }
 
@@ -58,8 +57,7 @@ QWidget* StackColumn::addSplitter(const QString& name, int thickness)
 {
     auto* bar = new SplitterBar(name);
     bar->onDrag = [this, bar](int delta) {
-        if (QWidget* above = panelAbove(bar))
-            setPanelHeight(above, std::max(0, panelHeight(above) + delta));
+        if (QWidget* above = panelAbove(bar)) setPanelHeight(above, std::max(0, panelHeight(above) + delta));
     };
     add(bar, thickness);
     return bar;
@@ -74,10 +72,8 @@ QWidget* StackColumn::panelAbove(QWidget* splitter) const
 {
     QWidget* above = nullptr;
     for (const Item& item : items_) {
-        if (item.widget == splitter)
-            return above;
-        if (!item.widget->isHidden())
-            above = item.widget;
+        if (item.widget == splitter) return above;
+        if (!item.widget->isHidden()) above = item.widget;
     }
     return nullptr;
 }
@@ -85,16 +81,14 @@ QWidget* StackColumn::panelAbove(QWidget* splitter) const
 void StackColumn::setPanelHeight(QWidget* panel, int height)
 {
     for (Item& item : items_)
-        if (item.widget == panel && item.height >= 0)
-            item.height = height;
+        if (item.widget == panel && item.height >= 0) item.height = height;
     relayout();
 }
 
 int StackColumn::panelHeight(QWidget* panel) const
 {
     for (const Item& item : items_)
-        if (item.widget == panel)
-            return item.height >= 0 ? item.height : panel->height();
+        if (item.widget == panel) return item.height >= 0 ? item.height : panel->height();
     return 0;
 }
 
@@ -102,8 +96,7 @@ void StackColumn::relayout()
 {
     int y = 0;
     for (const Item& item : items_) {
-        if (item.widget->isHidden())
-            continue;
+        if (item.widget->isHidden()) continue;
         const int h = item.height >= 0 ? item.height : std::max(0, height() - y);
         item.widget->setGeometry(0, y, width(), h);
         y += h;
@@ -118,8 +111,7 @@ void StackColumn::resizeEvent(QResizeEvent* event)
 
 bool StackColumn::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
-        relayout();
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) relayout();
     return QWidget::eventFilter(watched, event);
 }
 

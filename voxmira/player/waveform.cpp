@@ -11,11 +11,16 @@ bool isLoud(std::uint32_t word, int threshold, LoudRule rule)
 {
     const int left = leftLevel(word), right = rightLevel(word);
     switch (rule) {
-    case LoudRule::LeftOnly: return left > threshold;
-    case LoudRule::RightOnly: return right > threshold;
-    case LoudRule::Both: return left + right > threshold;
-    case LoudRule::ReferenceStrip: return word == kEndOfDataWord || left + right > threshold;
-    case LoudRule::Never: return false;
+    case LoudRule::LeftOnly:
+        return left > threshold;
+    case LoudRule::RightOnly:
+        return right > threshold;
+    case LoudRule::Both:
+        return left + right > threshold;
+    case LoudRule::ReferenceStrip:
+        return word == kEndOfDataWord || left + right > threshold;
+    case LoudRule::Never:
+        return false;
     }
     return false;
 }
@@ -25,10 +30,14 @@ bool isLoud(std::uint32_t word, int threshold, LoudRule rule)
 LoudRule answerLoudRule(int channelIndex)
 {
     switch (channelIndex) {
-    case 0: return LoudRule::LeftOnly;
-    case 1: return LoudRule::Both;
-    case 2: return LoudRule::RightOnly;
-    default: return LoudRule::Never;
+    case 0:
+        return LoudRule::LeftOnly;
+    case 1:
+        return LoudRule::Both;
+    case 2:
+        return LoudRule::RightOnly;
+    default:
+        return LoudRule::Never;
     }
 }
 
@@ -43,8 +52,7 @@ QImage drawWaveform(const std::vector<std::uint32_t>& envelope, int height, int 
     const int entries = int(envelope.size());
     const int step = waveformStep(entries);
     const int width = entries / step;
-    if (width < 1 || height < 1)
-        return {};
+    if (width < 1 || height < 1) return {};
 
     QImage picture(width, height, QImage::Format_RGB32);
     picture.fill(colours.background);

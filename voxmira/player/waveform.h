@@ -20,12 +20,13 @@ struct WaveColours
 };
 
 // When a window counts as loud against the threshold T.
-enum class LoudRule {
-    LeftOnly,        // L > T
-    Both,            // L + R > T
-    RightOnly,       // R > T
-    Never,           // no channel chosen: everything quiet
-    ReferenceStrip,  // L + R > T, or the end-of-data word
+enum class LoudRule
+{
+    LeftOnly,       // L > T
+    Both,           // L + R > T
+    RightOnly,      // R > T
+    Never,          // no channel chosen: everything quiet
+    ReferenceStrip, // L + R > T, or the end-of-data word
 };
 
 // The rule of the answer picture for the channel choice index (0 left, 1 both, 2 right,

@@ -8,12 +8,9 @@
 
 namespace vx {
 
-DatagramReceiver::DatagramReceiver(QUdpSocket& socket, SenderFilter accepts, Handler handler, DatagramQueueLimits limits,
-                                   QObject* parent)
-    : QObject(parent),
-      socket_(socket),
-      accepts_(std::move(accepts)),
-      handler_(std::move(handler)),
+DatagramReceiver::DatagramReceiver(QUdpSocket& socket, SenderFilter accepts, Handler handler,
+                                   DatagramQueueLimits limits, QObject* parent)
+    : QObject(parent), socket_(socket), accepts_(std::move(accepts)), handler_(std::move(handler)),
       limits_(limits),
       readBuffer_(maxDatagramBytes + 1, Qt::Uninitialized) // one byte more tells a larger datagram
 {
@@ -27,11 +24,9 @@ DatagramReceiver::DatagramReceiver(QUdpSocket& socket, SenderFilter accepts, Han
         scheduleNextSlice();
     });
     connect(&socket_, &QAbstractSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
-        if (state == QAbstractSocket::BoundState)
-            enlargeReceiveBuffer();
+        if (state == QAbstractSocket::BoundState) enlargeReceiveBuffer();
     });
-    if (socket_.state() == QAbstractSocket::BoundState)
-        enlargeReceiveBuffer();
+    if (socket_.state() == QAbstractSocket::BoundState) enlargeReceiveBuffer();
 }
 
 void DatagramReceiver::enlargeReceiveBuffer()
@@ -47,10 +42,8 @@ void DatagramReceiver::drainSocket(DrainStart start)
         mustRead = false;
         QHostAddress sender;
         const qint64 read = socket_.readDatagram(readBuffer_.data(), readBuffer_.size(), &sender);
-        if (read < 0)
-            break;
-        if (read > maxDatagramBytes || !accepts_(sender))
-            continue;
+        if (read < 0) break;
+        if (read > maxDatagramBytes || !accepts_(sender)) continue;
         enqueue({QByteArray(readBuffer_.constData(), read), sender});
     }
 }
@@ -68,8 +61,7 @@ void DatagramReceiver::enqueue(Datagram datagram)
 
 void DatagramReceiver::deliverQueued()
 {
-    if (delivering_)
-        return; // called from inside the handler: the outer delivery goes on in order
+    if (delivering_) return; // called from inside the handler: the outer delivery goes on in order
     delivering_ = true;
     const auto done = qScopeGuard([this] { delivering_ = false; });
     QElapsedTimer slice;
@@ -85,16 +77,14 @@ void DatagramReceiver::deliverQueued()
             drainSocket();
             sinceDrain = 0;
         }
-        if (slice.elapsed() >= sliceMs)
-            break;
+        if (slice.elapsed() >= sliceMs) break;
     }
     scheduleNextSlice();
 }
 
 void DatagramReceiver::deliverAll()
 {
-    if (delivering_)
-        return;
+    if (delivering_) return;
     drainSocket();
     {
         delivering_ = true;
@@ -111,8 +101,7 @@ void DatagramReceiver::deliverAll()
 
 void DatagramReceiver::scheduleNextSlice()
 {
-    if (sliceScheduled_ || (queue_.empty() && !socket_.hasPendingDatagrams()))
-        return;
+    if (sliceScheduled_ || (queue_.empty() && !socket_.hasPendingDatagrams())) return;
     sliceScheduled_ = true;
     QTimer::singleShot(0, this, [this] {
         sliceScheduled_ = false;

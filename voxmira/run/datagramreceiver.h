@@ -55,8 +55,8 @@ public:
     using Handler = std::function<void(const QByteArray& datagram, const QHostAddress& sender)>;
 
     // The socket may be bound now or later; the receive buffer is enlarged once it is.
-    DatagramReceiver(QUdpSocket& socket, SenderFilter accepts, Handler handler, DatagramQueueLimits limits = {},
-                     QObject* parent = nullptr);
+    DatagramReceiver(QUdpSocket& socket, SenderFilter accepts, Handler handler,
+                     DatagramQueueLimits limits = {}, QObject* parent = nullptr);
 
     // Datagrams read from the socket and not yet handled, and their bytes.
     qsizetype queued() const { return static_cast<qsizetype>(queue_.size()); }
@@ -77,7 +77,11 @@ private:
     };
 
     void enlargeReceiveBuffer();
-    enum DrainStart { ReadIfPending, ReadAtLeastOnce };
+    enum DrainStart
+    {
+        ReadIfPending,
+        ReadAtLeastOnce
+    };
     void drainSocket(DrainStart start = ReadIfPending);
     void enqueue(Datagram datagram);
     void deliverQueued();

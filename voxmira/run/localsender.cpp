@@ -22,10 +22,8 @@ class MachineAddresses
 public:
     bool contains(const QHostAddress& address)
     {
-        if (known_.contains(address))
-            return true;
-        if (!nextLookup_.hasExpired())
-            return false;
+        if (known_.contains(address)) return true;
+        if (!nextLookup_.hasExpired()) return false;
         known_.clear();
         for (const QHostAddress& own : QNetworkInterface::allAddresses())
             known_.append(plain(own));
@@ -43,10 +41,8 @@ private:
 bool isLocalSender(const QHostAddress& sender)
 {
     const QHostAddress address = plain(sender);
-    if (address.isNull())
-        return false;
-    if (address.isLoopback())
-        return true;
+    if (address.isNull()) return false;
+    if (address.isLoopback()) return true;
     static MachineAddresses machine;
     return machine.contains(address);
 }

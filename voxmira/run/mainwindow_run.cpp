@@ -5,9 +5,9 @@
 #include "localsender.h"
 #include "resultchannel.h"
 #include "scoringrun.h"
+#include "shell/mainwindow.h"
 #include "speechserviceaccess.h"
 #include "transcriptlines.h"
-#include "shell/mainwindow.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,7 +15,9 @@
 
 void Tfrmmainai::setupRun()
 {
-    auto deliver = [this](const QByteArray& data, const QHostAddress& peer) { IdUDPServer1UDPRead(data, peer); };
+    auto deliver = [this](const QByteArray& data, const QHostAddress& peer) {
+        IdUDPServer1UDPRead(data, peer);
+    };
     receiver_ = new vx::DatagramReceiver(*IdUDPServer1, vx::isLocalSender, deliver, {}, IdUDPServer1);
     vx::makeTranscriptArea(*Memo1);
     scoringRun_ = new vx::ScoringRun(context_, this);

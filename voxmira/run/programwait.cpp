@@ -20,10 +20,8 @@ std::optional<int> exitCodeSoon(pid_t pid)
 {
     const auto giveUp = steady_clock::now() + seconds(1);
     for (;;) {
-        if (const std::optional<int> code = startedProgramExitCode(pid))
-            return code;
-        if (steady_clock::now() >= giveUp)
-            return std::nullopt;
+        if (const std::optional<int> code = startedProgramExitCode(pid)) return code;
+        if (steady_clock::now() >= giveUp) return std::nullopt;
         std::this_thread::sleep_for(milliseconds(2));
     }
 }
@@ -51,14 +49,12 @@ bool startedProgramRunning(pid_t pid)
 
 void endProgram(pid_t pid, milliseconds grace)
 {
-    if (!startedProgramRunning(pid))
-        return;
+    if (!startedProgramRunning(pid)) return;
     kill(pid, SIGTERM);
     const auto giveUp = steady_clock::now() + grace;
     while (startedProgramRunning(pid) && steady_clock::now() < giveUp)
         std::this_thread::sleep_for(milliseconds(10));
-    if (startedProgramRunning(pid))
-        kill(pid, SIGKILL);
+    if (startedProgramRunning(pid)) kill(pid, SIGKILL);
     exitCodeSoon(pid);
 }
 

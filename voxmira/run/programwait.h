@@ -18,8 +18,8 @@ namespace vx {
 
 struct ProgramEnd
 {
-    bool timedOut = false;        // the limit passed and the program was ended
-    std::optional<int> exitCode;  // nullopt when it is not known (timed out, not ours)
+    bool timedOut = false;       // the limit passed and the program was ended
+    std::optional<int> exitCode; // nullopt when it is not known (timed out, not ours)
 };
 
 // Calls idle() and then running() until running() is false or `limit` has passed;

@@ -9,7 +9,12 @@
 
 namespace vx {
 
-enum class RecognitionKind { None, Partial, Final };
+enum class RecognitionKind
+{
+    None,
+    Partial,
+    Final
+};
 
 RecognitionKind recognitionKind(const QString& text);
 

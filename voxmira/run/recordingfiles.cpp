@@ -29,8 +29,7 @@ bool hasTranscriptText(const QStringList& lines)
 {
     for (const QString& line : lines)
         for (const QChar c : line)
-            if (c > QChar(' '))
-                return true;
+            if (c > QChar(' ')) return true;
     return false;
 }
 

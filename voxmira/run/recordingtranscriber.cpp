@@ -29,30 +29,25 @@ void readDatagrams(QUdpSocket& socket, QStringList& lines)
         }
         QByteArray bytes(size, Qt::Uninitialized);
         QHostAddress sender;
-        if (socket.readDatagram(bytes.data(), size, &sender) < 0)
-            break;
+        if (socket.readDatagram(bytes.data(), size, &sender) < 0) break;
         // The socket listens on loopback only; the check keeps it that way.
-        if (sender.isLoopback())
-            applyRecognitionText(lines, QString::fromUtf8(bytes));
+        if (sender.isLoopback()) applyRecognitionText(lines, QString::fromUtf8(bytes));
     }
 }
 
 std::optional<QStringList> cachedTranscript(const QString& path)
 {
-    if (nativeFileSize(path) < 0)
-        return std::nullopt;
+    if (nativeFileSize(path) < 0) return std::nullopt;
     TranscriptFile file;
     std::optional<QStringList> lines = file.read(path);
-    if (!lines || !hasTranscriptText(*lines))
-        return std::nullopt;
+    if (!lines || !hasTranscriptText(*lines)) return std::nullopt;
     return lines;
 }
 
 bool saveTranscript(const QString& path, const QStringList& lines)
 {
     TranscriptFile file;
-    if (nativeFileSize(path) >= 0)
-        file.read(path); // an existing cache keeps its encoding
+    if (nativeFileSize(path) >= 0) file.read(path); // an existing cache keeps its encoding
     return file.write(path, lines);
 }
 
@@ -80,24 +75,25 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
                                                       request.language);
             return result;
         }
-        const ProgramEnd end =
-            waitForProgram(converter, request.limits.converterLimit(nativeFileSize(request.recording)),
-                           [converter] { return startedProgramRunning(converter); }, pace);
+        const ProgramEnd end = waitForProgram(
+            converter, request.limits.converterLimit(nativeFileSize(request.recording)),
+            [converter] { return startedProgramRunning(converter); }, pace);
         if (end.timedOut) {
             result.failure = conversionTimeoutText(request.recording, request.language);
             return result;
         }
         if (end.exitCode.value_or(-1) != 0) {
-            result.failure = transcriptionFailureText(TranscriptionStep::Conversion, end.exitCode.value_or(-1),
-                                                      request.recording, request.language);
+            result.failure =
+                transcriptionFailureText(TranscriptionStep::Conversion, end.exitCode.value_or(-1),
+                                         request.recording, request.language);
             return result;
         }
     }
 
     QUdpSocket socket;
     if (!socket.bind(QHostAddress::LocalHost, 0)) {
-        result.failure = transcriptionFailureText(TranscriptionStep::Recognition, -1, request.recording,
-                                                  request.language);
+        result.failure =
+            transcriptionFailureText(TranscriptionStep::Recognition, -1, request.recording, request.language);
         return result;
     }
     const FileTranscription job{wav, request.language.code, socket.localPort()};
@@ -105,8 +101,8 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
                                                       fileTranscriptionSwitches(request.access, job));
     const pid_t core = startFileTranscription(commandLine, false, request.programFolder);
     if (core < 0) {
-        result.failure = transcriptionFailureText(TranscriptionStep::Recognition, -1, request.recording,
-                                                  request.language);
+        result.failure =
+            transcriptionFailureText(TranscriptionStep::Recognition, -1, request.recording, request.language);
         return result;
     }
     const ProgramEnd end = waitForProgram(
@@ -123,8 +119,7 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
         result.lines.clear();
         return result;
     }
-    if (!saveTranscript(cache, result.lines))
-        result.warning = QStringLiteral("无法保存识别结果：") + cache;
+    if (!saveTranscript(cache, result.lines)) result.warning = QStringLiteral("无法保存识别结果：") + cache;
     return result;
 }
 

@@ -21,8 +21,8 @@ struct TranscriptionRequest
 {
     QString recording;
     RunLanguage language;
-    bool ignoreCache = false;  // transcribe again although a cached transcript exists
-    QString programFolder;     // where the converter and the speech core are, with a separator
+    bool ignoreCache = false; // transcribe again although a cached transcript exists
+    QString programFolder;    // where the converter and the speech core are, with a separator
     SpeechServiceAccess access;
     TranscriptionLimits limits;
 };
@@ -31,9 +31,9 @@ struct TranscriptionResult
 {
     QStringList lines;
     bool fromCache = false;
-    bool timedOut = false;  // the core was ended at its limit; the lines hold what arrived
-    QString failure;        // why there is no transcript; empty on success
-    QString warning;        // a transcript was made but its cache could not be saved
+    bool timedOut = false; // the core was ended at its limit; the lines hold what arrived
+    QString failure;       // why there is no transcript; empty on success
+    QString warning;       // a transcript was made but its cache could not be saved
 };
 
 TranscriptionResult transcribeRecording(const TranscriptionRequest& request);

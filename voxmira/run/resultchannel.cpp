@@ -2,9 +2,9 @@
 
 #include "localsender.h"
 #include "selectdialog.h"
-#include "widgets/clickablelabel.h"
 #include "shell/mainwindow.h"
 #include "transcriptlines.h"
+#include "widgets/clickablelabel.h"
 
 #include <QPlainTextEdit>
 
@@ -12,8 +12,7 @@ namespace vx {
 
 void handleRecognitionDatagram(AppContext& context, const QByteArray& datagram, const QHostAddress& sender)
 {
-    if (!isLocalSender(sender))
-        return;
+    if (!isLocalSender(sender)) return;
     Tfrmmainai& main = *context.frmmainai;
     QPlainTextEdit& target = main.AIst ? *context.frmselectfile->Memo1 : *main.Memo1;
     const QString label = main.AIst ? QStringLiteral("原稿") : QStringLiteral("答卷");

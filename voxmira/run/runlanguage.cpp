@@ -18,12 +18,9 @@ std::optional<RunLanguage> runLanguage(int index)
 
 std::optional<RunLanguage> runLanguageByShortName(const QString& shortName)
 {
-    if (shortName == QLatin1String("zh"))
-        return runLanguage(0);
-    if (shortName == QLatin1String("en"))
-        return runLanguage(1);
-    if (shortName == QLatin1String("de"))
-        return runLanguage(2);
+    if (shortName == QLatin1String("zh")) return runLanguage(0);
+    if (shortName == QLatin1String("en")) return runLanguage(1);
+    if (shortName == QLatin1String("de")) return runLanguage(2);
     return std::nullopt;
 }
 

@@ -11,9 +11,9 @@ namespace vx {
 struct RunLanguage
 {
     int index = 0;
-    QString code;       // the speech core's language: "zh-CN", "en-US", "de-DE"
-    QString keySuffix;  // of the remembered paths "stfile_cn", "mp3file_cn", ...
-    QString name;       // for messages: "中文", "英文", "德文"
+    QString code;          // the speech core's language: "zh-CN", "en-US", "de-DE"
+    QString keySuffix;     // of the remembered paths "stfile_cn", "mp3file_cn", ...
+    QString name;          // for messages: "中文", "英文", "德文"
     bool wordMode = false; // English and German compare words, Chinese characters
 
     QString referenceKey() const { return QStringLiteral("stfile_") + keySuffix; }

@@ -1,15 +1,15 @@
 #include "scoringrun.h"
 
+#include "player/levelenvelope.h"
+#include "player/playerwindow.h"
 #include "recordingfiles.h"
-#include "widgets/busyindicator.h"
 #include "selectdialog.h"
+#include "shell/mainwindow.h"
 #include "speechcorelaunch.h"
 #include "transcriptionfailure.h"
 #include "transcriptlines.h"
-#include "player/levelenvelope.h"
-#include "player/playerwindow.h"
+#include "widgets/busyindicator.h"
 #include "widgets/clickablelabel.h"
-#include "shell/mainwindow.h"
 
 #include "inifile.h"
 #include "processcontrol.h"
@@ -62,8 +62,7 @@ QString noteText(QString text)
     text.remove(QChar('\r'));
     text.remove(QChar('\n'));
     QString note = text.left(100);
-    if (!note.isEmpty() && note.back().isHighSurrogate())
-        note.chop(1);
+    if (!note.isEmpty() && note.back().isHighSurrogate()) note.chop(1);
     return note;
 }
 
@@ -79,8 +78,7 @@ bool ScoringRun::closing() const
 void ScoringRun::cmdselect_cnClick(QPushButton* sender)
 {
     const std::optional<RunLanguage> language = runLanguage(sender->property("tag").toInt());
-    if (!language)
-        return;
+    if (!language) return;
     if (!prepareAndShowDialog(sender, *language)) {
         restoreButtonsAfterCancel(sender);
         return;
@@ -116,17 +114,14 @@ void ScoringRun::restoreButtonsAfterCancel(QPushButton* sender)
     sender->setChecked(false);
     QPushButton* const buttons[] = {main.cmdselect_cn, main.cmdselect_eng, main.cmdselect_de};
     const int last = context_.frmselectfile->tag;
-    if (last >= 1 && last <= 3)
-        buttons[last - 1]->setChecked(true);
+    if (last >= 1 && last <= 3) buttons[last - 1]->setChecked(true);
 }
 
 void ScoringRun::run(QPushButton* sender, const RunLanguage& language)
 {
     prepare(sender, language);
-    if (closing() || !obtainReferenceTranscript(language) || closing())
-        return;
-    if (!obtainAnswerTranscript(language) || closing())
-        return;
+    if (closing() || !obtainReferenceTranscript(language) || closing()) return;
+    if (!obtainAnswerTranscript(language) || closing()) return;
     scoreAndRecord(sender, language);
 }
 
@@ -145,8 +140,7 @@ void ScoringRun::prepare(QPushButton* sender, const RunLanguage& language)
     player.ini.writeString(section, language.referenceKey(), dialog.txttextfile->text());
     player.ini.writeString(section, language.answerKey(), dialog.txtmp3file->text());
     // A reference path typed by hand has not been loaded yet.
-    if (dialog.txttextfile->text() != dialog.loadedReferencePath())
-        dialog.cmdopentextClick(false);
+    if (dialog.txttextfile->text() != dialog.loadedReferencePath()) dialog.cmdopentextClick(false);
     main.lblscore->setText(analysingText);
     main.lblinfo->setText(QStringLiteral("口语分析中，请稍候..."));
 
@@ -165,10 +159,8 @@ bool ScoringRun::obtainReferenceTranscript(const RunLanguage& language)
     Tfrmmainai& main = *context_.frmmainai;
     Tfrmselectfile& dialog = *context_.frmselectfile;
     const QString reference = dialog.txttextfile->text();
-    if (!dialog.referenceIsEmpty() && !dialog.cbmustai->isChecked())
-        return true;
-    if (isTextReference(reference))
-        return true;
+    if (!dialog.referenceIsEmpty() && !dialog.cbmustai->isChecked()) return true;
+    if (isTextReference(reference)) return true;
 
     dialog.Memo1->clear();
     main.AIst = true;
@@ -185,13 +177,12 @@ bool ScoringRun::obtainReferenceTranscript(const RunLanguage& language)
     writeRunBatch(context_.writable(), main.corefilename, access, job,
                   main.answerFile.lastReadEncoding().value_or(TextEncoding::Utf8));
     main.Memo1->clear();
-    const pid_t core =
-        startFileTranscription(speechCoreCommandLine(folder + main.corefilename, fileTranscriptionSwitches(access, job)),
-                               main.mnudebug->isChecked(), folder);
+    const pid_t core = startFileTranscription(
+        speechCoreCommandLine(folder + main.corefilename, fileTranscriptionSwitches(access, job)),
+        main.mnudebug->isChecked(), folder);
     const Outcome outcome = waitForCore(core, reference, wav, language, QStringLiteral("识别原稿"));
     main.handlePendingDatagrams(); // what the core sent last still belongs to the reference
-    if (outcome.failed)
-        return false;
+    if (outcome.failed) return false;
     // A transcript cut short by the time limit is used but not kept as the cache.
     if (!outcome.timedOut)
         dialog.referenceFile.write(cachedTranscriptPath(reference), linesOf(*dialog.Memo1));
@@ -209,8 +200,7 @@ bool ScoringRun::obtainAnswerTranscript(const RunLanguage& language)
     // A cache that is there but cannot be read counts as none.
     const std::optional<QStringList> cached =
         QFileInfo(cache).isFile() ? main.answerFile.read(cache) : std::nullopt;
-    if (cached)
-        setLines(*main.Memo1, *cached);
+    if (cached) setLines(*main.Memo1, *cached);
     if (!dialog.cbmustai->isChecked() && cached && hasTranscriptText(*cached)) {
         PDelay(3000);
         return true;
@@ -226,16 +216,14 @@ bool ScoringRun::obtainAnswerTranscript(const RunLanguage& language)
     main.lblscore->setText(analysingText);
     killexe(main.corefilename);
     const QString folder = context_.programFolder;
-    const pid_t core =
-        startFileTranscription(speechCoreCommandLine(folder + main.corefilename, fileTranscriptionSwitches(access, job)),
-                               main.mnudebug->isChecked(), folder);
+    const pid_t core = startFileTranscription(
+        speechCoreCommandLine(folder + main.corefilename, fileTranscriptionSwitches(access, job)),
+        main.mnudebug->isChecked(), folder);
     const Outcome outcome = waitForCore(core, answer, wav, language, QStringLiteral("识别答卷"));
-    if (outcome.failed)
-        return false;
+    if (outcome.failed) return false;
     PDelay(500);
     main.handlePendingDatagrams();
-    if (!outcome.timedOut)
-        main.answerFile.write(cachedTranscriptPath(wav), linesOf(*main.Memo1));
+    if (!outcome.timedOut) main.answerFile.write(cachedTranscriptPath(wav), linesOf(*main.Memo1));
     return true;
 }
 
@@ -244,10 +232,9 @@ void ScoringRun::scoreAndRecord(QPushButton* sender, const RunLanguage& language
     Tfrmmainai& main = *context_.frmmainai;
     main.processword(linesOf(*context_.frmselectfile->Memo1), linesOf(*main.Memo1), language.wordMode);
     const QString text = main.Memo1->toPlainText();
-    if (!hasTranscriptText({text}))
-        return;
-    main.saveailog(QStringLiteral("VoxMira"), sender->text() + QStringLiteral(": ") + noteText(text) +
-                                                  QStringLiteral("..."));
+    if (!hasTranscriptText({text})) return;
+    main.saveailog(QStringLiteral("VoxMira"),
+                   sender->text() + QStringLiteral(": ") + noteText(text) + QStringLiteral("..."));
     main.lblinfo->setText(main.lblinfo->text() + QStringLiteral(" (已记录)"));
 }
 
@@ -255,25 +242,25 @@ bool ScoringRun::convert(const QString& source, const QString& wav, const RunLan
                          const QString& what, double seconds)
 {
     Tfrmmainai& main = *context_.frmmainai;
-    const pid_t converter = startProgram(converterCommandLine(source, wav), ShowMode::Shown, context_.programFolder);
+    const pid_t converter =
+        startProgram(converterCommandLine(source, wav), ShowMode::Shown, context_.programFolder);
     if (converter < 0) {
         reportFailure(transcriptionFailureText(TranscriptionStep::Conversion, -1, source, language));
         return false;
     }
     main.busyIndicator->start(what, seconds);
-    const ProgramEnd end = waitForProgram(converter, limits.converterLimit(QFileInfo(source).size()),
-                                          [converter] { return startedProgramRunning(converter); },
-                                          [] { paintFor(10); });
+    const ProgramEnd end = waitForProgram(
+        converter, limits.converterLimit(QFileInfo(source).size()),
+        [converter] { return startedProgramRunning(converter); }, [] { paintFor(10); });
     main.busyIndicator->stop();
-    if (closing())
-        return false;
+    if (closing()) return false;
     if (end.timedOut) {
         reportFailure(conversionTimeoutText(source, language));
         return false;
     }
     if (end.exitCode.value_or(-1) != 0) {
-        reportFailure(transcriptionFailureText(TranscriptionStep::Conversion, end.exitCode.value_or(-1), source,
-                                               language));
+        reportFailure(transcriptionFailureText(TranscriptionStep::Conversion, end.exitCode.value_or(-1),
+                                               source, language));
         return false;
     }
     return true;
@@ -290,11 +277,11 @@ ScoringRun::Outcome ScoringRun::waitForCore(pid_t pid, const QString& recording,
     const double seconds = soundFileSeconds(wav);
     main.busyIndicator->start(what, seconds);
     const QString coreName = main.corefilename;
-    const ProgramEnd end = waitForProgram(pid, limits.coreLimit(seconds),
-                                          [&coreName] { return CheckTask(coreName); }, [] { handleEventsFor(20); });
+    const ProgramEnd end = waitForProgram(
+        pid, limits.coreLimit(seconds), [&coreName] { return CheckTask(coreName); },
+        [] { handleEventsFor(20); });
     main.busyIndicator->stop();
-    if (closing())
-        return {true, false};
+    if (closing()) return {true, false};
     if (end.timedOut) {
         main.lblinfo->setText(QStringLiteral("语音核心超时，已结束识别，使用已识别的部分。"));
         return {false, true};

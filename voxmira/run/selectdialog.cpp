@@ -23,7 +23,14 @@ using vx::named;
 constexpr QSize designSize(904, 439);
 
 // How a control follows the dialog's size, measured from its design size.
-enum Anchor { Fixed = 0, Grow = 1, GrowTall = 2, FollowRight = 4, FollowBottom = 8 };
+enum Anchor
+{
+    Fixed = 0,
+    Grow = 1,
+    GrowTall = 2,
+    FollowRight = 4,
+    FollowBottom = 8
+};
 
 struct Placement
 {
@@ -37,14 +44,10 @@ QRect placed(const Placement& p, QSize size)
     const int dw = size.width() - designSize.width();
     const int dh = size.height() - designSize.height();
     QRect r = p.design;
-    if (p.anchors & Grow)
-        r.setWidth(r.width() + dw);
-    if (p.anchors & GrowTall)
-        r.setHeight(r.height() + dh);
-    if (p.anchors & FollowRight)
-        r.moveLeft(r.left() + dw);
-    if (p.anchors & FollowBottom)
-        r.moveTop(r.top() + dh);
+    if (p.anchors & Grow) r.setWidth(r.width() + dw);
+    if (p.anchors & GrowTall) r.setHeight(r.height() + dh);
+    if (p.anchors & FollowRight) r.moveLeft(r.left() + dw);
+    if (p.anchors & FollowBottom) r.moveTop(r.top() + dh);
     return r;
 }
 
@@ -96,7 +99,8 @@ Tfrmselectfile::Tfrmselectfile(vx::AppContext& context, QWidget* owner) : QDialo
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     // Any change after a load (emptied for a transcription, filled by it) ends the
     // "one empty line" state the load may have left.
-    connect(Memo1->document(), &QTextDocument::contentsChanged, this, [this] { loadedOneEmptyLine_ = false; });
+    connect(Memo1->document(), &QTextDocument::contentsChanged, this,
+            [this] { loadedOneEmptyLine_ = false; });
 }
 
 void Tfrmselectfile::setupLayout()
@@ -163,17 +167,15 @@ QString Tfrmselectfile::browse(QFileDialog* browser, const QStringList& filters)
 {
     browser->setNameFilters(filters);
     browser->selectNameFilter(filters.front());
-    if (browser->exec() != QDialog::Accepted || browser->selectedFiles().isEmpty())
-        return {};
+    if (browser->exec() != QDialog::Accepted || browser->selectedFiles().isEmpty()) return {};
     return browser->selectedFiles().front();
 }
 
 void Tfrmselectfile::cmdopenmp3Click()
 {
-    const QString chosen = browse(FileOpenDialog2, {QStringLiteral("音频文件 (*.mp3 *.wav)"),
-                                                    QStringLiteral("所有文件 (*)")});
-    if (chosen.isEmpty())
-        return;
+    const QString chosen =
+        browse(FileOpenDialog2, {QStringLiteral("音频文件 (*.mp3 *.wav)"), QStringLiteral("所有文件 (*)")});
+    if (chosen.isEmpty()) return;
     txtmp3file->setText(chosen);
     setBrowserFolders(vx::extractFilePath(chosen));
 }
@@ -182,16 +184,14 @@ void Tfrmselectfile::cmdopentextClick(bool fromUser)
 {
     QString chosen;
     if (fromUser) {
-        chosen = browse(FileOpenDialog1, {QStringLiteral("标准答卷文件 (*.mp3 *.wav *.txt)"),
-                                          QStringLiteral("所有文件 (*)")});
-        if (chosen.isEmpty())
-            return;
+        chosen = browse(FileOpenDialog1,
+                        {QStringLiteral("标准答卷文件 (*.mp3 *.wav *.txt)"), QStringLiteral("所有文件 (*)")});
+        if (chosen.isEmpty()) return;
         lastReferenceChoice_ = chosen;
     }
     setBrowserFolders(lastReferenceChoice_.isEmpty() ? context_.writable().folder(QStringLiteral("mp3files"))
                                                      : vx::extractFilePath(lastReferenceChoice_));
-    if (fromUser)
-        txttextfile->setText(chosen);
+    if (fromUser) txttextfile->setText(chosen);
     reloadReferenceTranscript();
 }
 
@@ -201,8 +201,7 @@ void Tfrmselectfile::reloadReferenceTranscript()
     const QString transcript = vx::changeFileExt(loadedReference_, QStringLiteral(".txt"));
     Memo1->clear();
     loadedOneEmptyLine_ = false;
-    if (loadedReference_.isEmpty() || !QFileInfo(transcript).isFile())
-        return;
+    if (loadedReference_.isEmpty() || !QFileInfo(transcript).isFile()) return;
     if (const std::optional<QStringList> lines = referenceFile.read(transcript)) {
         Memo1->setPlainText(lines->join(QChar('\n')));
         loadedOneEmptyLine_ = lines->size() == 1 && lines->front().isEmpty();

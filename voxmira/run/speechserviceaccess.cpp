@@ -8,8 +8,7 @@ namespace {
 QString setting(const char* variable, const IniFile& file, const QString& key)
 {
     const QString fromEnvironment = qEnvironmentVariable(variable);
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
+    if (!fromEnvironment.isEmpty()) return fromEnvironment;
     return file.readString(QStringLiteral("speechservice"), key, {});
 }
 

@@ -25,17 +25,22 @@ QString transcriptionFailureText(TranscriptionStep step, int exitCode, const QSt
     const QString what = failurePrefix(recording, language);
     if (step == TranscriptionStep::Conversion) {
         if (exitCode < 0)
-            return what + QStringLiteral("找不到或无法启动转换程序 %1。").arg(QLatin1String(converterFileName));
-        return what + QStringLiteral("转换程序 %1 无法把它转换为 WAV 文件（退出码 %2），文件可能已损坏或不是 MP3/WAV 录音。")
-                          .arg(QLatin1String(converterFileName))
-                          .arg(exitCode);
+            return what +
+                   QStringLiteral("找不到或无法启动转换程序 %1。").arg(QLatin1String(converterFileName));
+        return what +
+               QStringLiteral(
+                   "转换程序 %1 无法把它转换为 WAV 文件（退出码 %2），文件可能已损坏或不是 MP3/WAV 录音。")
+                   .arg(QLatin1String(converterFileName))
+                   .arg(exitCode);
     }
     switch (exitCode) {
     case -1:
         return what + QStringLiteral("无法启动语音核心。");
     case corestatus::noModel:
-        return what + QStringLiteral("语音核心没有%1（%2）的识别模型。请在程序文件夹的 speechcore.ini 中为 %2 配置模型。")
-                          .arg(language.name, language.code);
+        return what +
+               QStringLiteral(
+                   "语音核心没有%1（%2）的识别模型。请在程序文件夹的 speechcore.ini 中为 %2 配置模型。")
+                   .arg(language.name, language.code);
     case corestatus::soundFile:
         return what + QStringLiteral("语音核心无法读取声音文件。");
     default:

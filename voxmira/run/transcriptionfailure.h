@@ -10,7 +10,11 @@
 
 namespace vx {
 
-enum class TranscriptionStep { Conversion, Recognition };
+enum class TranscriptionStep
+{
+    Conversion,
+    Recognition
+};
 
 // The exit codes of the speech core.
 namespace corestatus {

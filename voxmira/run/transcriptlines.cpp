@@ -11,12 +11,11 @@ namespace {
 void dropOldestLines(QTextCursor& cursor)
 {
     QTextDocument& document = *cursor.document();
-    const qsizetype excess = document.characterCount() - 1 - maxTranscriptCharacters; // without the final separator
-    if (excess <= 0)
-        return;
+    const qsizetype excess =
+        document.characterCount() - 1 - maxTranscriptCharacters; // without the final separator
+    if (excess <= 0) return;
     QTextBlock firstKept = document.findBlock(static_cast<int>(excess - 1)).next();
-    if (!firstKept.isValid())
-        firstKept = document.lastBlock();
+    if (!firstKept.isValid()) firstKept = document.lastBlock();
     cursor.setPosition(0);
     cursor.setPosition(firstKept.position(), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
@@ -31,8 +30,7 @@ template <typename Edit> void editEnd(QPlainTextEdit& area, Edit&& edit)
     cursor.movePosition(QTextCursor::End);
     edit(cursor);
     dropOldestLines(cursor);
-    if (following)
-        bar->setValue(bar->maximum());
+    if (following) bar->setValue(bar->maximum());
 }
 
 } // namespace

@@ -22,8 +22,7 @@ QStringList ScoreLog::load()
     encoding_ = TextEncoding::Utf8;
     QFile file(path_);
     unreadable_ = QFileInfo::exists(path_) && !(QFileInfo(path_).isFile() && file.open(QIODevice::ReadOnly));
-    if (unreadable_ || !file.isOpen())
-        return {};
+    if (unreadable_ || !file.isOpen()) return {};
     stored_ = file.readAll();
     const DecodedText decoded = decodeText(stored_);
     encoding_ = decoded.encoding;
@@ -36,8 +35,7 @@ QStringList ScoreLog::load()
 bool ScoreLog::append(const QString& line)
 {
     appended_.append(line);
-    if (unreadable_)
-        return false;
+    if (unreadable_) return false;
     QString text;
     for (const QString& added : std::as_const(appended_))
         text += added + QStringLiteral("\r\n");

@@ -44,9 +44,9 @@ public:
 
 private:
     QString path_;
-    QByteArray stored_;       // the file as read at start, ending in a line break
+    QByteArray stored_; // the file as read at start, ending in a line break
     TextEncoding encoding_ = TextEncoding::Utf8;
-    QStringList appended_;    // since start
+    QStringList appended_; // since start
     bool unreadable_ = false;
 };
 

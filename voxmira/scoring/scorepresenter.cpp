@@ -3,11 +3,11 @@
 #include "alignmentwindow.h"
 #include "apppaths.h"
 #include "comparetranscripts.h"
-#include "transcriptalignment.h"
 #include "run/selectdialog.h"
+#include "shell/mainwindow.h"
+#include "transcriptalignment.h"
 #include "widgets/captionpanel.h"
 #include "widgets/clickablelabel.h"
-#include "shell/mainwindow.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -113,9 +113,9 @@ bool ScorePresenter::showScoreAndLog(const ScoreResult& result)
     transcript->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     const Tfrmselectfile* dialog = window_.context().frmselectfile;
-    const QString line = ScoreLog::formatLine(QDateTime::currentDateTime(), window_.modestr,
-                                              dialog ? dialog->txttextfile->text() : QString(),
-                                              dialog ? dialog->txtmp3file->text() : QString(), window_.lblscore->text());
+    const QString line = ScoreLog::formatLine(
+        QDateTime::currentDateTime(), window_.modestr, dialog ? dialog->txttextfile->text() : QString(),
+        dialog ? dialog->txtmp3file->text() : QString(), window_.lblscore->text());
     window_.Memotemp->appendPlainText(line);
     return log_.append(line);
 }

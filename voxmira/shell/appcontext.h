@@ -46,8 +46,7 @@ struct AppContext
     // when the program folder is read-only. Decided on first use for programFolder.
     const WritableLocations& writable() const
     {
-        if (!writable_ || writable_->programFolder() != programFolder)
-            writable_.emplace(programFolder);
+        if (!writable_ || writable_->programFolder() != programFolder) writable_.emplace(programFolder);
         return *writable_;
     }
 

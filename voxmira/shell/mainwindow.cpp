@@ -59,10 +59,11 @@ void Tfrmmainai::FormCreate()
 
     if (!IdUDPServer1->bind(QHostAddress::AnyIPv4, context_.udpPort, QAbstractSocket::DontShareAddress)) {
         Timer1->stop();
-        context_.showMessage(this,
-                             QStringLiteral("网络端口已经被绑定，请检查后再运行。可能是已经启动了程序的一个实例。"
-                                            "\r\n\r\n按确定退出。"),
-                             startCaption);
+        context_.showMessage(
+            this,
+            QStringLiteral("网络端口已经被绑定，请检查后再运行。可能是已经启动了程序的一个实例。"
+                           "\r\n\r\n按确定退出。"),
+            startCaption);
         context_.terminateRequested = true;
     }
 
@@ -89,14 +90,11 @@ void Tfrmmainai::FormCreate()
 void Tfrmmainai::limitToWorkArea()
 {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
+    if (!screen) return;
     const QRect area = screen->availableGeometry();
     QSize size = this->size();
-    if (size.width() > area.width())
-        size.setWidth(area.width());
-    if (size.height() > area.height())
-        size.setHeight(area.height());
+    if (size.width() > area.width()) size.setWidth(area.width());
+    if (size.height() > area.height()) size.setHeight(area.height());
     resize(size);
     move(area.center() - rect().center());
 }
@@ -144,8 +142,7 @@ void Tfrmmainai::showAssistantLayout()
     Panelexam->hide();
     Panelbottom->hide();
     Splitter1->hide();
-    if (lblinfo->parentWidget() != centralWidget())
-        windowLayout_->addWidget(lblinfo);
+    if (lblinfo->parentWidget() != centralWidget()) windowLayout_->addWidget(lblinfo);
     lblinfo->show();
     resize(500, menuBar()->sizeHint().height() + Paneltop->height() + lblinfo->height());
     cmdxiaolan->setChecked(true);
@@ -211,8 +208,7 @@ bool Tfrmmainai::event(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::WindowDeactivate:
-        if (inActivationMessage_)
-            skipNextActivation_ = true;
+        if (inActivationMessage_) skipNextActivation_ = true;
         break;
     case QEvent::WindowActivate: {
         const bool ofTheApplication = activation_->activated();
@@ -230,8 +226,7 @@ bool Tfrmmainai::event(QEvent* event)
 
 bool Tfrmmainai::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Panelbottom && event->type() == QEvent::Resize)
-        PanelbottomResize();
+    if (watched == Panelbottom && event->type() == QEvent::Resize) PanelbottomResize();
     return QMainWindow::eventFilter(watched, event);
 }
 

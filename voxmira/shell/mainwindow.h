@@ -7,8 +7,8 @@
 
 #include "appcontext.h"
 #include "appversion.h"
-#include "transcriptfile.h"
 #include "balloonhint.h"
+#include "transcriptfile.h"
 
 #include <QMainWindow>
 #include <QStringList>

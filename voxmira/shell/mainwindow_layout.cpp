@@ -3,12 +3,12 @@
 #include "mainwindow.h"
 
 #include "artwork.h"
+#include "fonts.h"
+#include "widgets/busyindicator.h"
 #include "widgets/captionpanel.h"
 #include "widgets/clickablelabel.h"
-#include "fonts.h"
 #include "widgets/namedwidget.h"
 #include "widgets/togglebuttongroup.h"
-#include "widgets/busyindicator.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -34,7 +34,8 @@ QPushButton* modeButton(const char* name, const QString& caption, int tag, int h
     button->setProperty("tag", tag);
     button->setFixedHeight(height);
     button->setFont(vx::yaheiFont(21, true));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: silver; } QPushButton:disabled { color: #6b6e75; }"));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: silver; } QPushButton:disabled { color: #6b6e75; }"));
     button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
@@ -222,10 +223,10 @@ void Tfrmmainai::setupMenu()
     settings->addSeparator();
     mnudebug = settings->addAction(QStringLiteral("调试(&D)"));
 
-    const std::pair<QAction*, const char*> names[] = {
-        {mnushowlog, "mnushowlog"}, {mnuexit, "mnuexit"},     {mnulangcn, "mnulangcn"},
-        {mnulangen, "mnulangen"},   {mnulangde, "mnulangde"}, {mnudebug, "mnudebug"},
-        {mnualign, "mnualign"}};
+    const std::pair<QAction*, const char*> names[] = {{mnushowlog, "mnushowlog"}, {mnuexit, "mnuexit"},
+                                                      {mnulangcn, "mnulangcn"},   {mnulangen, "mnulangen"},
+                                                      {mnulangde, "mnulangde"},   {mnudebug, "mnudebug"},
+                                                      {mnualign, "mnualign"}};
     for (const auto& [action, name] : names)
         action->setObjectName(QString::fromLatin1(name));
     int tag = 0;

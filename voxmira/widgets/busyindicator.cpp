@@ -59,8 +59,7 @@ QString BusyIndicator::text() const
 void BusyIndicator::update()
 {
     QString text = what_ + QChar(' ') + clockText(elapsed_.elapsed() / 1000.0);
-    if (recordingSeconds_ > 0)
-        text += QStringLiteral(" / ") + clockText(recordingSeconds_);
+    if (recordingSeconds_ > 0) text += QStringLiteral(" / ") + clockText(recordingSeconds_);
     label_->setText(text);
 }
 

@@ -18,8 +18,7 @@ void CaptionPanel::setText(const QString& text)
 void CaptionPanel::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);
-    if (text_.isEmpty())
-        return;
+    if (text_.isEmpty()) return;
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
     painter.drawText(contentsRect(), Qt::AlignCenter | Qt::TextWordWrap, text_);

@@ -2,8 +2,8 @@
 // Toggle buttons of which at most one is down; a click on the button that is down
 // releases it, leaving none down.
 
-#include <QObject>
 #include <QList>
+#include <QObject>
 
 class QAbstractButton;
 

@@ -7,10 +7,10 @@
 // the end of the input). After every datagram the transcript holds no more than its
 // limit, save a last line that is longer by itself.
 
+#include "app/startup.h"
 #include "run/selectdialog.h"
 #include "run/transcriptlines.h"
 #include "shell/mainwindow.h"
-#include "app/startup.h"
 
 #include <QApplication>
 #include <QDir>

@@ -26,8 +26,7 @@ ClassTranscript fromRecording(const TranscriptionRequest& request)
 
 ClassTranscript fromTextFile(const QString& path, std::optional<TextEncoding> encoding)
 {
-    if (const std::optional<TextFile> file = readTextFile(path, encoding))
-        return {file->lines, {}, {}};
+    if (const std::optional<TextFile> file = readTextFile(path, encoding)) return {file->lines, {}, {}};
     return {{}, QStringLiteral("无法读取文件：") + path, {}};
 }
 
@@ -51,8 +50,7 @@ QList<ClassTranscript> loadClassTranscripts(const QStringList& paths, const Tran
         else
             transcripts[i] = fromTextFile(paths[i], textEncoding);
     }
-    if (recordings.isEmpty())
-        return transcripts;
+    if (recordings.isEmpty()) return transcripts;
 
     // Workers take the next recording; the calling thread reports each one done.
     std::atomic<qsizetype> next = 0;
@@ -90,8 +88,7 @@ QList<ClassTranscript> loadClassTranscripts(const QStringList& paths, const Tran
         lock.unlock();
         const auto elapsed = duration_cast<milliseconds>(steady_clock::now() - start);
         report.remaining = elapsed * (report.total - report.done) / report.done;
-        if (progress)
-            progress(report);
+        if (progress) progress(report);
     }
     for (auto& worker : workers)
         worker->wait();

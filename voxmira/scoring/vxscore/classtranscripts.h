@@ -28,9 +28,9 @@ struct ClassTranscript
 struct ClassProgress
 {
     int done = 0;
-    int total = 0;          // recordings among the files
-    QString path;           // the recording just done
-    QString error;          // its failure, if any
+    int total = 0;                          // recordings among the files
+    QString path;                           // the recording just done
+    QString error;                          // its failure, if any
     std::chrono::milliseconds remaining{0}; // estimate for the rest
 };
 

@@ -18,11 +18,11 @@
 #include "classstatistics.h"
 #include "classtranscripts.h"
 #include "comparetranscripts.h"
-#include "runlanguage.h"
 #include "nativepath.h"
-#include "textfile.h"
+#include "runlanguage.h"
 #include "scorereport.h"
 #include "textcodec.h"
+#include "textfile.h"
 #include "transcriptalignment.h"
 
 #include <QCommandLineParser>
@@ -61,10 +61,10 @@ QString clock(std::chrono::milliseconds time)
 // One line on stderr per recording done: how far, which file, how long still.
 void reportProgress(const vx::ClassProgress& p)
 {
-    QString line = QStringLiteral("[%1/%2] %3").arg(p.done).arg(p.total).arg(vx::ScoreReport::terminalText(p.path));
+    QString line =
+        QStringLiteral("[%1/%2] %3").arg(p.done).arg(p.total).arg(vx::ScoreReport::terminalText(p.path));
     line += p.error.isEmpty() ? QStringLiteral(" 完成") : QStringLiteral(" 失败");
-    if (p.done < p.total)
-        line += QStringLiteral("，剩余约 ") + clock(p.remaining);
+    if (p.done < p.total) line += QStringLiteral("，剩余约 ") + clock(p.remaining);
     fail(line);
 }
 
@@ -80,24 +80,27 @@ int main(int argc, char* argv[])
         QStringLiteral("按原卷为答卷判分，与 Voxmira 的判分相同。原卷和答卷可以是文本文件，也可以是录音"
                        "（MP3、WAV）：录音先识别成文本，识别结果保存在录音旁的 .txt 文件中，下次直接使用。"));
     parser.addHelpOption();
-    const QCommandLineOption langOption(QStringLiteral("lang"),
-                                        QStringLiteral("zh 按字比较，en 和 de 按词比较；也是识别录音的语言。"),
-                                        QStringLiteral("zh|en|de"));
+    const QCommandLineOption langOption(
+        QStringLiteral("lang"), QStringLiteral("zh 按字比较，en 和 de 按词比较；也是识别录音的语言。"),
+        QStringLiteral("zh|en|de"));
     const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("每份答卷输出一行 JSON。"));
     const QCommandLineOption csvOption(QStringLiteral("csv"), QStringLiteral("另将结果写入 CSV 文件 FILE。"),
                                        QStringLiteral("FILE"));
-    const QCommandLineOption htmlOption(QStringLiteral("html"),
-                                        QStringLiteral("另将全班报告写入网页文件 FILE（成绩表、得分分布、逐词对照），"
-                                                       "离线用浏览器打开。"),
-                                        QStringLiteral("FILE"));
+    const QCommandLineOption htmlOption(
+        QStringLiteral("html"),
+        QStringLiteral("另将全班报告写入网页文件 FILE（成绩表、得分分布、逐词对照），"
+                       "离线用浏览器打开。"),
+        QStringLiteral("FILE"));
     const QCommandLineOption freshOption(QStringLiteral("fresh"),
                                          QStringLiteral("忽略录音旁已保存的识别结果，重新识别。"));
-    const QCommandLineOption jobsOption(QStringLiteral("jobs"),
-                                        QStringLiteral("同时识别的录音数，默认为处理器核数。"), QStringLiteral("N"));
+    const QCommandLineOption jobsOption(
+        QStringLiteral("jobs"), QStringLiteral("同时识别的录音数，默认为处理器核数。"), QStringLiteral("N"));
     const QCommandLineOption encodingOption(
         QStringLiteral("encoding"),
-        QStringLiteral("文本文件的编码（UTF-8、GB18030、WINDOWS-1252 等），不设则自动识别。"), QStringLiteral("NAME"));
-    parser.addOptions({langOption, jsonOption, csvOption, htmlOption, freshOption, jobsOption, encodingOption});
+        QStringLiteral("文本文件的编码（UTF-8、GB18030、WINDOWS-1252 等），不设则自动识别。"),
+        QStringLiteral("NAME"));
+    parser.addOptions(
+        {langOption, jsonOption, csvOption, htmlOption, freshOption, jobsOption, encodingOption});
     parser.addPositionalArgument(QStringLiteral("REFERENCE"), QStringLiteral("原卷：文本文件或录音。"));
     parser.addPositionalArgument(QStringLiteral("ANSWER"), QStringLiteral("答卷：文本文件或录音。"),
                                  QStringLiteral("ANSWER..."));
@@ -109,8 +112,7 @@ int main(int argc, char* argv[])
     }
 
     const std::optional<vx::RunLanguage> language = vx::runLanguageByShortName(parser.value(langOption));
-    if (!language)
-        return usageError(parser, QStringLiteral("--lang 须为 zh、en 或 de。"));
+    if (!language) return usageError(parser, QStringLiteral("--lang 须为 zh、en 或 de。"));
     const bool json = parser.isSet(jsonOption);
     const bool aligned = json || parser.isSet(htmlOption); // the outputs that show the aligned comparison
     if (json && parser.isSet(csvOption))
@@ -119,8 +121,7 @@ int main(int argc, char* argv[])
     if (parser.isSet(jobsOption)) {
         bool number = false;
         jobs = parser.value(jobsOption).toInt(&number);
-        if (!number || jobs < 1)
-            return usageError(parser, QStringLiteral("--jobs 须为正整数。"));
+        if (!number || jobs < 1) return usageError(parser, QStringLiteral("--jobs 须为正整数。"));
     }
     std::optional<vx::TextEncoding> textEncoding;
     if (parser.isSet(encodingOption)) {
@@ -129,8 +130,7 @@ int main(int argc, char* argv[])
             return usageError(parser, QStringLiteral("不认识的编码：") + parser.value(encodingOption));
     }
     const QStringList files = parser.positionalArguments();
-    if (files.size() < 2)
-        return usageError(parser, QStringLiteral("需要一个原卷文件和至少一个答卷文件。"));
+    if (files.size() < 2) return usageError(parser, QStringLiteral("需要一个原卷文件和至少一个答卷文件。"));
 
     vx::TranscriptionRequest request;
     request.language = *language;
@@ -138,13 +138,13 @@ int main(int argc, char* argv[])
     request.programFolder = QCoreApplication::applicationDirPath() + QChar('/');
     request.access = vx::SpeechServiceAccess::load(request.programFolder);
 
-    const vx::ClassTranscript reference = vx::loadClassTranscripts({files.first()}, request, textEncoding, 1, {}).front();
+    const vx::ClassTranscript reference =
+        vx::loadClassTranscripts({files.first()}, request, textEncoding, 1, {}).front();
     if (!reference.error.isEmpty()) {
         fail(QStringLiteral("原卷：") + vx::ScoreReport::terminalText(reference.error));
         return 1;
     }
-    if (!reference.warning.isEmpty())
-        fail(vx::ScoreReport::terminalText(reference.warning));
+    if (!reference.warning.isEmpty()) fail(vx::ScoreReport::terminalText(reference.warning));
 
     const QStringList answerFiles = files.mid(1);
     const QList<vx::ClassTranscript> answers =
@@ -165,12 +165,10 @@ int main(int argc, char* argv[])
             fail(vx::ScoreReport::terminalText(entry.error));
         else if (!answers[i].warning.isEmpty())
             fail(vx::ScoreReport::terminalText(answers[i].warning));
-        if (json)
-            print(stdout, vx::ScoreReport::jsonLine(entry) + QChar('\n'));
+        if (json) print(stdout, vx::ScoreReport::jsonLine(entry) + QChar('\n'));
         scored.append(std::move(entry));
     }
-    if (!json)
-        print(stdout, vx::ScoreReport::table(scored));
+    if (!json) print(stdout, vx::ScoreReport::table(scored));
 
     if (parser.isSet(csvOption)) {
         // With a mark, so spreadsheet programs read the Chinese text as UTF-8.
@@ -178,14 +176,16 @@ int main(int argc, char* argv[])
         for (const vx::ScoredAnswer& entry : scored)
             csv += vx::ScoreReport::csvRow(entry);
         if (!vx::writeFileWhole(parser.value(csvOption), vx::encodeText(csv, vx::TextEncoding::Utf8Bom))) {
-            fail(QStringLiteral("无法写入 CSV 文件：%1").arg(vx::ScoreReport::terminalText(parser.value(csvOption))));
+            fail(QStringLiteral("无法写入 CSV 文件：%1")
+                     .arg(vx::ScoreReport::terminalText(parser.value(csvOption))));
             status = 1;
         }
     }
     if (parser.isSet(htmlOption)) {
         const vx::ClassReportHeading heading{files.first(), language->name, QDateTime::currentDateTime()};
         if (!vx::writeFileWhole(parser.value(htmlOption), vx::classReportHtml(scored, heading).toUtf8())) {
-            fail(QStringLiteral("无法写入网页文件：%1").arg(vx::ScoreReport::terminalText(parser.value(htmlOption))));
+            fail(QStringLiteral("无法写入网页文件：%1")
+                     .arg(vx::ScoreReport::terminalText(parser.value(htmlOption))));
             status = 1;
         }
     }

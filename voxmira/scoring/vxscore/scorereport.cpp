@@ -30,7 +30,8 @@ QString visible(const QString& text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         const bool pairedLow = QChar::isLowSurrogate(c) && i > 0 && text[i - 1].isHighSurrogate();
-        const bool pairedHigh = QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const bool pairedHigh =
+            QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
         if (c == '\\')
             out += QStringLiteral("\\\\");
         else if (c == '\t')
@@ -64,8 +65,7 @@ QString percent(const ScoreResult& r, int value)
 
 QStringList figures(const ScoredAnswer& a)
 {
-    if (!a.error.isEmpty())
-        return {a.path, QStringLiteral("失败")};
+    if (!a.error.isEmpty()) return {a.path, QStringLiteral("失败")};
     const ScoreResult& r = a.result;
     return {visible(a.path),
             percent(r, r.score),
@@ -137,7 +137,8 @@ QString alignmentJson(const ScoredAnswer& a)
         QString step = QStringLiteral("{\"op\":\"") + QLatin1String(opName(s.op)) + QChar('"');
         if (s.reference >= 0)
             step += QStringLiteral(",\"reference\":") + jsonString(alignment.referenceUnits[s.reference]);
-        if (s.answer >= 0) step += QStringLiteral(",\"answer\":") + jsonString(alignment.answerUnits[s.answer]);
+        if (s.answer >= 0)
+            step += QStringLiteral(",\"answer\":") + jsonString(alignment.answerUnits[s.answer]);
         steps.append(step + QChar('}'));
     }
     return QChar('[') + steps.join(QChar(',')) + QChar(']');
