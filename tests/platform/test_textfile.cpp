@@ -76,6 +76,16 @@ TEST(TextFile, NamedEncodingOverridesTheGuessAndUnencodableTextIsReported)
     EXPECT_FALSE(lossless);
     EXPECT_EQ(encodeText(QStringLiteral("x"), TextEncoding::Utf16LE, false), QByteArray("x\0", 2))
         << "text to append carries no mark";
+
+    // A transcript area that last read a German file in Windows-1252 saves a Chinese
+    // transcript whole, as UTF-8 with its mark.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("answer.txt"));
+    ASSERT_TRUE(writeTextFile(path, {QStringLiteral("我们去学校")}, TextEncoding::Windows1252));
+    const auto read = readTextFile(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->lines, QStringList{QStringLiteral("我们去学校")});
+    EXPECT_EQ(read->encoding, TextEncoding::Utf8Bom);
 }
 
 TEST(TextFile, SplitsOnEveryLineBreak)

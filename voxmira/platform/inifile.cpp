@@ -192,7 +192,8 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
 
     QSaveFile file(path_);
     const QString text = ini.lines.join(ini.lineBreak) + ini.lineBreak;
-    if (!file.open(QIODevice::WriteOnly) || file.write(encodeText(text, ini.encoding)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(encodeTextWhole(text, ini.encoding)) < 0 ||
+        !file.commit())
         throw IniWriteError(path_);
 }
 

@@ -264,6 +264,13 @@ QByteArray encodeText(const QString& text, TextEncoding encoding, bool withMark,
     }
 }
 
+QByteArray encodeTextWhole(const QString& text, TextEncoding encoding)
+{
+    bool lossless = true;
+    QByteArray bytes = encodeText(text, encoding, true, &lossless);
+    return lossless ? bytes : encodeText(text, TextEncoding::Utf8Bom);
+}
+
 QString encodingName(TextEncoding encoding)
 {
     switch (encoding) {

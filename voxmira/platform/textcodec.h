@@ -64,6 +64,11 @@ QByteArray encodeText(const QString& text, TextEncoding encoding, bool withMark 
 QString encodingName(TextEncoding encoding);
 std::optional<TextEncoding> encodingByName(const QString& name);
 
+// encodeText, or UTF-8 with its mark when the encoding cannot hold the whole text (a
+// Chinese transcript where a German file was read in Windows-1252): nothing is lost,
+// and the mark tells every reader the file's new encoding.
+QByteArray encodeTextWhole(const QString& text, TextEncoding encoding);
+
 bool isValidUtf8(const QByteArray& bytes);
 
 // GB18030 through iconv; invalid sequences become U+FFFD and clear `lossless`.

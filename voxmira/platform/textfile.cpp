@@ -45,7 +45,7 @@ bool writeTextFile(const QString& path, const QStringList& lines, TextEncoding e
     QString text;
     for (const QString& line : lines)
         text += line + QStringLiteral("\r\n");
-    return writeFileWhole(path, encodeText(text, encoding));
+    return writeFileWhole(path, encodeTextWhole(text, encoding));
 }
 
 namespace {

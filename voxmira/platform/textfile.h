@@ -34,6 +34,7 @@ std::optional<TextFile> readTextFile(const QString& path,
                                      std::optional<TextEncoding> encoding = std::nullopt);
 
 // false when the file could not be written; the old file is then unchanged.
+// A text the encoding cannot hold whole is written as UTF-8 with its mark instead.
 bool writeTextFile(const QString& path, const QStringList& lines, TextEncoding encoding);
 
 // Replaces the file's content with bytes, whole or not at all, as writeTextFile does.
