@@ -3,6 +3,7 @@
 // for the first free equal answer unit) where that finishes in reasonable time.
 // The time per unit should stay flat: the comparison is linear.
 
+#include "benchtiming.h"
 #include "comparetranscripts.h"
 
 #include <QRandomGenerator>
@@ -47,34 +48,8 @@ QStringList transcript(qsizetype units, bool wordMode, quint32 seed)
     return lines;
 }
 
-double cpuMilliseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-struct Timing
-{
-    double wallMs = 1e300;
-    double cpuMs = 1e300;
-};
-
-// The best of `repeats` runs, as wall-clock and as processor time: the machine is
-// shared, and processor time is what the comparison itself costs.
-Timing best(int repeats, const std::function<void()>& work)
-{
-    Timing t;
-    for (int i = 0; i < repeats; ++i) {
-        const auto start = Clock::now();
-        const double cpuStart = cpuMilliseconds();
-        work();
-        t.cpuMs = std::min(t.cpuMs, cpuMilliseconds() - cpuStart);
-        t.wallMs =
-            std::min(t.wallMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    return t;
-}
+using vx::bench::best;
+using vx::bench::Timing;
 
 qsizetype nestedWalk(const QStringList& reference, const QStringList& answer, bool wordMode)
 {

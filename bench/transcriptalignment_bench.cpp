@@ -5,6 +5,7 @@
 // over the whole grid (two rows, distance only) where that finishes in reasonable
 // time. The aligned comparison should stay within 50 ms at 10^4 units and 10 %.
 
+#include "benchtiming.h"
 #include "comparetranscripts.h"
 #include "transcriptalignment.h"
 
@@ -77,33 +78,8 @@ Pair classroomPair(qsizetype units, double rate, bool wordMode, bool unrelated, 
     return {lines(ref), lines(ans)};
 }
 
-double cpuMilliseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-struct Timing
-{
-    double wallMs = 1e300;
-    double cpuMs = 1e300;
-};
-
-// The best of `repeats` runs, wall-clock and processor time (the machine is shared).
-Timing best(int repeats, const std::function<void()>& work)
-{
-    Timing t;
-    for (int i = 0; i < repeats; ++i) {
-        const auto start = Clock::now();
-        const double cpuStart = cpuMilliseconds();
-        work();
-        t.cpuMs = std::min(t.cpuMs, cpuMilliseconds() - cpuStart);
-        t.wallMs =
-            std::min(t.wallMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    return t;
-}
+using vx::bench::best;
+using vx::bench::Timing;
 
 // The textbook edit distance over the whole grid, two rows at a time.
 qsizetype gridEditDistance(const QStringList& ref, const QStringList& ans)
