@@ -1,6 +1,7 @@
 #include "wavfilewriter.h"
 
 #include "removeonsignal.h"
+#include "temporarybeside.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,39 +19,19 @@ std::string systemError(const std::string& what)
     return what + ": " + std::strerror(errno);
 }
 
-// "/a/b/out.wav" -> "/a/b/.out.wav.XXXXXX", the pattern mkstemp fills in.
-std::string temporaryPattern(const std::string& path)
-{
-    const std::size_t cut = path.rfind('/');
-    const std::size_t nameStart = cut == std::string::npos ? 0 : cut + 1;
-    return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".XXXXXX";
-}
-
-mode_t currentUmask()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    return mask;
-}
-
 } // namespace
 
 WavFileWriter::WavFileWriter(std::string path, decoding::PcmFormat format) : path_(std::move(path))
 {
-    std::vector<char> pattern;
-    const std::string text = temporaryPattern(path_);
-    pattern.assign(text.begin(), text.end());
-    pattern.push_back('\0');
     {
         const SignalsHeldOff heldOff; // the file is never there unnoted
-        descriptor_ = mkstemp(pattern.data());
+        const files::TemporaryBeside temporary = files::createTemporaryBeside(path_);
+        descriptor_ = temporary.descriptor;
         if (descriptor_ < 0)
             throw ConversionError(systemError("cannot create a file in the output's folder"));
-        temporaryPath_ = pattern.data();
+        temporaryPath_ = temporary.path;
         removeOnSignal(temporaryPath_);
     }
-    // mkstemp makes the file private; the finished file gets the usual permissions.
-    fchmod(descriptor_, 0666 & ~currentUmask());
 
     SF_INFO info{};
     info.samplerate = format.sampleRate;

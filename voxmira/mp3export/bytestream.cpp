@@ -1,5 +1,7 @@
 #include "bytestream.h"
 
+#include "temporarybeside.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -18,21 +20,6 @@ StreamError systemError(const std::string& what)
 {
     const int code = errno;
     return StreamError(what + ": " + std::strerror(code), code);
-}
-
-// "/a/b/out.mp3" -> "/a/b/.out.mp3.XXXXXX", the pattern mkstemp fills in.
-std::string temporaryPattern(const std::string& path)
-{
-    const std::size_t cut = path.rfind('/');
-    const std::size_t nameStart = cut == std::string::npos ? 0 : cut + 1;
-    return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".XXXXXX";
-}
-
-mode_t currentUmask()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    return mask;
 }
 
 } // namespace
@@ -136,12 +123,10 @@ void FileSource::setPosition(std::int64_t position)
 
 FileSink::FileSink(std::string path) : path_(std::move(path))
 {
-    std::string pattern = temporaryPattern(path_);
-    descriptor_ = mkostemp(pattern.data(), O_CLOEXEC);
+    const files::TemporaryBeside temporary = files::createTemporaryBeside(path_);
+    descriptor_ = temporary.descriptor;
     if (descriptor_ < 0) throw systemError("cannot create a file in the folder of " + path_);
-    temporaryPath_ = pattern;
-    // mkstemp makes the file private; the finished file gets the usual permissions.
-    fchmod(descriptor_, 0666 & ~currentUmask());
+    temporaryPath_ = temporary.path;
     buffer_.reserve(kBufferBytes);
 }
 
