@@ -3,6 +3,7 @@
 
 #include "audiofixtures.h"
 #include "bass.h"
+#include "levelword.h"
 #include "stream.h"
 
 #include <algorithm>
@@ -140,6 +141,32 @@ TEST(AudioDecoding, LevelWordsMeasureEachChannelsPeak)
         }
         BASS_StreamFree(h);
     }
+}
+
+// The level word, worked out in vector lanes, is the plain peak of each channel at every
+// length and alignment of a stretch, the extremes included.
+TEST(AudioDecoding, LevelWordIsThePlainPeakOfEachChannel)
+{
+    std::vector<std::int16_t> samples(2 * 200);
+    unsigned seed = 7;
+    for (std::int16_t& s : samples) {
+        seed = seed * 1103515245u + 12345u;
+        s = static_cast<std::int16_t>(seed >> 16);
+    }
+    samples[77] = -32768;
+    samples[150] = 32767;
+    for (int channels : {1, 2})
+        for (std::int64_t first = 0; first < 5; ++first)
+            for (std::int64_t frames = 0; frames <= 150; ++frames) {
+                const std::int16_t* stretch = samples.data() + first;
+                int peak[2] = {0, 0};
+                for (std::int64_t i = 0; i < frames * channels; ++i)
+                    peak[i % channels] = std::max(peak[i % channels], std::abs(int{stretch[i]}));
+                const auto right = static_cast<std::uint32_t>(peak[channels - 1]);
+                ASSERT_EQ(vx::audio::levelWord(stretch, frames, channels),
+                          static_cast<std::uint32_t>(peak[0]) | right << 16)
+                    << channels << " channels, " << frames << " frames from " << first;
+            }
 }
 
 TEST(AudioDecoding, NegativeFullScaleIsThirtyTwoThousandSevenHundredSixtyEight)
