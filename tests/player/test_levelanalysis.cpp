@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
@@ -119,6 +120,7 @@ TEST(LevelAnalysis, LongRecordingsGiveTheStraightEnvelopeWordForWord)
         int channels;
         const char* lameOptions; // empty: the WAV itself
         bool split;
+        double damagedAt = 0; // a copy of mpeg1_cbr with 20,000 zero bytes there (0: none)
     } cases[] = {
         {"mpeg1_cbr", 2, "-b 128", true},
         {"mpeg1_v9", 2, "-V 9 --resample 44.1", true},
@@ -131,12 +133,24 @@ TEST(LevelAnalysis, LongRecordingsGiveTheStraightEnvelopeWordForWord)
         {"mpeg25_mono", 1, "-b 16 --resample 11.025", false},
         {"wav_stereo", 2, "", true},
         {"wav_mono", 1, "", true},
+        // Damage in either half: the read that meets it is irregular, and the calling
+        // thread measures the second half itself.
+        {"damaged_first_half", 2, "", true, 0.2},
+        {"damaged_second_half", 2, "", true, 0.8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string source = f.path("speech" + std::to_string(c.channels) + ".wav");
-        const std::string path =
+        std::string path =
             *c.lameOptions ? f.mp3(std::string(c.name) + ".mp3", source, c.lameOptions) : source;
+        if (c.damagedAt > 0) {
+            std::ifstream in(f.path("mpeg1_cbr.mp3"), std::ios::binary);
+            std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+            std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() * c.damagedAt), 20000, '\0');
+            path = f.path(std::string(c.name) + ".mp3");
+            std::ofstream(path, std::ios::binary)
+                .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
 
         const HSTREAM straight = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
         ASSERT_GT(straight, 44u);
@@ -156,7 +170,7 @@ TEST(LevelAnalysis, LongRecordingsGiveTheStraightEnvelopeWordForWord)
             << "window " << differs.first - expected.begin() << " of " << expected.size();
 
         // Whether the form was measured in two halves: its decoder offers the take-over.
-        EXPECT_GE(seconds, 128);
+        EXPECT_GE(seconds, 120); // long enough to be split
         const auto decoder = vx::audio::openStreamDecoder(path);
         EXPECT_EQ(decoder->seekExactly(decoder->lengthFrames() / 2) >= 0, c.split);
     }
