@@ -3,8 +3,10 @@
 
 #include "audiofixtures.h"
 #include "bass.h"
+#include "levelword.h"
 #include "stream.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -139,6 +141,32 @@ TEST(AudioDecoding, LevelWordsMeasureEachChannelsPeak)
         }
         BASS_StreamFree(h);
     }
+}
+
+// The level word, worked out in vector lanes, is the plain peak of each channel at every
+// length and alignment of a stretch, the extremes included.
+TEST(AudioDecoding, LevelWordIsThePlainPeakOfEachChannel)
+{
+    std::vector<std::int16_t> samples(2 * 200);
+    unsigned seed = 7;
+    for (std::int16_t& s : samples) {
+        seed = seed * 1103515245u + 12345u;
+        s = static_cast<std::int16_t>(seed >> 16);
+    }
+    samples[77] = -32768;
+    samples[150] = 32767;
+    for (int channels : {1, 2})
+        for (std::int64_t first = 0; first < 5; ++first)
+            for (std::int64_t frames = 0; frames <= 150; ++frames) {
+                const std::int16_t* stretch = samples.data() + first;
+                int peak[2] = {0, 0};
+                for (std::int64_t i = 0; i < frames * channels; ++i)
+                    peak[i % channels] = std::max(peak[i % channels], std::abs(int{stretch[i]}));
+                const auto right = static_cast<std::uint32_t>(peak[channels - 1]);
+                ASSERT_EQ(vx::audio::levelWord(stretch, frames, channels),
+                          static_cast<std::uint32_t>(peak[0]) | right << 16)
+                    << channels << " channels, " << frames << " frames from " << first;
+            }
 }
 
 TEST(AudioDecoding, NegativeFullScaleIsThirtyTwoThousandSevenHundredSixtyEight)
@@ -321,6 +349,111 @@ TEST(AudioDecoding, SeekingThenReadingGivesTheSamplesAtThatPosition)
     EXPECT_LT(left(BASS_ChannelGetLevel(h)), 40);
     EXPECT_FALSE(BASS_ChannelSetPosition(h, 3 * 44100 * 4 + 4, BASS_POS_BYTE)); // past the end
     BASS_StreamFree(h);
+}
+
+// Taking over from a straight read: where a decoder offers an exact resumption point,
+// reading from there to the end gives the straight read's samples bit for bit, at every
+// point tried. Offered for MPEG-1 Layer III and uncompressed PCM, not for MPEG-2 and 2.5
+// (whose mono files differ in single samples after a resumption) nor compressed formats.
+struct ResumeCase
+{
+    const char* name;
+    const char* lameOptions; // empty: the source WAV itself, or the sox format in `soxFormat`
+    int channels;
+    bool offered;
+    const char* soxFormat = nullptr; // a sox-made file of this name instead
+};
+
+class ExactResumption : public testing::TestWithParam<ResumeCase>
+{
+};
+
+TEST_P(ExactResumption, GivesTheStraightSamplesToTheEnd)
+{
+    const ResumeCase c = GetParam();
+    AudioFixtures& f = fixtures();
+    const std::string source = f.path(std::string("resume_") + std::to_string(c.channels) + ".wav");
+    if (!std::ifstream(source))
+        f.run("sox -D -r 44100 -c " + std::to_string(c.channels) + " -n -b 16 '" + source +
+              "' synth 30 pinknoise tremolo 0.7 100 gain -3");
+    std::string path = source;
+    if (c.soxFormat) {
+        path = f.path(c.name);
+        f.run("sox -D '" + source + "' " + c.soxFormat + " '" + path + "'");
+    } else if (*c.lameOptions) {
+        path = f.mp3(std::string(c.name) + ".mp3", source, c.lameOptions);
+    }
+    const std::vector<std::int16_t> straight = decodeAll(path);
+    auto probe = vx::audio::openStreamDecoder(path);
+    ASSERT_TRUE(probe);
+    const int channels = probe->channels();
+    const std::int64_t length = probe->lengthFrames();
+    ASSERT_EQ(static_cast<std::int64_t>(straight.size()), length * channels);
+
+    for (std::int64_t target : {length / 2, length / 7, length - length / 5, std::int64_t{44100 * 3 + 17}}) {
+        SCOPED_TRACE(target);
+        auto resumed = vx::audio::openStreamDecoder(path);
+        const std::int64_t landed = resumed->seekExactly(target);
+        if (!c.offered) {
+            EXPECT_EQ(landed, -1);
+            continue;
+        }
+        ASSERT_GE(landed, 0);
+        EXPECT_LE(landed, target);
+        EXPECT_GT(landed, target - 2 * 1152);
+        EXPECT_EQ(resumed->position(), landed);
+        std::vector<std::int16_t> rest;
+        std::vector<std::int16_t> chunk(4096 * static_cast<size_t>(channels));
+        for (std::int64_t got; (got = resumed->read(chunk.data(), 4096)) > 0;)
+            rest.insert(rest.end(), chunk.begin(), chunk.begin() + got * channels);
+        EXPECT_EQ(vx::test::sampleMismatch(rest, {straight.begin() + landed * channels, straight.end()}, 0),
+                  "");
+        EXPECT_TRUE(resumed->regular());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ExactResumption,
+    testing::Values(ResumeCase{"cbr128", "-b 128", 2, true}, ResumeCase{"cbr64_mono", "-b 64 -m m", 1, true},
+                    ResumeCase{"v9_mpeg1", "-V 9 --resample 44.1", 2, true},
+                    ResumeCase{"v9_mpeg1_mono", "-V 9 --resample 32", 1, true},
+                    ResumeCase{"b32_48k", "-b 32 --resample 48", 2, true},
+                    ResumeCase{"b32_48k_mono", "-b 32 --resample 48 -m m", 1, true},
+                    ResumeCase{"crc_dual", "-p -m d -b 96", 2, true}, ResumeCase{"v0", "-V 0", 2, true},
+                    ResumeCase{"mpeg2_v9_mono", "-V 9", 1, false},
+                    ResumeCase{"mpeg2_b64", "-b 64 --resample 24", 2, false},
+                    ResumeCase{"mpeg25_v9", "-V 9 --resample 8", 2, false}, ResumeCase{"wav", "", 2, true},
+                    ResumeCase{"wav_mono", "", 1, true}, ResumeCase{"s24.wav", "", 2, true, "-b 24"},
+                    ResumeCase{"float.wav", "", 1, true, "-e float"},
+                    ResumeCase{"s16.aiff", "", 2, true, "-b 16"},
+                    ResumeCase{"s16.flac", "", 2, false, "-b 16"}),
+    [](const testing::TestParamInfo<ResumeCase>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), '.', '_');
+        return name;
+    });
+
+// Irregular input takes back the promise: a straight read through a damaged stretch, or
+// to a cut-off end, is no longer regular, so its reader does not trust a second one.
+TEST(AudioDecoding, DamageMakesAReadIrregular)
+{
+    AudioFixtures& f = fixtures();
+    const std::string whole = f.mp3("regular.mp3", f.wav("regular.wav", 6, 44100, 2, "sine 1000 gain -6"));
+    std::vector<char> damaged = readBytes(whole);
+    std::fill(damaged.begin() + 30000, damaged.begin() + 40000, '\0');
+    writeBytes(f.path("irregular.mp3"), damaged);
+    const std::vector<char> wav = readBytes(f.path("regular.wav"));
+    writeBytes(f.path("cut.wav"), {wav.begin(), wav.end() - 100000});
+    for (const auto& [path, regular] :
+         {std::pair{whole, true}, std::pair{f.path("irregular.mp3"), false},
+          std::pair{f.path("regular.wav"), true}, std::pair{f.path("cut.wav"), false}}) {
+        auto decoder = vx::audio::openStreamDecoder(path);
+        ASSERT_TRUE(decoder);
+        std::vector<std::int16_t> chunk(8192);
+        while (decoder->read(chunk.data(), 4096) > 0) {
+        }
+        EXPECT_EQ(decoder->regular(), regular) << path;
+    }
 }
 
 TEST(AudioDecoding, HandlesAreDistinctAboveFortyFourAndFailQuietlyOnceFreed)

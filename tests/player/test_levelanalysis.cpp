@@ -1,17 +1,21 @@
 // The level envelope, its arithmetic and the load of the answer recording.
 
 #include "audiofixtures.h"
+#include "levelanalysis.h"
 #include "levelenvelope.h"
 #include "nullaudiolibrary.h"
 #include "nulloutput.h"
 #include "recordingloader.h"
 #include "referenceloader.h"
+#include "stream.h"
 
 #include <QFile>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
@@ -97,6 +101,96 @@ TEST(RecordingLoader, EnvelopeCountsAndFigures)
             EXPECT_EQ(handOvers, 3051); // pending events are handled after every window
         }
     }
+}
+
+// A long recording is measured in two halves at once where its form allows an exact
+// take-over; either way the envelope is word for word the one the decoding stream gives
+// read straight from the start, in every form the player meets.
+TEST(LevelAnalysis, LongRecordingsGiveTheStraightEnvelopeWordForWord)
+{
+    AudioFixtures& f = fixtures();
+    // Speech-like: noise whose loudness swells and fades to silence, a little over the
+    // two minutes from which the analysis splits.
+    for (int channels : {1, 2})
+        f.run("sox -D -r 44100 -c " + std::to_string(channels) + " -n -b 16 {dir}/speech" +
+              std::to_string(channels) + ".wav synth 128.5 pinknoise tremolo 0.4 100 gain -3");
+    struct Case
+    {
+        const char* name;
+        int channels;
+        const char* lameOptions; // empty: the WAV itself
+        bool split;
+        double damagedAt = 0; // a copy of mpeg1_cbr with 20,000 zero bytes there (0: none)
+    } cases[] = {
+        {"mpeg1_cbr", 2, "-b 128", true},
+        {"mpeg1_v9", 2, "-V 9 --resample 44.1", true},
+        {"mpeg1_v9_mono", 1, "-V 9 --resample 32", true},
+        {"mpeg1_b32_48k", 2, "-b 32 --resample 48", true},
+        {"mpeg1_vbr_mono", 1, "-V 2", true},
+        {"mpeg2_v9_mono", 1, "-V 9", false},
+        {"mpeg2_cbr", 2, "-b 64 --resample 24", false},
+        {"mpeg25_v9", 2, "-V 9 --resample 8", false},
+        {"mpeg25_mono", 1, "-b 16 --resample 11.025", false},
+        {"wav_stereo", 2, "", true},
+        {"wav_mono", 1, "", true},
+        // Damage in either half: the read that meets it is irregular, and the calling
+        // thread measures the second half itself.
+        {"damaged_first_half", 2, "", true, 0.2},
+        {"damaged_second_half", 2, "", true, 0.8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = f.path("speech" + std::to_string(c.channels) + ".wav");
+        std::string path =
+            *c.lameOptions ? f.mp3(std::string(c.name) + ".mp3", source, c.lameOptions) : source;
+        if (c.damagedAt > 0) {
+            std::ifstream in(f.path("mpeg1_cbr.mp3"), std::ios::binary);
+            std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+            std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() * c.damagedAt), 20000, '\0');
+            path = f.path(std::string(c.name) + ".mp3");
+            std::ofstream(path, std::ios::binary)
+                .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+
+        const HSTREAM straight = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
+        ASSERT_GT(straight, 44u);
+        const auto lengthBytes = static_cast<std::uint32_t>(BASS_ChannelGetLength(straight, BASS_POS_BYTE));
+        const auto seconds = static_cast<std::int32_t>(BASS_ChannelBytes2Seconds(straight, lengthBytes));
+        std::vector<vx::LevelWord> expected(static_cast<size_t>(vx::envelopeCount(seconds)));
+        for (vx::LevelWord& word : expected)
+            word = BASS_ChannelGetLevel(straight);
+        BASS_StreamFree(straight);
+
+        const auto measured = vx::measureEnvelope(QByteArray::fromStdString(path));
+        ASSERT_TRUE(measured);
+        EXPECT_EQ(measured->seconds, seconds);
+        ASSERT_EQ(measured->levels.size(), expected.size());
+        const auto differs = std::mismatch(expected.begin(), expected.end(), measured->levels.begin());
+        EXPECT_TRUE(differs.first == expected.end())
+            << "window " << differs.first - expected.begin() << " of " << expected.size();
+
+        // Whether the form was measured in two halves: its decoder offers the take-over.
+        EXPECT_GE(seconds, 120); // long enough to be split
+        const auto decoder = vx::audio::openStreamDecoder(path);
+        EXPECT_EQ(decoder->seekExactly(decoder->lengthFrames() / 2) >= 0, c.split);
+    }
+}
+
+// An analysis given up while its second half runs on the worker gives nothing, leaves
+// nothing running, and the next one measures in full.
+TEST(LevelAnalysis, GivingUpASplitAnalysisStopsItsWorker)
+{
+    AudioFixtures& f = fixtures();
+    const std::string path = f.mp3("giving_up.mp3", f.wav("giving_up.wav", 150, 22050, 1, "sine 440 gain -6"),
+                                   "-b 32 --resample 32");
+    int handOvers = 0;
+    EXPECT_FALSE(vx::measureEnvelope(
+        QByteArray::fromStdString(path), [&] { return ++handOvers < 100; }, std::chrono::milliseconds(0)));
+    EXPECT_EQ(handOvers, 100);
+    const auto measured = vx::measureEnvelope(QByteArray::fromStdString(path));
+    ASSERT_TRUE(measured);
+    EXPECT_EQ(measured->levels.size(), 150u * 50 + 1);
+    EXPECT_NE(measured->levels[150 * 50 - 1], vx::kEndOfDataWord);
 }
 
 // With 5 s of silence followed by 5.5 s of tone, the window at half the bytes of the

@@ -9,7 +9,6 @@ namespace vx::audio {
 
 namespace {
 constexpr std::int64_t kChunkFrames = 4096;
-constexpr int kLevelWindowsPerSecond = 50; // 20 ms windows
 } // namespace
 
 std::unique_ptr<Decoder> openStreamDecoder(const std::string& path)
@@ -22,7 +21,7 @@ std::unique_ptr<Decoder> openStreamDecoder(const std::string& path)
 }
 
 Stream::Stream(std::unique_ptr<Decoder> decoder, bool decodeOnly, int outRate)
-    : decoder_(std::move(decoder)), decodeOnly_(decodeOnly), outRate_(outRate)
+    : decoder_(std::move(decoder)), decodeOnly_(decodeOnly), outRate_(outRate), levelWindows_(*decoder_)
 {
     const int channels = decoder_->channels();
     pcm_.resize(kChunkFrames * channels);
@@ -43,26 +42,9 @@ double Stream::bytesToSeconds(std::uint64_t bytes) const
 
 std::uint32_t Stream::nextLevel()
 {
-    // Windows lie on the 20 ms grid from the start of the stream, so a rate that is not
-    // a multiple of 50 still gives windows that never drift.
-    const std::int64_t rate = decoder_->rate();
-    const std::int64_t position = decoder_->position();
-    std::int64_t window = position * kLevelWindowsPerSecond / rate;
-    std::int64_t end = (window + 1) * rate / kLevelWindowsPerSecond;
-    if (end <= position) end = (window + 2) * rate / kLevelWindowsPerSecond;
-
-    std::uint32_t level = 0;
-    std::int64_t read = 0;
-    while (read < end - position) {
-        std::int64_t got = decoder_->read(pcm_.data(), std::min(kChunkFrames, end - position - read));
-        if (got <= 0) {
-            exhausted_ = true;
-            break;
-        }
-        level = mergeLevelWords(level, levelWord(pcm_.data(), got, decoder_->channels()));
-        read += got;
-    }
-    return read == 0 ? BASS_LEVEL_END : level;
+    const std::uint32_t level = levelWindows_.next();
+    if (levelWindows_.ended()) exhausted_ = true;
+    return level;
 }
 
 bool Stream::play(bool restart, std::int64_t heard, std::int64_t mixed)

@@ -9,6 +9,7 @@
 // output's thread, the rest from the caller's.
 
 #include "decoder.h"
+#include "levelwindow.h"
 #include "resampler.h"
 
 #include <cstdint>
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<Decoder> decoder_;
     const bool decodeOnly_;
     const int outRate_;
+    LevelWindowReader levelWindows_;       // a decoding stream's levels
     std::unique_ptr<Resampler> resampler_; // null when the rates match
 
     State state_ = State::Stopped;

@@ -27,6 +27,14 @@ bool Decoder::seek(std::int64_t frame)
     return true;
 }
 
+std::int64_t Decoder::seekExactly(std::int64_t frame)
+{
+    if (frame < 0 || frame > lengthFrames_) return -1;
+    const std::int64_t landed = seekExactFrame(frame);
+    if (landed >= 0) position_ = landed;
+    return landed;
+}
+
 namespace {
 
 // The containers libsndfile reads, by their first four bytes; everything else goes to

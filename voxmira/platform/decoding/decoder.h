@@ -79,12 +79,27 @@ public:
     // leaves the position undefined but valid for reading.
     bool seek(std::int64_t frame);
 
+    // Taking over from a straight read (a long file measured in two parts at once): moves
+    // to the last frame at or before `frame` from which read() gives, bit for bit, what a
+    // straight read from the start gives there, and returns it; -1 where this decoder
+    // promises no such frame (the position is then undefined). Offered for uncompressed
+    // PCM, and for MPEG-1 Layer III opened seekable. The promise holds for regular input:
+    // while regular() stays true on this decoder and on the straight one.
+    std::int64_t seekExactly(std::int64_t frame);
+
+    // False once reading met damage (a skipped stretch, an early end) or, in MPEG audio, a
+    // frame unlike the first (another version or layer, free format).
+    bool regular() const { return regular_; }
+
 protected:
     virtual std::int64_t readFrames(std::int16_t* out, std::int64_t frames) = 0;
     virtual bool seekFrame(std::int64_t frame) = 0;
+    // The frame seekExactly() lands on, or -1.
+    virtual std::int64_t seekExactFrame(std::int64_t /*frame*/) { return -1; }
 
     PcmFormat format_;
     std::int64_t lengthFrames_ = 0;
+    bool regular_ = true;
 
 private:
     std::int64_t position_ = 0;

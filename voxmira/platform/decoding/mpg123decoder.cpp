@@ -13,6 +13,9 @@ namespace {
 // through a stdio buffer saves a system call per frame, a tenth of the decoding time.
 constexpr std::size_t kReadBuffer = 1 << 16;
 
+// Frames a seek decodes before its target (see open()).
+constexpr long kSeekPreframes = 8;
+
 ssize_t readFile(void* file, void* buffer, std::size_t bytes)
 {
     auto* f = static_cast<std::FILE*>(file);
@@ -74,7 +77,7 @@ std::unique_ptr<Decoder> Mpg123Decoder::open(const std::string& path, const Deco
     // A seek decodes this many frames before its target, so that a frame's data in the
     // bit reservoir (up to 511 bytes back, over six of the smallest frames) is there;
     // libmpg123's 4 leave low-rate VBR files wrong for a while after a seek.
-    if (options.seekable) mpg123_param(handle, MPG123_PREFRAMES, 8, 0.0);
+    if (options.seekable) mpg123_param(handle, MPG123_PREFRAMES, kSeekPreframes, 0.0);
     // Signed 16-bit at every rate a frame may have, one or two channels as it has; a
     // frame unlike the first is told apart by its format, not converted.
     mpg123_format_none(handle);
@@ -93,6 +96,12 @@ std::unique_ptr<Decoder> Mpg123Decoder::open(const std::string& path, const Deco
     if (mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK)
         throw DecodeError("the input is neither a WAV nor an MP3 recording");
     decoder->format_ = {static_cast<int>(rate), channels};
+    mpg123_frameinfo first{};
+    mpg123_info(handle, &first);
+    decoder->firstVersion_ = first.version;
+    decoder->firstLayer_ = first.layer;
+    decoder->exactlyResumable_ =
+        options.seekable && first.version == MPG123_1_0 && first.layer == 3 && first.bitrate > 0;
     // An encoder's Info tag (it gives the padding) announces the exact length.
     long encoderPadding = -1;
     double unused = 0;
@@ -159,14 +168,14 @@ bool Mpg123Decoder::decodeNextFrame()
         }
         if (result != MPG123_OK) { // the file cannot be read on
             ended_ = true;
-            damageMet_ = true;
-            if (damage_) damage_->endedEarly(decodedFrames_, 0);
+            endedEarly(0);
             return scanned_ && silence(lengthFrames_ - decodedFrames_);
         }
 
         const off_t position = mpg123_framepos(handle_);
         mpg123_frameinfo info{};
         mpg123_info(handle_, &info);
+        if (info.version != firstVersion_ || info.layer != firstLayer_ || info.bitrate == 0) regular_ = false;
         if (expectedFramePosition_ >= 0 && position > expectedFramePosition_)
             skipped(position - expectedFramePosition_);
         expectedFramePosition_ = position + info.framesize;
@@ -198,7 +207,15 @@ bool Mpg123Decoder::silence(std::int64_t frames)
 void Mpg123Decoder::skipped(std::int64_t bytes)
 {
     damageMet_ = true;
+    regular_ = false;
     if (damage_) damage_->skipped(decodedFrames_, bytes);
+}
+
+void Mpg123Decoder::endedEarly(std::int64_t statedFrames)
+{
+    damageMet_ = true;
+    regular_ = false;
+    if (damage_) damage_->endedEarly(decodedFrames_, statedFrames);
 }
 
 // The stream ended: whatever follows the last frame, tags aside, is the start of a
@@ -207,26 +224,52 @@ void Mpg123Decoder::noteEnd()
 {
     const int descriptor = fileno(file_);
     struct stat status = {};
-    if (!damage_ || fstat(descriptor, &status) != 0 || expectedFramePosition_ < 0) return;
+    if (fstat(descriptor, &status) != 0 || expectedFramePosition_ < 0) return;
     const off_t rest = status.st_size - trailingTagBytes(descriptor, status.st_size) - expectedFramePosition_;
     const std::int64_t oneFrame = 1152;
     if (rest > 0 && startsWithFrameSync(descriptor, expectedFramePosition_))
-        damage_->endedEarly(decodedFrames_, announcedFrames_);
+        endedEarly(announcedFrames_);
     else if (rest > 0)
         skipped(rest);
     else if (!damageMet_ && announcedFrames_ > decodedFrames_ + oneFrame)
-        damage_->endedEarly(decodedFrames_, announcedFrames_);
+        endedEarly(announcedFrames_);
 }
 
-bool Mpg123Decoder::seekFrame(std::int64_t frame)
+void Mpg123Decoder::forgetPending()
 {
     pending_ = nullptr;
     pendingFrames_ = 0;
     expectedFramePosition_ = -1; // the jump is no gap
     ended_ = false;
+}
+
+bool Mpg123Decoder::seekFrame(std::int64_t frame)
+{
+    forgetPending();
     if (mpg123_seek(handle_, static_cast<off_t>(frame), SEEK_SET) != frame) return false;
     decodedFrames_ = frame;
     return true;
+}
+
+std::int64_t Mpg123Decoder::seekExactFrame(std::int64_t frame)
+{
+    constexpr off_t kSamplesPerFrame = 1152;
+    constexpr off_t kLeadFrames = 16; // the bit reservoir, the overlap, and a margin
+    constexpr off_t kRingFrames = 16;
+    if (!exactlyResumable_ || !regular_) return -1;
+    // The MPEG frame whose first sample is at or before `frame`: the encoder delay only
+    // moves the output's frames later.
+    const off_t target = static_cast<off_t>(frame) / kSamplesPerFrame;
+    if (target < kLeadFrames) return -1;
+    const off_t lead = kLeadFrames + (target - kLeadFrames) % kRingFrames; // starts at 16 x k
+    forgetPending();
+    mpg123_param(handle_, MPG123_PREFRAMES, lead, 0.0);
+    const off_t reached = mpg123_seek_frame(handle_, target, SEEK_SET);
+    mpg123_param(handle_, MPG123_PREFRAMES, kSeekPreframes, 0.0);
+    const off_t landed = mpg123_tell(handle_);
+    if (reached != target || landed < 0 || landed > frame) return -1;
+    decodedFrames_ = landed;
+    return landed;
 }
 
 } // namespace vx::decoding

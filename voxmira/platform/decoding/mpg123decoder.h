@@ -13,6 +13,16 @@
 // follow the scan's count of frames: a dropped frame leaves a frame of silence in its
 // place, and data that ends before the counted length is made up with silence, so a
 // damaged file also delivers its length and seeks where a straight read arrives.
+//
+// Exact resumption (seekExactly) is offered for MPEG-1 Layer III opened seekable. What a
+// frame decodes to depends on earlier frames: the bit reservoir (up to 511 bytes of
+// earlier frames' data, at most 9 frames back at the lowest bit rate), the overlap of the
+// previous granule, and the synthesis filter's ring of 16 slots, which moves one slot
+// per 32 samples and whose position changes how the filter sums (the last bit of a
+// sample can differ). Decoding therefore starts 16 to 31 frames before the target, at a
+// frame number divisible by 16, where a straight read has the ring in the same slot.
+// MPEG-2 and 2.5 (one granule per frame) keep state beyond that which was not pinned
+// down: decoded mono files differ in single samples even so, so they are not offered.
 
 #include "decoder.h"
 
@@ -34,6 +44,7 @@ public:
 protected:
     std::int64_t readFrames(std::int16_t* out, std::int64_t frames) override;
     bool seekFrame(std::int64_t frame) override;
+    std::int64_t seekExactFrame(std::int64_t frame) override;
 
 private:
     Mpg123Decoder(mpg123_handle_struct* handle, std::FILE* file, const DecodeOptions& options);
@@ -43,12 +54,17 @@ private:
     // Up to one frame of silence into pending_, in place of a frame that is missing.
     bool silence(std::int64_t frames);
     void skipped(std::int64_t bytes);
+    void endedEarly(std::int64_t statedFrames);
     void noteEnd();
+    void forgetPending();
 
     mpg123_handle_struct* handle_;
     std::FILE* file_;
     DamageReport* damage_;
     bool scanned_;
+    bool exactlyResumable_ = false; // MPEG-1 Layer III, scanned
+    int firstVersion_ = 0;          // of the first frame, which later frames must match
+    int firstLayer_ = 0;
     bool damageMet_ = false;
     bool ended_ = false;
     bool frameFormatMatches_ = true;

@@ -52,6 +52,22 @@ bool exactInSixteenBits(int format)
     return subformat == SF_FORMAT_PCM_S8 || subformat == SF_FORMAT_PCM_U8 || subformat == SF_FORMAT_PCM_16;
 }
 
+// Containers and sample formats decoded sample by sample, nothing carried over.
+bool uncompressed(int format)
+{
+    const int container = format & SF_FORMAT_TYPEMASK;
+    const int subformat = format & SF_FORMAT_SUBMASK;
+    const bool plainContainer = container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX ||
+                                container == SF_FORMAT_RF64 || container == SF_FORMAT_W64 ||
+                                container == SF_FORMAT_AIFF || container == SF_FORMAT_AU ||
+                                container == SF_FORMAT_CAF;
+    const bool plainSamples =
+        subformat == SF_FORMAT_PCM_S8 || subformat == SF_FORMAT_PCM_U8 || subformat == SF_FORMAT_PCM_16 ||
+        subformat == SF_FORMAT_PCM_24 || subformat == SF_FORMAT_PCM_32 || subformat == SF_FORMAT_FLOAT ||
+        subformat == SF_FORMAT_DOUBLE || subformat == SF_FORMAT_ULAW || subformat == SF_FORMAT_ALAW;
+    return plainContainer && plainSamples;
+}
+
 } // namespace
 
 std::unique_ptr<Decoder> SndfileDecoder::open(const std::string& path, const DecodeOptions& options)
@@ -65,6 +81,7 @@ std::unique_ptr<Decoder> SndfileDecoder::open(const std::string& path, const Dec
     decoder->format_ = {info.samplerate, info.channels};
     decoder->lengthFrames_ = info.frames;
     decoder->roundFromFloat_ = !exactInSixteenBits(info.format);
+    decoder->uncompressed_ = uncompressed(info.format);
     decoder->framesAnnounced_ = announcedFrames(path);
     return decoder;
 }
@@ -96,7 +113,10 @@ std::int64_t SndfileDecoder::readFrames(std::int16_t* out, std::int64_t frames)
         atEnd_ = true;
         const std::int64_t present = lengthFrames_ < SF_COUNT_MAX / 2 ? lengthFrames_ : 0;
         const std::int64_t expected = std::max(framesAnnounced_, present);
-        if (damage_ && nextFrame_ < expected) damage_->endedEarly(nextFrame_, expected);
+        if (nextFrame_ < expected) {
+            regular_ = false;
+            if (damage_) damage_->endedEarly(nextFrame_, expected);
+        }
     }
     return got;
 }
@@ -107,6 +127,11 @@ bool SndfileDecoder::seekFrame(std::int64_t frame)
     nextFrame_ = frame;
     atEnd_ = false;
     return true;
+}
+
+std::int64_t SndfileDecoder::seekExactFrame(std::int64_t frame)
+{
+    return uncompressed_ && regular_ && seekFrame(frame) ? frame : -1;
 }
 
 } // namespace vx::decoding
