@@ -67,7 +67,10 @@ void Tfrmmainai::sayListeningProblem(const QString& problem)
 
 void Tfrmmainai::processstring(const QString& cmdstr)
 {
-    if (!Timer1->isActive() && cmdxiaolan->isChecked() && vx::assistant::containsWakeWord(cmdstr)) {
+    // Only the assistant's own listening gives commands: a student's answer in a scoring
+    // run (also in the awake window after start) must never reach the teacher console.
+    if (!cmdxiaolan->isChecked()) return;
+    if (!Timer1->isActive() && vx::assistant::containsWakeWord(cmdstr)) {
         const QString reply = vx::assistant::wakeReply();
         ShowBalloonHint(reply);
         Timer1->stop();
