@@ -46,8 +46,9 @@ void Tfrmmainai::cmdxiaolanClick()
     const QString commandLine = vx::liveListeningCommandLine(
         context_.programFolder + corefilename, {SubscriptionKey, SubscriptionArea}, QStringLiteral("zh-CN"));
     lblscore->setText(vx::assistant::standbyText());
+    lblinfoHeld = false;
     minimizeApplication();
-    vx::killexe(corefilename);
+    vx::killexe(corefilename, ownCores());
     liveCore_->watch(vx::startLiveListening(commandLine, context_.programFolder));
     // Greeting only a core that listens: one that ended at once says what it misses.
     if (const QString problem = liveCore_->problemWithin(kEarlyEndMs); !problem.isEmpty()) {
