@@ -6,6 +6,8 @@
 #   one      vxscore --fresh --jobs $(nproc) over the 40-answer class of the Slurm test
 #   slurm    the same class through vxscore-slurm --fresh --wait, 4 shares, 1 CPU each
 #            (as many at once as the one run), from submission to the merged report
+#   cached   both again over the transcripts the runs kept beside the recordings: Slurm's
+#            own overhead (submission, starting tasks, the merge job) without the decoding
 #   minute   four one-minute answers (LibriVox sentences joined with sox), vxscore --fresh
 #            --jobs 1: CPU seconds (user + system of vxscore and every program it ran)
 #            per second of audio, the c of the model, and the wall time per answer
@@ -44,7 +46,9 @@ done
 printf 'he was not an ill disposed young man\n' >lesson.txt
 
 find answers -type f -print0 >answers.list # before any run leaves transcripts beside them
-recorded_seconds=$(find answers -type f \( -name '*.mp3' -o -name '*.wav' \) -exec soxi -D {} + 2>/dev/null |
+recorded_seconds=$(while IFS= read -r -d '' file; do
+    ffprobe -v error -show_entries format=duration -of csv=p=0 "$file" 2>/dev/null || true
+done <answers.list |
     awk '{ s += $1 } END { printf "%.1f", s }')
 
 calc() { awk "BEGIN { printf \"$1\", $2 }"; }
@@ -57,7 +61,7 @@ timed() {
     awk '{ printf "%s %.2f\n", $1, $2 + $3 }' "$work/time"
 }
 
-one=() slurm=() minute=() minute_cpu=()
+one=() slurm=() one_cached=() slurm_cached=() minute=() minute_cpu=()
 for round in $(seq "$rounds"); do
     read -r wall cpu < <(timed "$programs/vxscore" --lang en --fresh --jobs "$(nproc)" --csv one.csv \
         --answers-from answers.list reference/lesson.mp3)
@@ -69,6 +73,17 @@ for round in $(seq "$rounds"); do
     [ -s job/report.html ] || { echo "the Slurm job wrote no report: $(cat job/logs/*.log)" >&2; exit 1; }
     slurm+=("$wall")
     echo "round $round  slurm:    ${wall} s"
+    # Again over the transcripts now kept beside the recordings: what is left is Slurm's
+    # own work (submitting, starting the tasks and the merge) against one run's.
+    read -r wall _ < <(timed "$programs/vxscore" --lang en --jobs "$(nproc)" --csv one.csv \
+        --answers-from answers.list reference/lesson.mp3)
+    one_cached+=("$wall")
+    rm -rf job
+    read -r wall _ < <(timed "$programs/vxscore-slurm" --lang en --shares 4 --job-folder "$work/job" \
+        --wait reference/lesson.mp3 answers)
+    [ -s job/report.html ] || { echo "the Slurm job wrote no report: $(cat job/logs/*.log)" >&2; exit 1; }
+    slurm_cached+=("$wall")
+    echo "round $round  cached:   one run ${one_cached[-1]} s, slurm ${wall} s"
     read -r wall cpu < <(timed "$programs/vxscore" --lang en --fresh --jobs 1 lesson.txt minute/*.mp3)
     minute+=("$wall") minute_cpu+=("$cpu")
     echo "round $round  minute:   ${wall} s, ${cpu} CPU s for 4 x 60 s"
@@ -80,7 +95,9 @@ c=$(calc %.4f "$(best "${minute_cpu[@]}") / 240")
 echo
 echo "40 answers (${recorded_seconds} s of recordings), $(nproc) CPUs, load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "  one vxscore --jobs $(nproc) run:          ${one_best} s"
-echo "  vxscore-slurm, 4 shares, one node:  ${slurm_best} s  (Slurm's overhead $(calc %.1f "$slurm_best - $one_best") s)"
+echo "  vxscore-slurm, 4 shares, one node:  ${slurm_best} s"
+echo "  over kept transcripts: one run $(best "${one_cached[@]}") s, vxscore-slurm $(best "${slurm_cached[@]}") s" \
+    "(Slurm's own overhead $(calc %.1f "$(best "${slurm_cached[@]}") - $(best "${one_cached[@]}")") s)"
 echo "one-minute answers: c = ${c} CPU s per second of audio; $(calc %.1f "$(best "${minute[@]}") / 4") s wall each"
 echo
 echo "100,000 one-minute answers, ${cores_per_node} cores a node: answers per hour = nodes x cores x 3600 / (c x 60)"

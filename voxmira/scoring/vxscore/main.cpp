@@ -313,7 +313,7 @@ int main(int argc, char* argv[])
     ShareHeader& h = file.header;
     h.share = *share;
     h.language = parser.value(langOption);
-    h.encoding = textEncoding ? parser.value(encodingOption) : QString();
+    h.encoding = textEncoding ? encodingName(*textEncoding) : QString();
     h.reference = files.first();
     h.referenceSha256 = fileSha256(files.first());
     h.referenceTranscript = reference.lines;

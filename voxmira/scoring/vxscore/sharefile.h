@@ -30,7 +30,7 @@ struct ShareHeader
 {
     AnswerShare share;
     QString language;        // as --lang names it: "zh", "en" or "de"
-    QString encoding;        // as --encoding names it; empty when guessed
+    QString encoding;        // encodingName of --encoding; empty when guessed
     QString reference;       // the reference file as named on the command line
     QString referenceSha256; // of the reference file's bytes, in hex
     QStringList referenceTranscript;
