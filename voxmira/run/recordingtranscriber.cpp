@@ -64,6 +64,10 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
             return result;
         }
     }
+    if (request.cacheOnly) {
+        result.failure = QStringLiteral("没有保存的识别结果：") + cache;
+        return result;
+    }
 
     const QString wav = wavPathFor(request.recording);
     auto pace = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };

@@ -22,6 +22,7 @@ struct TranscriptionRequest
     QString recording;
     RunLanguage language;
     bool ignoreCache = false; // transcribe again although a cached transcript exists
+    bool cacheOnly = false;   // take the cached transcript or fail; run and write nothing
     QString programFolder;    // where the converter and the speech core are, with a separator
     SpeechServiceAccess access;
     TranscriptionLimits limits;
