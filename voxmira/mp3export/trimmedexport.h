@@ -46,6 +46,7 @@ struct TrimmedExportResult
     QString outputPath;
     std::int32_t keptMs = 0;
     QStringList durationLines; // lines 2 and 3
+    QStringList damageLines;   // one per damaged stretch of the source passed over
     QString error;             // the user's message when not ok
 };
 
@@ -57,6 +58,9 @@ TrimmedExportResult exportTrimmedCopy(const TrimmedExportInput& input);
 // when it cannot be written, the old file then unchanged.
 QString exportRecordPath(const WritableLocations& places);
 bool saveExportRecord(const QString& recordPath, const QStringList& lines);
+
+// The warning for an export that passed over damage in its source (damageLines).
+QString exportDamageMessage(const QStringList& damageLines);
 
 // The message for an export asked for without a fully loaded recording.
 QString noRecordingToExportMessage();

@@ -51,6 +51,8 @@ bool Tfrmcutplayer::cmdexportClick()
         return false;
     }
     lastExportPath = result.outputPath;
+    for (const QString& line : result.damageLines)
+        Memo2->appendPlainText(line);
     for (const QString& line : result.durationLines)
         Memo2->appendPlainText(line);
     for (const QString& line : result.durationLines)
@@ -61,6 +63,10 @@ bool Tfrmcutplayer::cmdexportClick()
                              vx::MessageIcon::Error);
         return false;
     }
+    // The export kept all that follows a damaged stretch; the teacher is told where.
+    if (!result.damageLines.isEmpty())
+        context_.showMessage(this, vx::exportDamageMessage(result.damageLines), vx::applicationTitle(),
+                             vx::MessageIcon::Warning);
     exported_ = true;
     return true;
 }
