@@ -160,7 +160,14 @@ bool ScoringRun::obtainReferenceTranscript(const RunLanguage& language)
     Tfrmselectfile& dialog = *context_.frmselectfile;
     const QString reference = dialog.txttextfile->text();
     if (!dialog.referenceIsEmpty() && !dialog.cbmustai->isChecked()) return true;
-    if (isTextReference(reference)) return true;
+    const InputProblem problem =
+        isTextReference(reference) ? dialog.referenceProblem() : inputFileKind(reference);
+    if (isTextReference(reference) && !dialog.referenceIsEmpty()) return true;
+    if (isTextReference(reference) || problem != InputProblem::None) {
+        reportFailure(referenceProblemText(reference, problem),
+                      QStringLiteral("口语分析未完成：没有可用的标准答卷。"));
+        return false;
+    }
 
     dialog.Memo1->clear();
     main.AIst = true;
@@ -197,9 +204,13 @@ bool ScoringRun::obtainAnswerTranscript(const RunLanguage& language)
     main.lblscore->setText(countingText);
 
     const QString cache = cachedTranscriptPath(answer);
-    // A cache that is there but cannot be read counts as none.
-    const std::optional<QStringList> cached =
-        QFileInfo(cache).isFile() ? main.answerFile.read(cache) : std::nullopt;
+    // A cache that is there but cannot be used counts as none, and the teacher is told.
+    InputProblem cacheProblem = InputProblem::None;
+    const std::optional<QStringList> cached = main.answerFile.read(cache, &cacheProblem);
+    if (cacheProblem != InputProblem::None && cacheProblem != InputProblem::Missing &&
+        !dialog.cbmustai->isChecked())
+        context_.showMessage(&main, unusableCacheText(cache, cacheProblem), applicationTitle(),
+                             MessageIcon::Warning);
     if (cached) setLines(*main.Memo1, *cached);
     if (!dialog.cbmustai->isChecked() && cached && hasTranscriptText(*cached)) {
         PDelay(3000);
@@ -296,11 +307,11 @@ ScoringRun::Outcome ScoringRun::waitForCore(pid_t pid, const QString& recording,
     return {false, false};
 }
 
-void ScoringRun::reportFailure(const QString& text)
+void ScoringRun::reportFailure(const QString& text, const QString& status)
 {
     Tfrmmainai& main = *context_.frmmainai;
     main.lblscore->setText(noResultText);
-    main.lblinfo->setText(QStringLiteral("口语分析未完成：录音未能识别。"));
+    main.lblinfo->setText(status);
     context_.showMessage(&main, text, applicationTitle(), MessageIcon::Warning);
 }
 

@@ -57,7 +57,8 @@ private:
     // Waits for the speech core started as `pid` while events are handled.
     Outcome waitForCore(pid_t pid, const QString& recording, const QString& wav, const RunLanguage& language,
                         const QString& what);
-    void reportFailure(const QString& text);
+    void reportFailure(const QString& text,
+                       const QString& status = QStringLiteral("口语分析未完成：录音未能识别。"));
     bool closing() const;
 
     AppContext& context_;

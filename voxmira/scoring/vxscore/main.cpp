@@ -144,6 +144,7 @@ int main(int argc, char* argv[])
         fail(QStringLiteral("原卷：") + vx::ScoreReport::terminalText(reference.error));
         return 1;
     }
+    if (!reference.note.isEmpty()) fail(vx::ScoreReport::terminalText(reference.note));
     if (!reference.warning.isEmpty()) fail(vx::ScoreReport::terminalText(reference.warning));
 
     const QStringList answerFiles = files.mid(1);
@@ -161,6 +162,7 @@ int main(int argc, char* argv[])
         } else {
             status = 1;
         }
+        if (!answers[i].note.isEmpty()) fail(vx::ScoreReport::terminalText(answers[i].note));
         if (!entry.error.isEmpty())
             fail(vx::ScoreReport::terminalText(entry.error));
         else if (!answers[i].warning.isEmpty())
