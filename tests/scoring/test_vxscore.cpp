@@ -57,6 +57,9 @@ QString alignmentJson(const QStringList& steps)
     return ",\"alignment\":[" + out.join(',') + "]}";
 }
 
+// The LibriVox recordings of Debian's pocketsphinx-testdata, by their number.
+const QString librivox = "/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-";
+
 class VxScore : public ::testing::Test
 {
 protected:
@@ -167,8 +170,6 @@ TEST_F(VxScore, UsageAndReferenceErrors)
 
 TEST_F(VxScore, RecordingsAreTranscribedBesideThemselvesAndABrokenOneGetsItsRow)
 {
-    const QString librivox =
-        "/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-";
     const QString reference =
         write("lesson.txt", "he was not an ill disposed young man\n", TextEncoding::Utf8);
     const QString mp3 = dir.filePath("anna.mp3");
@@ -276,8 +277,6 @@ TEST_F(VxScore, FilesThatAreNoTextsFailTheirRowsAndTheClassGoesOn)
 // ended the class run), is said so and the recording transcribed afresh.
 TEST_F(VxScore, UnusableCachesAreTranscribedAfresh)
 {
-    const QString librivox =
-        "/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-";
     const QString reference =
         write("lesson.txt", "he was not an ill disposed young man\n", TextEncoding::Utf8);
     const QString anna = dir.filePath("anna.wav");
