@@ -160,10 +160,11 @@ bool ScoringRun::obtainReferenceTranscript(const RunLanguage& language)
     Tfrmselectfile& dialog = *context_.frmselectfile;
     const QString reference = dialog.txttextfile->text();
     if (!dialog.referenceIsEmpty() && !dialog.cbmustai->isChecked()) return true;
-    const InputProblem problem =
-        isTextReference(reference) ? dialog.referenceProblem() : inputFileKind(reference);
-    if (isTextReference(reference) && !dialog.referenceIsEmpty()) return true;
-    if (isTextReference(reference) || problem != InputProblem::None) {
+    // A text without a line, or a reference that is not there, leaves nothing to score against.
+    const bool text = isTextReference(reference);
+    if (text && !dialog.referenceIsEmpty()) return true;
+    const InputProblem problem = text ? dialog.referenceProblem() : inputFileKind(reference);
+    if (text || problem != InputProblem::None) {
         reportFailure(referenceProblemText(reference, problem),
                       QStringLiteral("口语分析未完成：没有可用的标准答卷。"));
         return false;
