@@ -35,6 +35,7 @@ struct TranscriptionResult
     bool timedOut = false; // the core was ended at its limit; the lines hold what arrived
     QString failure;       // why there is no transcript; empty on success
     QString warning;       // a transcript was made but its cache could not be saved
+    QString note;          // a cache beside the recording could not be used (so it was made afresh)
 };
 
 TranscriptionResult transcribeRecording(const TranscriptionRequest& request);

@@ -66,6 +66,14 @@ QString noteText(QString text)
     return note;
 }
 
+// The status line held after a program of the run failed: ended from outside, or the
+// recording could not be read.
+QString failureStatus(int exitCode)
+{
+    return endedFromOutside(exitCode) ? QStringLiteral("口语分析未完成：识别程序被外部结束。")
+                                      : QStringLiteral("口语分析未完成：录音未能识别。");
+}
+
 } // namespace
 
 ScoringRun::ScoringRun(AppContext& context, QObject* parent) : QObject(parent), context_(context) {}
@@ -161,7 +169,15 @@ bool ScoringRun::obtainReferenceTranscript(const RunLanguage& language)
     Tfrmselectfile& dialog = *context_.frmselectfile;
     const QString reference = dialog.txttextfile->text();
     if (!dialog.referenceIsEmpty() && !dialog.cbmustai->isChecked()) return true;
-    if (isTextReference(reference)) return true;
+    // A text without a line, or a reference that is not there, leaves nothing to score against.
+    const bool text = isTextReference(reference);
+    if (text && !dialog.referenceIsEmpty()) return true;
+    const InputProblem problem = text ? dialog.referenceProblem() : inputFileKind(reference);
+    if (text || problem != InputProblem::None) {
+        reportFailure(referenceProblemText(reference, problem),
+                      QStringLiteral("口语分析未完成：没有可用的标准答卷。"));
+        return false;
+    }
 
     dialog.Memo1->clear();
     main.AIst = true;
@@ -198,9 +214,13 @@ bool ScoringRun::obtainAnswerTranscript(const RunLanguage& language)
     main.lblscore->setText(countingText);
 
     const QString cache = cachedTranscriptPath(answer);
-    // A cache that is there but cannot be read counts as none.
-    const std::optional<QStringList> cached =
-        QFileInfo(cache).isFile() ? main.answerFile.read(cache) : std::nullopt;
+    // A cache that is there but cannot be used counts as none, and the teacher is told.
+    InputProblem cacheProblem = InputProblem::None;
+    const std::optional<QStringList> cached = main.answerFile.read(cache, &cacheProblem);
+    if (cacheProblem != InputProblem::None && cacheProblem != InputProblem::Missing &&
+        !dialog.cbmustai->isChecked())
+        context_.showMessage(&main, unusableCacheText(cache, cacheProblem), applicationTitle(),
+                             MessageIcon::Warning);
     if (cached) setLines(*main.Memo1, *cached);
     if (!dialog.cbmustai->isChecked() && cached && hasTranscriptText(*cached)) {
         PDelay(3000);
@@ -268,7 +288,7 @@ bool ScoringRun::convert(const QString& source, const QString& wav, const RunLan
     }
     if (const int status = end.exitCode.value_or(-1); status != 0) {
         reportFailure(transcriptionFailureText(TranscriptionStep::Conversion, status, source, language),
-                      endedFromOutside(status));
+                      failureStatus(status));
         return false;
     }
     return true;
@@ -300,18 +320,17 @@ ScoringRun::Outcome ScoringRun::waitForCore(pid_t pid, const QString& recording,
     const int status = end.exitCode.value_or(corestatus::done);
     if (status != corestatus::done) {
         reportFailure(transcriptionFailureText(TranscriptionStep::Recognition, status, recording, language),
-                      endedFromOutside(status));
+                      failureStatus(status));
         return {true, false};
     }
     return {false, false};
 }
 
-void ScoringRun::reportFailure(const QString& text, bool fromOutside)
+void ScoringRun::reportFailure(const QString& text, const QString& status)
 {
     Tfrmmainai& main = *context_.frmmainai;
     main.lblscore->setText(noResultText);
-    main.lblinfo->setText(fromOutside ? QStringLiteral("口语分析未完成：识别程序被外部结束。")
-                                      : QStringLiteral("口语分析未完成：录音未能识别。"));
+    main.lblinfo->setText(status);
     main.lblinfoHeld = true;
     context_.showMessage(&main, text, applicationTitle(), MessageIcon::Warning);
 }

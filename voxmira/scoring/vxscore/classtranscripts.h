@@ -22,6 +22,7 @@ struct ClassTranscript
     QStringList lines;
     QString error;   // empty when the lines are the file's transcript
     QString warning; // a transcript that was made but not cached, or was cut short
+    QString note;    // a cache beside the recording that could not be used
 };
 
 // Reported on the calling thread each time a recording is done.
