@@ -309,6 +309,15 @@ int main(int argc, char* argv[])
             if (show && c.kind != Kind::Read)
                 std::printf("  %s vs \"%s\":\n    %s\n", qPrintable(c.recording), qPrintable(c.reference),
                             qPrintable(finals.join(" / ")));
+            if (show && c.kind == Kind::Passage) {
+                const QStringList lines = reference(c.reference).lines;
+                std::printf("    scores %d%%, plain %d%%", vx::comparetranscripts(lines, finals, true).score,
+                            vx::comparetranscripts(lines, plainFinals[c.recording], true).score);
+                if (sentences.count(c.recording))
+                    std::printf(", a perfect transcript %d%%",
+                                vx::comparetranscripts(lines, {sentences.at(c.recording)}, true).score);
+                std::printf("\n");
+            }
         }
         return tally;
     };
