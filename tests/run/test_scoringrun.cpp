@@ -6,12 +6,17 @@
 #include "player/playerwindow.h"
 #include "run/scoringrun.h"
 #include "run/selectdialog.h"
+#include "run/transcriptlines.h"
 #include "scoring/alignmentwindow.h"
 #include "shell/mainwindow.h"
 #include "widgets/captionpanel.h"
 #include "widgets/clickablelabel.h"
 
+#include "expectedtext.h"
+#include "outputrecord.h"
 #include "processcontrol.h"
+#include "recordingoutputs.h"
+#include "standincore.h"
 #include "testfiles.h"
 
 #include <QAction>
@@ -28,11 +33,13 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QUdpSocket>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
 
+using vx::test::CoreCall;
 using vx::test::readBytes;
 using vx::test::writeBytes;
 
@@ -62,6 +69,7 @@ struct Classroom
     {
         folder = dir.path() + '/';
         QDir::setCurrent(dir.path());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(folder + QStringLiteral("cache")));
         QDir(folder).mkdir(QStringLiteral("mp3files"));
         QFile::link(corePath, folder + QStringLiteral("nimbrelspeechcore.exe"));
         QFile::link(QStringLiteral(VX_PROGRAM_DIR "/mp3towav.exe"), folder + QStringLiteral("mp3towav.exe"));
@@ -131,6 +139,18 @@ struct Classroom
     }
 
     QStringList answerLines() const { return main->Memo1->toPlainText().split(QChar('\n')); }
+
+    QList<CoreCall> coreCalls() const
+    {
+        return vx::test::coreCalls(folder + QStringLiteral("nimbrelspeechcore.exe"));
+    }
+
+    void setExpectText(bool on) { context.frmcutplayer->ini.writeBool("vxlab", "expecttext", on); }
+
+    QString privateCopy(const QString& recording, const QString& name) const
+    {
+        return vx::RecordingOutputs(path(recording)).privateFolder() + name;
+    }
     QString scoreLog() const { return folder + QStringLiteral("voxmira.log"); }
     QString coreLog() const { return folder + QStringLiteral("nimbrelspeechcore.exe.log"); }
 };
@@ -180,12 +200,13 @@ private slots:
 
         // The second run takes the cached transcript and starts no core (with the debug
         // item ticked a started core would write its log).
-        writeBytes(cache, "he was not an ill disposed young man\r\n");
+        const QStringList heard = room.answerLines();
+        const int score = room.scoreShown();
         room.main->mnudebug->setChecked(true);
         room.score(room.main->cmdselect_eng, answer, reference);
-        QCOMPARE(room.answerLines().front(), referenceLines.front());
+        QCOMPARE(room.answerLines().mid(0, heard.size() - 1), heard.mid(0, heard.size() - 1));
         QVERIFY(!QFileInfo::exists(room.coreLog()));
-        QCOMPARE(room.scoreShown(), 50);
+        QCOMPARE(room.scoreShown(), score);
         QCOMPARE(readBytes(room.scoreLog()).count("\r\n"), 2);
 
         // Ignoring the cache transcribes again and replaces the cached transcript.
@@ -310,6 +331,108 @@ private slots:
         if (!screenshot.isEmpty())
             QVERIFY(room.main->window()->grab().save(screenshot + QStringLiteral(".main.png")));
         if (!screenshot.isEmpty()) QVERIFY(const_cast<vx::AlignmentWindow*>(window)->grab().save(screenshot));
+    }
+
+    // The answer's core hears the reference's lines; the reference's core hears none;
+    // with "expecttext" off the command line is the one without the switch.
+    void answerIsRecognisedAgainstTheReferenceAndItsCacheRemembersWhich()
+    {
+        Classroom room(QStringLiteral(VX_ECHO_CORE));
+        room.setExpectText(true);
+        const QString answer = room.recording(QStringLiteral("anna.mp3"));
+        const QString reference = room.recording(QStringLiteral("lesson.mp3"));
+        room.score(room.main->cmdselect_eng, answer, reference);
+        QVERIFY2(room.messages.messages.empty(), qPrintable(room.shownMessages()));
+        QList<CoreCall> calls = room.coreCalls();
+        QCOMPARE(calls.size(), 2);
+        const QString port = QStringLiteral("/port:%1").arg(room.main->IdUDPServer1->localPort());
+        const QString referenceWav = room.path(QStringLiteral("lesson.wav"));
+        QCOMPARE(
+            calls[0].arguments,
+            (QStringList{"/runid:6", "/key:", "/region:", "/filename:" + referenceWav, "/lang:en-US", port}));
+        QVERIFY(!readBytes(room.folder + QStringLiteral("runvoxmira.bat")).contains("/expect"));
+        // The reference transcript as the run holds it is the answer's expected text,
+        // in a file that is gone once the core has ended.
+        QCOMPARE(calls[1].arguments.mid(0, 6),
+                 (QStringList{"/runid:6", "/key:", "/region:",
+                              "/filename:" + room.path(QStringLiteral("anna.wav")), "/lang:en-US", port}));
+        QCOMPARE(calls[1].arguments.size(), 7);
+        QCOMPARE(calls[1].expected, "plain recognition|heard " + referenceWav + '|');
+        QVERIFY(!calls[1].value(QStringLiteral("/expect:")).isEmpty());
+        QVERIFY(!QFileInfo::exists(calls[1].value(QStringLiteral("/expect:"))));
+        QCOMPARE(room.answerLines().front(), QStringLiteral("plain recognition"));
+        const vx::ExpectedText expected(vx::linesOf(*room.context.frmselectfile->Memo1));
+        QCOMPARE(vx::readOutputRecord(room.path(QStringLiteral("anna.txt")))->expected, expected.digest());
+        QCOMPARE(vx::readOutputRecord(room.path(QStringLiteral("lesson.txt")))->expected, QByteArray());
+
+        // The same reference: the cached transcripts stand.
+        room.score(room.main->cmdselect_eng, answer, reference);
+        QCOMPARE(room.coreCalls().size(), 2);
+        // Another reference: the answer's cache does not stand for it.
+        const QString text = room.referenceText(QStringLiteral("lesson2.txt"));
+        room.score(room.main->cmdselect_eng, answer, text);
+        calls = room.coreCalls();
+        QCOMPARE(calls.size(), 3);
+        QCOMPARE(calls[2].expected, referenceLines.join('|') + '|');
+        QCOMPARE(room.answerLines().front(), referenceLines.front());
+
+        // Turned off, the answer is heard plainly, by the command line without the switch.
+        room.setExpectText(false);
+        room.score(room.main->cmdselect_eng, answer, text);
+        calls = room.coreCalls();
+        QCOMPARE(calls.size(), 4);
+        QCOMPARE(calls[3].arguments,
+                 (QStringList{"/runid:6", "/key:", "/region:",
+                              "/filename:" + room.path(QStringLiteral("anna.wav")), "/lang:en-US", port}));
+        QCOMPARE(calls[3].expected, QStringLiteral("-"));
+        QCOMPARE(vx::readOutputRecord(room.path(QStringLiteral("anna.txt")))->expected, QByteArray());
+        QVERIFY2(room.scoreShown() >= 0, qPrintable(room.main->lblscore->text()));
+    }
+
+    // "anna.mp3" beside an unrelated recording "anna.wav" and a transcript someone else
+    // left as "anna.txt": neither is replaced, and each recording gets its own transcript.
+    void filesBesideTheRecordingsAreNeverReplaced()
+    {
+        Classroom room(QStringLiteral(VX_ECHO_CORE));
+        const QString answer = room.recording(QStringLiteral("anna.mp3"));
+        const QString other = room.path(QStringLiteral("anna.wav"));
+        QVERIFY(QFile::copy(librivox + QStringLiteral("0890.wav"), other));
+        const QString older = room.path(QStringLiteral("anna.txt"));
+        QVERIFY(writeBytes(older, "he was not an ill disposed young man\r\n"));
+        const QByteArray otherBytes = readBytes(other);
+        const QString reference = room.referenceText(QStringLiteral("lesson.txt"));
+
+        // Recognised without an expected text, the older transcript is used as it is.
+        room.setExpectText(false);
+        room.score(room.main->cmdselect_eng, answer, reference);
+        QCOMPARE(room.coreCalls().size(), 0);
+        QCOMPARE(room.scoreShown(), 50);
+
+        // Against the reference it does not stand, and it stays.
+        room.setExpectText(true);
+        room.score(room.main->cmdselect_eng, answer, reference);
+        QVERIFY2(room.messages.messages.empty(), qPrintable(room.shownMessages()));
+        QCOMPARE(room.coreCalls().size(), 1);
+        const QString copy = room.privateCopy(QStringLiteral("anna.mp3"), QStringLiteral("anna.wav"));
+        QCOMPARE(room.answerLines().at(1), "heard " + copy);
+        QCOMPARE(readBytes(older), QByteArray("he was not an ill disposed young man\r\n"));
+        QCOMPARE(readBytes(other), otherBytes);
+        const QString note = room.main->lblinfo->text();
+        QVERIFY2(note.contains(older) && note.contains(other) &&
+                     note.contains(room.folder + "cache/voxmira/"),
+                 qPrintable(note));
+
+        // The other recording is heard from its own sound, its transcript kept apart.
+        room.score(room.main->cmdselect_eng, other, reference);
+        QCOMPARE(room.coreCalls().size(), 2);
+        QCOMPARE(room.answerLines().at(1), "heard " + other);
+        QCOMPARE(readBytes(older), QByteArray("he was not an ill disposed young man\r\n"));
+        QVERIFY(QFileInfo::exists(room.privateCopy(QStringLiteral("anna.wav"), QStringLiteral("anna.txt"))));
+
+        // Both transcripts stand from where they were kept.
+        room.score(room.main->cmdselect_eng, answer, reference);
+        QCOMPARE(room.coreCalls().size(), 2);
+        QCOMPARE(room.answerLines().at(1), "heard " + copy);
     }
 
     void cancelRestoresTheButtonOfTheLastRunAndWritesNothing()

@@ -52,6 +52,10 @@ QString alignmentJson(const QStringList& steps)
 class VxScore : public ::testing::Test
 {
 protected:
+    // Transcripts that cannot stay beside their recordings go below the test's folder.
+    void SetUp() override { qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath("cache"))); }
+    void TearDown() override { qunsetenv("XDG_CACHE_HOME"); }
+
     QString write(const QString& name, const QString& text, TextEncoding encoding)
     {
         const QString path = dir.filePath(name);

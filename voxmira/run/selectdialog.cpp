@@ -2,6 +2,9 @@
 
 #include "apppaths.h"
 #include "fonts.h"
+#include "recordingfiles.h"
+#include "recordingoutputs.h"
+#include "runlanguage.h"
 #include "transcriptlines.h"
 #include "widgets/namedwidget.h"
 
@@ -198,7 +201,16 @@ void Tfrmselectfile::cmdopentextClick(bool fromUser)
 void Tfrmselectfile::reloadReferenceTranscript()
 {
     loadedReference_ = txttextfile->text();
-    const QString transcript = vx::changeFileExt(loadedReference_, QStringLiteral(".txt"));
+    QString transcript = vx::changeFileExt(loadedReference_, QStringLiteral(".txt"));
+    // A reference recording's transcript that could not be kept beside it is in the
+    // private place (recordingoutputs.h).
+    if (!loadedReference_.isEmpty() && !vx::isTextReference(loadedReference_) &&
+        !QFileInfo(transcript).isFile()) {
+        const std::optional<vx::RunLanguage> language = vx::runLanguage(comblang->currentIndex());
+        const QStringList kept = vx::RecordingOutputs(loadedReference_)
+                                     .usableTranscripts({language ? language->code : QString(), {}});
+        if (!kept.isEmpty()) transcript = kept.front();
+    }
     Memo1->clear();
     loadedOneEmptyLine_ = false;
     if (loadedReference_.isEmpty() || !QFileInfo(transcript).isFile()) return;

@@ -7,7 +7,8 @@
 // OK closes the dialog only when the answer path names an existing file. The refresh
 // step (cmdopentextClick without a user action) reloads Memo1 from the reference's
 // transcript file: the reference path with the extension ".txt", a text reference
-// being its own transcript. User-interface thread only.
+// being its own transcript (for a recording without one there, the transcript Voxmira
+// kept for it in its private place). User-interface thread only.
 
 #include "shell/appcontext.h"
 

@@ -19,6 +19,7 @@
 #include "classtranscripts.h"
 #include "comparetranscripts.h"
 #include "nativepath.h"
+#include "recordingoutputs.h"
 #include "runlanguage.h"
 #include "scorereport.h"
 #include "textcodec.h"
@@ -76,9 +77,10 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("vxscore"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("按原卷为答卷判分，与 Voxmira 的判分相同。原卷和答卷可以是文本文件，也可以是录音"
-                       "（MP3、WAV）：录音先识别成文本，识别结果保存在录音旁的 .txt 文件中，下次直接使用。"));
+    parser.setApplicationDescription(QStringLiteral(
+        "按原卷为答卷判分，与 Voxmira 的判分相同。原卷和答卷可以是文本文件，也可以是录音"
+        "（MP3、WAV）：录音先识别成文本，识别结果保存在录音旁的 .txt 文件中，下次直接使用；"
+        "录音旁的同名文件若不是 Voxmira 为该录音写的，则不覆盖，改存在 ~/.cache/voxmira/ 中。"));
     parser.addHelpOption();
     const QCommandLineOption langOption(
         QStringLiteral("lang"), QStringLiteral("zh 按字比较，en 和 de 按词比较；也是识别录音的语言。"),
@@ -149,6 +151,10 @@ int main(int argc, char* argv[])
     const QStringList answerFiles = files.mid(1);
     const QList<vx::ClassTranscript> answers =
         vx::loadClassTranscripts(answerFiles, request, textEncoding, jobs, reportProgress);
+    QStringList displaced = reference.displaced;
+    for (const vx::ClassTranscript& answer : answers)
+        displaced += answer.displaced;
+    if (!displaced.isEmpty()) fail(vx::ScoreReport::terminalText(vx::displacedOutputsNote(displaced)));
 
     int status = 0;
     QList<vx::ScoredAnswer> scored;
