@@ -204,7 +204,7 @@ private slots:
         const int score = room.scoreShown();
         room.main->mnudebug->setChecked(true);
         room.score(room.main->cmdselect_eng, answer, reference);
-        QCOMPARE(room.answerLines().mid(0, heard.size() - 1), heard.mid(0, heard.size() - 1));
+        QCOMPARE(room.answerLines(), heard);
         QVERIFY(!QFileInfo::exists(room.coreLog()));
         QCOMPARE(room.scoreShown(), score);
         QCOMPARE(readBytes(room.scoreLog()).count("\r\n"), 2);
@@ -338,7 +338,6 @@ private slots:
     void answerIsRecognisedAgainstTheReferenceAndItsCacheRemembersWhich()
     {
         Classroom room(QStringLiteral(VX_ECHO_CORE));
-        room.setExpectText(true);
         const QString answer = room.recording(QStringLiteral("anna.mp3"));
         const QString reference = room.recording(QStringLiteral("lesson.mp3"));
         room.score(room.main->cmdselect_eng, answer, reference);
@@ -418,8 +417,9 @@ private slots:
         QCOMPARE(readBytes(older), QByteArray("he was not an ill disposed young man\r\n"));
         QCOMPARE(readBytes(other), otherBytes);
         const QString note = room.main->lblinfo->text();
-        QVERIFY2(note.contains(older) && note.contains(other) &&
-                     note.contains(room.folder + "cache/voxmira/"),
+        QVERIFY2(note.endsWith(
+                     "  保留了录音旁原有的文件 anna.wav、anna.txt；Voxmira 的识别结果和 WAV 副本存放在 " +
+                     room.folder + "cache/voxmira/"),
                  qPrintable(note));
 
         // The other recording is heard from its own sound, its transcript kept apart.
@@ -433,6 +433,35 @@ private slots:
         room.score(room.main->cmdselect_eng, answer, reference);
         QCOMPARE(room.coreCalls().size(), 2);
         QCOMPARE(room.answerLines().at(1), "heard " + copy);
+    }
+
+    // A cache made by the window stands for vxscore and one made by vxscore for the
+    // window: both hear the same reference as the same expected text.
+    void windowAndVxscoreShareTheirCaches()
+    {
+        Classroom room(QStringLiteral(VX_ECHO_CORE));
+        const QString vxscore = room.folder + QStringLiteral("vxscore");
+        QVERIFY(QFile::copy(QStringLiteral(VX_PROGRAM_DIR "/vxscore"), vxscore));
+        QVERIFY(QFile::setPermissions(vxscore, QFile::ReadOwner | QFile::ExeOwner));
+        const QString reference = room.path(QStringLiteral("lesson.txt"));
+        QVERIFY(writeBytes(reference, referenceLines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n\r\n"));
+        const QString anna = room.recording(QStringLiteral("anna.mp3"));
+        const QString ben = room.recording(QStringLiteral("ben.wav"));
+
+        room.score(room.main->cmdselect_eng, anna, reference);
+        QCOMPARE(room.coreCalls().size(), 1);
+        QProcess tool;
+        tool.start(vxscore, {QStringLiteral("--lang"), QStringLiteral("en"), reference, anna, ben});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 0);
+        const QList<CoreCall> calls = room.coreCalls();
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls[1].value(QStringLiteral("/filename:")), ben);
+        QCOMPARE(calls[1].expected, calls[0].expected);
+
+        room.score(room.main->cmdselect_eng, ben, reference);
+        QCOMPARE(room.coreCalls().size(), 2);
+        QCOMPARE(room.answerLines().at(1), "heard " + ben);
     }
 
     void cancelRestoresTheButtonOfTheLastRunAndWritesNothing()

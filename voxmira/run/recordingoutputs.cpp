@@ -133,18 +133,21 @@ QString noPlaceForOutputText(const QString& recording)
         .arg(shownPath(recording), shownPath(RecordingOutputs::privateRoot()));
 }
 
-QString displacedOutputsNote(const QStringList& displaced)
+QString displacedOutputsNote(const QStringList& displaced, bool fileNamesOnly)
 {
     if (displaced.isEmpty()) return {};
     QStringList kept, unwritable;
     for (const QString& path : displaced)
-        (nameTaken(path) ? kept : unwritable) << shownPath(path);
+        (nameTaken(path) ? kept : unwritable) << shownPath(fileNamesOnly ? fileNameOf(path) : path);
     QStringList parts;
     if (!kept.isEmpty()) parts << QStringLiteral("保留了录音旁原有的文件 ") + kept.join(QStringLiteral("、"));
     if (!unwritable.isEmpty())
         parts << QStringLiteral("录音旁不能写入 ") + unwritable.join(QStringLiteral("、"));
+    QString place = shownPath(RecordingOutputs::privateRoot());
+    if (const QString home = QDir::homePath() + QChar('/'); place.startsWith(home))
+        place = QStringLiteral("~/") + place.mid(home.size());
     return parts.join(QStringLiteral("；")) + QStringLiteral("；Voxmira 的识别结果和 WAV 副本存放在 ") +
-           shownPath(RecordingOutputs::privateRoot());
+           place;
 }
 
 } // namespace vx

@@ -77,7 +77,9 @@ private:
 QString noPlaceForOutputText(const QString& recording);
 
 // The one note for the teacher about outputs that went to the private place instead of
-// the run's names beside the recordings; empty when there were none.
-QString displacedOutputsNote(const QStringList& displaced);
+// the run's names beside the recordings (paths; shown as file names alone with
+// fileNamesOnly, for a status line whose recordings the teacher has just chosen);
+// empty when there were none.
+QString displacedOutputsNote(const QStringList& displaced, bool fileNamesOnly = false);
 
 } // namespace vx

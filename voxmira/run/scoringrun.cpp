@@ -129,7 +129,7 @@ void ScoringRun::run(QPushButton* sender, const RunLanguage& language)
     // beside their recordings.
     if (!displaced_.isEmpty()) {
         QLabel& status = *context_.frmmainai->lblinfo;
-        status.setText(status.text() + QStringLiteral("  ") + displacedOutputsNote(displaced_));
+        status.setText(status.text() + QStringLiteral("  ") + displacedOutputsNote(displaced_, true));
     }
 }
 
@@ -206,7 +206,7 @@ bool ScoringRun::obtainAnswerTranscript(const RunLanguage& language)
     main.lblscore->setText(countingText);
 
     const ExpectedText expected =
-        context_.frmcutplayer->ini.readBool(section, QStringLiteral("expecttext"), false)
+        context_.frmcutplayer->ini.readBool(section, QStringLiteral("expecttext"), true)
             ? ExpectedText(linesOf(*dialog.Memo1))
             : ExpectedText();
     const RecordingOutputs outputs(answer);

@@ -4,8 +4,8 @@
 // reference and answer transcripts (a text reference, a cached transcript, or the
 // converter and the speech core filling the text areas through the result channel),
 // the comparison, the score log and the record upload. The answer is recognised
-// against the reference's lines when "expecttext" in section "vxlab" of the
-// configuration file is 1; where its outputs go and which cache stands for it is
+// against the reference's lines unless "expecttext" in section "vxlab" of the
+// configuration file is 0; where its outputs go and which cache stands for it is
 // recordingoutputs.h's rule.
 //
 // Everything runs on the user-interface thread inside the button's click; the waits

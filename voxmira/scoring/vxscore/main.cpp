@@ -2,10 +2,11 @@
 // the same comparison as Voxmira. Answers and the reference are transcript files or
 // recordings (MP3, WAV), which are transcribed as the scoring run does it: the cached
 // transcript beside the recording, else the converter and the speech core beside
-// this program.
+// this program. Answers are recognised against the reference's text unless
+// --no-expect is given.
 //
-//   vxscore --lang zh|en|de [--fresh] [--jobs N] [--encoding NAME] [--json | --csv FILE]
-//           [--html FILE] REFERENCE ANSWER...
+//   vxscore --lang zh|en|de [--fresh] [--no-expect] [--jobs N] [--encoding NAME]
+//           [--json | --csv FILE] [--html FILE] REFERENCE ANSWER...
 //
 // At the end it reports on stderr how many answers were scored and the class's mean,
 // median, lowest and highest score.
@@ -79,8 +80,9 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "按原卷为答卷判分，与 Voxmira 的判分相同。原卷和答卷可以是文本文件，也可以是录音"
-        "（MP3、WAV）：录音先识别成文本，识别结果保存在录音旁的 .txt 文件中，下次直接使用；"
-        "录音旁的同名文件若不是 Voxmira 为该录音写的，则不覆盖，改存在 ~/.cache/voxmira/ 中。"));
+        "（MP3、WAV）：录音先识别成文本，答卷录音按原卷的文本识别。识别结果保存在录音旁的 .txt "
+        "文件中，下次按同一原卷判分时直接使用；录音旁的同名文件若不是 Voxmira 为该录音写的，"
+        "则不覆盖，改存在 ~/.cache/voxmira/ 中。"));
     parser.addHelpOption();
     const QCommandLineOption langOption(
         QStringLiteral("lang"), QStringLiteral("zh 按字比较，en 和 de 按词比较；也是识别录音的语言。"),
@@ -94,15 +96,18 @@ int main(int argc, char* argv[])
                        "离线用浏览器打开。"),
         QStringLiteral("FILE"));
     const QCommandLineOption freshOption(QStringLiteral("fresh"),
-                                         QStringLiteral("忽略录音旁已保存的识别结果，重新识别。"));
+                                         QStringLiteral("忽略已保存的识别结果，重新识别。"));
+    const QCommandLineOption noExpectOption(
+        QStringLiteral("no-expect"), QStringLiteral("识别答卷录音时不参照原卷的文本（默认参照原卷文本识别；"
+                                                    "不支持 /expect 的语音核心须用此项）。"));
     const QCommandLineOption jobsOption(
         QStringLiteral("jobs"), QStringLiteral("同时识别的录音数，默认为处理器核数。"), QStringLiteral("N"));
     const QCommandLineOption encodingOption(
         QStringLiteral("encoding"),
         QStringLiteral("文本文件的编码（UTF-8、GB18030、WINDOWS-1252 等），不设则自动识别。"),
         QStringLiteral("NAME"));
-    parser.addOptions(
-        {langOption, jsonOption, csvOption, htmlOption, freshOption, jobsOption, encodingOption});
+    parser.addOptions({langOption, jsonOption, csvOption, htmlOption, freshOption, noExpectOption, jobsOption,
+                       encodingOption});
     parser.addPositionalArgument(QStringLiteral("REFERENCE"), QStringLiteral("原卷：文本文件或录音。"));
     parser.addPositionalArgument(QStringLiteral("ANSWER"), QStringLiteral("答卷：文本文件或录音。"),
                                  QStringLiteral("ANSWER..."));
@@ -148,6 +153,8 @@ int main(int argc, char* argv[])
     }
     if (!reference.warning.isEmpty()) fail(vx::ScoreReport::terminalText(reference.warning));
 
+    // The reference recording itself was recognised without an expected text.
+    if (!parser.isSet(noExpectOption)) request.expected = vx::ExpectedText(reference.lines);
     const QStringList answerFiles = files.mid(1);
     const QList<vx::ClassTranscript> answers =
         vx::loadClassTranscripts(answerFiles, request, textEncoding, jobs, reportProgress);
