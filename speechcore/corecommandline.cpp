@@ -5,7 +5,7 @@
 namespace vx::speechcore {
 namespace {
 
-const QStringList knownSwitches = {"runid", "key", "region", "filename", "lang", "port"};
+const QStringList knownSwitches = {"runid", "key", "region", "filename", "lang", "port", "expect"};
 
 QString unquoted(const QString& value)
 {
@@ -56,8 +56,11 @@ CommandLineParse parseCoreCommandLine(const QStringList& arguments)
         line.fileName = values.value("filename");
         if (line.fileName.isEmpty())
             return failure(QStringLiteral("file transcription (/runid:6) needs /filename"));
+        if (values.contains("expect")) line.expectedTextFile = values.value("expect");
     } else if (values.contains("filename")) {
         return failure(QStringLiteral("live listening (/runid:5) takes no /filename"));
+    } else if (values.contains("expect")) {
+        return failure(QStringLiteral("live listening (/runid:5) takes no /expect"));
     }
 
     if (values.contains("port")) {
@@ -73,7 +76,7 @@ CommandLineParse parseCoreCommandLine(const QStringList& arguments)
 QString coreUsage()
 {
     return QStringLiteral("usage: nimbrelspeechcore.exe /runid:6 /key:KEY /region:REGION "
-                          "/filename:\"WAV\" /lang:LANG /port:PORT\n"
+                          "/filename:\"WAV\" /lang:LANG /port:PORT [/expect:\"TEXT\"]\n"
                           "       nimbrelspeechcore.exe /runid:5 /key:KEY /region:REGION /lang:LANG");
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The speech core's command line.
 //
-// File transcription: /runid:6 /key:K /region:R /filename:"PATH" /lang:L /port:N
+// File transcription: /runid:6 /key:K /region:R /filename:"PATH" /lang:L /port:N [/expect:"TEXT"]
 // Live listening:     /runid:5 /key:K /region:R /lang:L            (sends to port 8848)
+//
+// /expect names a UTF-8 text file holding what the recording is expected to say; only
+// file transcription takes it.
 //
 // Switch names compare without regard to ASCII case; a value may be empty and may be
 // wrapped in double quotes, which are removed. The key and region are kept but never
@@ -29,6 +32,9 @@ struct CoreCommandLine
     QString key;
     QString region;
     QString fileName; // file transcription only
+    // The expected-text file of /expect (file transcription only); nullopt without the
+    // switch. An empty value is kept: it names no readable file.
+    std::optional<QString> expectedTextFile;
     QString language; // "zh-CN", "en-US", "de-DE" or any language of the settings file
     std::uint16_t port = defaultPort;
 };

@@ -5,13 +5,16 @@
 // Exit status: 0 done, 2 bad command line, 3 no usable model for the language,
 // 4 unreadable sound file, 5 no audio input. On failure nothing is sent. A damaged
 // sound file is transcribed as far as it decodes, with what was lost said on standard
-// error; it counts as unreadable only when nothing of it could be read.
+// error; it counts as unreadable only when nothing of it could be read. An expected
+// text (/expect) that is empty or cannot be read is said on standard error and the
+// recording is recognised without it.
 
 #include "apppaths.h"
 #include "audiofilesource.h"
 #include "capturesource.h"
 #include "corecommandline.h"
 #include "datagramsender.h"
+#include "expectedtextfile.h"
 #include "modelsettings.h"
 #include "nativepath.h"
 #include "recognizer.h"
@@ -38,9 +41,14 @@ enum ExitStatus
 
 std::atomic<bool> stopRequested{false};
 
-int fail(int status, const QString& message)
+void warn(const QString& message)
 {
     std::fprintf(stderr, "nimbrelspeechcore.exe: %s\n", message.toLocal8Bit().constData());
+}
+
+int fail(int status, const QString& message)
+{
+    warn(message);
     return status;
 }
 
@@ -96,6 +104,12 @@ int main(int argc, char* argv[])
             return fail(BadSoundFile, vx::pathFromNative(error.c_str()));
     } else if (!capture.open(error)) {
         return fail(NoAudioInput, QString::fromLocal8Bit(error.c_str()));
+    }
+
+    // The expected text is read but not yet listened for; a file that cannot serve is said.
+    if (line.expectedTextFile) {
+        const ExpectedTextFile expected = readExpectedTextFile(*line.expectedTextFile);
+        if (!expected.problem.isEmpty()) warn(expected.problem + QStringLiteral("; recognising without it"));
     }
 
     std::unique_ptr<Recognizer> recognizer;

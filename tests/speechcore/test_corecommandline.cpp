@@ -34,6 +34,33 @@ TEST(CoreCommandLine, FileTranscription)
     EXPECT_EQ(line.port, 8848);
 }
 
+TEST(CoreCommandLine, AnExpectedTextFollowsTheFileTranscription)
+{
+    const auto without =
+        parseCoreCommandLine(words({"/runid:6", "/filename:a.wav", "/lang:en-US", "/port:8848"}));
+    ASSERT_TRUE(without.commandLine);
+    EXPECT_FALSE(without.commandLine->expectedTextFile) << "no switch, no expected text";
+
+    const struct
+    {
+        const char* argument;
+        const char* path;
+    } cases[] = {
+        {"/expect:\"/tmp/参考 1.txt\"", "/tmp/参考 1.txt"},
+        {"/EXPECT:/tmp/ref.txt", "/tmp/ref.txt"},
+        {"/expect:", ""}, // kept, and later found unreadable
+    };
+    for (const auto& c : cases) {
+        const auto parsed = parseCoreCommandLine(words(
+            {"/runid:6", "/key:", "/region:", "/filename:a.wav", "/lang:en-US", "/port:8848", c.argument}));
+        ASSERT_TRUE(parsed.commandLine) << parsed.error.toStdString();
+        ASSERT_TRUE(parsed.commandLine->expectedTextFile) << c.argument;
+        EXPECT_EQ(*parsed.commandLine->expectedTextFile, QString::fromUtf8(c.path));
+        EXPECT_EQ(parsed.commandLine->fileName, "a.wav");
+        EXPECT_EQ(parsed.commandLine->port, 8848);
+    }
+}
+
 TEST(CoreCommandLine, LiveListeningWithEmptyKeyAndRegionSendsTo8848)
 {
     const auto parsed = parseCoreCommandLine(words({"/runid:5", "/key:", "/region:", "/lang:zh-CN"}));
@@ -65,6 +92,8 @@ TEST(CoreCommandLine, RefusesWhatItCannotRun)
         {{"/runid:6", "/lang:en-US"}, "needs /filename"},
         {{"/runid:6", "/filename:a.wav"}, "missing /lang"},
         {{"/runid:5", "/lang:en-US", "/filename:a.wav"}, "takes no /filename"},
+        {{"/runid:5", "/lang:en-US", "/expect:a.txt"}, "takes no /expect"},
+        {{"/runid:6", "/filename:a.wav", "/lang:en-US", "/expect:a.txt", "/expect:b.txt"}, "given twice"},
         {{"/runid:6", "/filename:a.wav", "/lang:en-US", "/port:0"}, "/port must be"},
         {{"/runid:6", "/filename:a.wav", "/lang:en-US", "/port:70000"}, "/port must be"},
         {{"/runid:6", "/filename:a.wav", "/lang:en-US", "/port:88x"}, "/port must be"},

@@ -1,6 +1,7 @@
 // The real speech core on real speech: LibriVox recordings from Debian's
 // pocketsphinx-testdata and speech made with espeak-ng, heard by a UDP listener.
 
+#include "corerun.h"
 #include "processcontrol.h"
 #include "rawprocess.h"
 #include "testfiles.h"
@@ -24,92 +25,15 @@
 #include <vector>
 
 using namespace vx::speechcore;
+using namespace vx::test;
 
 namespace {
 
-const QString core = QStringLiteral(VX_PROGRAM_DIR "/nimbrelspeechcore.exe");
 const QString librivox = QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/");
 const QString youngMan = librivox + "sense_and_sensibility_01_austen_64kb-0880.wav";
 const QString amiable = librivox + "sense_and_sensibility_01_austen_64kb-0930.wav";
 const QString youngManText = QStringLiteral("he was not an ill disposed young man");
 const QString amiableText = QStringLiteral("he might even have been made amiable himself");
-
-// A UDP socket on 127.0.0.1 (port 0: one the system picks) that collects datagrams.
-class UdpListener
-{
-public:
-    explicit UdpListener(std::uint16_t port = 0)
-    {
-        socket_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bound_ = bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        socklen_t length = sizeof address;
-        getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-    }
-    ~UdpListener() { close(socket_); }
-
-    bool bound() const { return bound_; }
-    std::uint16_t port() const { return port_; }
-
-    // Collects datagrams until one arrives after which `enough` holds, or until
-    // `quietMs` pass without any.
-    std::vector<std::string> collect(int quietMs,
-                                     const std::function<bool(const std::vector<std::string>&)>& enough = {})
-    {
-        pollfd p{socket_, POLLIN, 0};
-        while (!(enough && enough(received_)) && poll(&p, 1, quietMs) == 1) {
-            char buffer[9000];
-            const ssize_t n = recv(socket_, buffer, sizeof buffer, 0);
-            if (n >= 0) received_.emplace_back(buffer, n);
-        }
-        return received_;
-    }
-
-private:
-    int socket_ = -1;
-    bool bound_ = false;
-    std::uint16_t port_ = 0;
-    std::vector<std::string> received_;
-};
-
-struct CoreRun
-{
-    int status = -1;
-    QString errors;
-    std::vector<std::string> datagrams;
-};
-
-CoreRun transcribe(const QString& wav, const QString& language = "en-US", const QString& program = core)
-{
-    UdpListener listener;
-    QProcess process;
-    process.start(program, {"/runid:6", "/key:SECRET-KEY-1234", "/region:SECRET-REGION", "/filename:" + wav,
-                            "/lang:" + language, QStringLiteral("/port:%1").arg(listener.port())});
-    EXPECT_TRUE(process.waitForFinished(120000));
-    CoreRun run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
-    run.datagrams = listener.collect(300);
-    return run;
-}
-
-std::vector<QString> finals(const std::vector<std::string>& datagrams)
-{
-    std::vector<QString> texts;
-    for (const std::string& d : datagrams)
-        if (d.starts_with('F')) texts.push_back(QString::fromUtf8(d.substr(1)));
-    return texts;
-}
-
-QString joined(const std::vector<QString>& texts)
-{
-    QStringList list(texts.begin(), texts.end());
-    return list.join(' ');
-}
 
 bool sox(const QStringList& arguments)
 {
@@ -292,6 +216,32 @@ TEST(SpeechCore, AModelNamedInTheSettingsButMissingIsRefused)
         << run.errors.toStdString();
     EXPECT_TRUE(run.errors.contains(dir.filePath("models/de"))) << run.errors.toStdString();
     EXPECT_TRUE(run.datagrams.empty());
+}
+
+// An expected text that cannot serve is said and left out: the recording is heard
+// exactly as without one, and the run succeeds.
+TEST(SpeechCore, AnExpectedTextThatCannotServeIsLeftOut)
+{
+    QTemporaryDir dir;
+    const QString empty = dir.filePath("empty.txt");
+    ASSERT_TRUE(vx::test::writeBytes(empty, ""));
+    const CoreRun plain = transcribe(youngMan);
+    ASSERT_EQ(plain.status, 0);
+    ASSERT_FALSE(finals(plain.datagrams).empty());
+
+    const struct
+    {
+        QString path;
+        const char* problem;
+    } cases[] = {{empty, "holds no words"}, {dir.filePath("missing.txt"), "cannot be read"}};
+    for (const auto& c : cases) {
+        const CoreRun run = transcribe(youngMan, "en-US", core, {"/expect:" + c.path});
+        EXPECT_EQ(run.status, 0) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(c.path) && run.errors.contains(c.problem) &&
+                    run.errors.contains("recognising without it"))
+            << run.errors.toStdString();
+        EXPECT_EQ(finals(run.datagrams), finals(plain.datagrams));
+    }
 }
 
 TEST(SpeechCore, LiveListeningHearsTheInputUntilEnded)
