@@ -218,6 +218,9 @@ private slots:
     void referenceRecordingIsTranscribedIntoTheDialogOnceAndThenCached()
     {
         Classroom room;
+        // A transcript someone left beside the answer stands when answers are heard
+        // without the reference's text.
+        room.setExpectText(false);
         const QString answer = room.recording(QStringLiteral("ben.mp3"));
         writeBytes(room.path(QStringLiteral("ben.txt")), referenceLines.back().toUtf8());
         const QString reference = room.recording(QStringLiteral("lesson2.mp3"));
