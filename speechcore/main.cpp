@@ -25,6 +25,8 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 using namespace vx::speechcore;
 
@@ -40,6 +42,16 @@ enum ExitStatus
 };
 
 std::atomic<bool> stopRequested{false};
+
+// A core whose parent has gone has nobody to report to: it gets SIGTERM when the parent
+// dies (live listening takes it as its stop), and ends at once when the parent died
+// before the request was made.
+void endWithParent()
+{
+    const pid_t parent = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) std::raise(SIGTERM);
+}
 
 void warn(const QString& message)
 {
@@ -62,10 +74,16 @@ void transcribeFile(AudioFileSource& source, Transcriber& transcriber)
     transcriber.finish();
 }
 
-void listen(CaptureSource& capture, Transcriber& transcriber)
+// Live listening stops on SIGTERM and SIGINT. Asked for before the audio device opens:
+// SDL's own handlers would otherwise take these signals while the model loads.
+void stopListeningOnSignals()
 {
     std::signal(SIGTERM, [](int) { stopRequested = true; });
     std::signal(SIGINT, [](int) { stopRequested = true; });
+}
+
+void listen(CaptureSource& capture, Transcriber& transcriber)
+{
     std::vector<std::int16_t> samples;
     while (!stopRequested) {
         capture.read(samples, 100);
@@ -79,6 +97,7 @@ void listen(CaptureSource& capture, Transcriber& transcriber)
 
 int main(int argc, char* argv[])
 {
+    endWithParent();
     QCoreApplication app(argc, argv);
     // The file name as given, byte for byte, also where it is not UTF-8.
     const CommandLineParse parsed = parseCoreCommandLine(vx::nativeArguments(argc, argv).mid(1));
@@ -102,8 +121,9 @@ int main(int argc, char* argv[])
     if (line.mode == CoreMode::FileTranscription) {
         if (!file.open(vx::nativeFromPath(line.fileName).toStdString(), error))
             return fail(BadSoundFile, vx::pathFromNative(error.c_str()));
-    } else if (!capture.open(error)) {
-        return fail(NoAudioInput, QString::fromLocal8Bit(error.c_str()));
+    } else {
+        stopListeningOnSignals();
+        if (!capture.open(error)) return fail(NoAudioInput, QString::fromLocal8Bit(error.c_str()));
     }
 
     // The expected text is read but not yet listened for; a file that cannot serve is said.

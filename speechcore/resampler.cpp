@@ -24,7 +24,10 @@ Resampler::Resampler(double inputRate, int channels) : inputRate_(inputRate), ch
                                  std::to_string(channels) + " channels)");
     if (inputRate == outputRate) return;
     soxr_error_t error = nullptr;
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_INT16_I);
+    soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_INT16_I);
+    // libsoxr dithers 16-bit output with noise seeded from the clock by default: the
+    // same recording would then be heard differently on every run.
+    io.flags |= SOXR_NO_DITHER;
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     soxr_ = soxr_create(inputRate, outputRate, 1, &error, &io, &quality, nullptr);
     if (error) throw std::runtime_error(std::string("cannot convert the sample rate: ") + error);

@@ -3,8 +3,9 @@
 // 16 kHz, mono, signed 16-bit samples.
 //
 // Input is interleaved float frames (full scale -1..1); channels are averaged, then
-// libsoxr converts the rate. 16 kHz input skips libsoxr, so 16-bit 16 kHz mono audio
-// passes through unchanged. Not thread-safe; one object per stream.
+// libsoxr converts the rate, rounding without dither, so the same input always gives
+// the same samples. 16 kHz input skips libsoxr, so 16-bit 16 kHz mono audio passes
+// through unchanged. Not thread-safe; one object per stream.
 
 #include <cstddef>
 #include <cstdint>

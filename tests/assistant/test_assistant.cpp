@@ -89,7 +89,12 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(main_->Memo1->blockCount() > lines, 30000);
     }
 
-    void awake() { main_->Timer1->start(); }
+    // The assistant on (its button down) and in its awake window.
+    void awake()
+    {
+        main_->cmdxiaolan->setChecked(true);
+        main_->Timer1->start();
+    }
     void asleep() { main_->Timer1->stop(); }
 
     // Places the real speech core in the program folder; zhModel gives it a "zh-CN"
@@ -165,6 +170,21 @@ private slots:
         QCOMPARE(main().lastBalloon.shown, 0);
         QVERIFY(!main().Timer1->isActive());
         QCOMPARE(received(local_), {});
+    }
+
+    // In the awake window right after start, but with the assistant off: the final
+    // texts of a scoring run reach no command, whatever the student said.
+    void textsOutsideTheAssistantSendNoCommand()
+    {
+        startWindows();
+        QVERIFY(main().Timer1->isActive());
+        QVERIFY(!main().cmdxiaolan->isChecked());
+        recognise(QStringLiteral("我的电脑要重新启动"));
+        recognise(QStringLiteral("小岚同学"));
+        QCOMPARE(received(local_), {});
+        QCOMPARE(spoken_->count(), 0);
+        QCOMPARE(main().lastBalloon.shown, 0);
+        QVERIFY(main().speakstr.isEmpty());
     }
 
     void commandsGoToTheLocalAndTheTeacherConsole_data()

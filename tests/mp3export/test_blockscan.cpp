@@ -41,7 +41,7 @@ TEST(BlockScan, RunsOfLoudBlocksBecomeWindows)
         int seconds;
         std::vector<CopyWindow> windows;
     } cases[] = {
-        {"quiet, quiet, loud x3, quiet", "..LLL.", 12, {{2000, 6000}}},
+        {"quiet, quiet, loud x3, quiet: the lead-in block and the whole run", "..LLL.", 12, {{2000, 8000}}},
         {"loud, loud, quiet", "LL.", 6, {{0, 4000}}},
         {"every block loud, open at the end: kept up to the whole seconds", "LLL", 5, {{0, 5000}}},
         {"closed by the last block, the end-of-data word alone", "LLLLL", 10, {{0, 10000}}},
@@ -50,9 +50,9 @@ TEST(BlockScan, RunsOfLoudBlocksBecomeWindows)
         {"a run right after the quiet block that closed the previous one",
          ".LL.LL..",
          16,
-         {{0, 4000}, {6000, 4000}}},
-        {"two runs apart", "L..L.", 10, {{0, 2000}, {4000, 2000}}},
-        {"single loud block in the middle", "...L...", 14, {{4000, 2000}}},
+         {{0, 6000}, {6000, 6000}}},
+        {"two runs apart", "L..L.", 10, {{0, 2000}, {4000, 4000}}},
+        {"single loud block in the middle", "...L...", 14, {{4000, 4000}}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(blockScan(envelope(c.blocks, c.seconds), 200, c.seconds), c.windows) << c.what;
@@ -69,7 +69,7 @@ TEST(BlockScan, LoudEntriesAndLoudBlocks)
         }
         return blockScan(levels, threshold, 6);
     };
-    const std::vector<CopyWindow> blockOneKept{{0, 2000}};
+    const std::vector<CopyWindow> blockOneKept{{0, 4000}}; // block 0 as lead-in, block 1
     const auto loud = word(300, 0);
     EXPECT_TRUE(scanOneBlock({loud, loud, loud}, 200).empty()) << "3 loud entries: quiet";
     EXPECT_EQ(scanOneBlock({loud, loud, loud, loud}, 200), blockOneKept) << "4 loud entries: loud";

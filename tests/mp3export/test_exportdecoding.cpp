@@ -103,8 +103,8 @@ TEST(ExportDecoding, LameFilesOfEveryFormDecodeCleanlyAtTheKeptLength)
                                    program.path() + "/export_mp3_files", sourcePath});
         ASSERT_TRUE(result.ok) << result.error.toStdString();
         const std::string output = QFile::encodeName(result.outputPath).toStdString();
-        // The pauses of 4 s and more are cut, the short ones kept.
-        EXPECT_LT(result.keptMs, 1000 * measured->seconds - 6000);
+        // The long pauses lose their middle and the end is cut; the short pauses stay.
+        EXPECT_LT(result.keptMs, 1000 * measured->seconds - 2000);
         EXPECT_GT(result.keptMs, 10000);
 
         int status = 0;
@@ -126,4 +126,32 @@ TEST(ExportDecoding, LameFilesOfEveryFormDecodeCleanlyAtTheKeptLength)
         EXPECT_FALSE(bytes.left(200).contains("Xing") || bytes.left(200).contains("Info"));
         EXPECT_FALSE(bytes.right(128).startsWith("TAG"));
     }
+}
+
+// A sentence inside one 2-second block (spoken from 4.3 s of a 10-second recording)
+// comes out whole: the export keeps the quiet lead-in block and the block of speech,
+// 2 to 6 s, not the lead-in alone.
+TEST(ExportDecoding, ASentenceInsideOneBlockIsKept)
+{
+    AudioFixtures fixtures;
+    fixtures.run("espeak-ng -s 150 -w {dir}/said.wav 'good morning teacher'");
+    fixtures.run("sox {dir}/said.wav {dir}/padded.wav pad 4.3 4");
+    const std::string source = fixtures.mp3("sentence.mp3", fixtures.path("padded.wav"), "-b 64");
+    const auto measured = vx::measureEnvelope(QByteArray::fromStdString(source));
+    ASSERT_TRUE(measured);
+
+    QTemporaryDir program;
+    const QString sourcePath = QString::fromStdString(source);
+    const vx::TrimmedExportResult result =
+        vx::exportTrimmedCopy({sourcePath, measured->levels, 200, measured->seconds,
+                               program.path() + "/export_mp3_files", sourcePath});
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_NEAR(result.keptMs, 4000, 30);
+    const std::vector<std::int16_t> kept =
+        fixtures.mpg123Samples(QFile::encodeName(result.outputPath).toStdString());
+    ASSERT_FALSE(kept.empty());
+    int peak = 0;
+    for (const std::int16_t sample : kept)
+        peak = std::max(peak, std::abs(int(sample)));
+    EXPECT_GT(peak, 4000) << "the speech is in the copy";
 }

@@ -233,7 +233,11 @@ private slots:
         QCOMPARE(lines.last(), QStringLiteral("成功完成批处理导出文件操作，请打开结果文件夹查看新文件。"));
         QVERIFY(lines.contains(QStringLiteral("无法读入，已跳过：bad.mp3")));
         QCOMPARE(lines.filter(QStringLiteral("准备导出 ")).size(), 3);
-        QVERIFY(app.messages.messages.empty());
+        QCOMPARE(app.messages.messages.size(), size_t(1)); // the outcome, where it went
+        QCOMPARE(app.messages.messages[0].icon, vx::MessageIcon::Information);
+        QVERIFY2(app.messages.messages[0].text.contains(app.file("export_mp3_files")) &&
+                     app.messages.messages[0].text.contains(QStringLiteral("bad.mp3（无法读入）")),
+                 qPrintable(app.messages.messages[0].text));
         if (const QString folder = qEnvironmentVariable("VX_SCREENSHOT_DIR"); !folder.isEmpty()) {
             p->Memo2->resize(640, 300);
             p->Memo2->grab().save(folder + "/memo2-after-batch.png");
@@ -244,6 +248,59 @@ private slots:
         const QRect entry = p->FileListBox1->visualItemRect(p->FileListBox1->item(0));
         QTest::mouseClick(p->FileListBox1->viewport(), Qt::LeftButton, {}, entry.center());
         QCOMPARE(BASS_ChannelIsActive(p->recording.stream), DWORD(BASS_ACTIVE_PLAYING));
+    }
+
+    // After a scoring run the outputs land beside their sources and match "*.mp3": the
+    // batch passes over them and over files that are no MP3, keeps its buttons to itself
+    // while it runs, and shows which file it is at and, at the end, what it did.
+    void batchSkipsItsOwnOutputsAndWhatIsNoMp3AndShowsItself()
+    {
+        Player app;
+        Tfrmcutplayer* p = app.player;
+        for (const QString name : {"a.mp3", "a.mp3new.mp3", "c.mp3"})
+            makeRecording(app.file("mp3files/" + name), withPause);
+        fixtures().run("lame --quiet --decode '" + app.file("mp3files/c.mp3").toStdString() + "' '" +
+                       app.file("mp3files/w.mp3").toStdString() + "'"); // a WAV by another name
+        p->FileListBox1->refresh();
+        p->requestedFile = app.file("mp3files/a.mp3"); // as after a scoring run
+        QStringList progress;
+        bool lockedThroughout = true;
+        QTimer watch;
+        watch.callOnTimeout([&] {
+            if (!progress.contains(p->lblbatch->text())) progress << p->lblbatch->text();
+            lockedThroughout = lockedThroughout && !p->cmdexportall->isEnabled() &&
+                               !p->cmdexport->isEnabled() && !p->FileListBox1->isEnabled() &&
+                               !p->cmdselectfolder->isEnabled();
+            p->cmdexportall->click(); // a second click while it runs starts nothing
+            if (const QString folder = qEnvironmentVariable("VX_SCREENSHOT_DIR");
+                !folder.isEmpty() && progress.size() == 2)
+                p->grab().save(folder + "/batch-running.png");
+        });
+        watch.start(100);
+        app.click(p->cmdexportall);
+        watch.stop();
+
+        QVERIFY(lockedThroughout);
+        QVERIFY(p->cmdexportall->isEnabled() && p->FileListBox1->isEnabled());
+        QCOMPARE(app.memo2().filter(QStringLiteral("准备批处理导出文件...")).size(), 1);
+        QVERIFY2(progress.contains(QStringLiteral("正在导出第 3/4 个文件：c.mp3")),
+                 qPrintable(progress.join('|')));
+        QVERIFY(QFileInfo(app.file("mp3files/c.mp3new.mp3")).size() > 0);
+        QVERIFY(!QFileInfo::exists(app.file("mp3files/a.mp3new.mp3new.mp3")));
+        QVERIFY(!QFileInfo::exists(app.file("mp3files/w.mp3new.mp3")));
+        QVERIFY(app.memo2().contains(QStringLiteral("导出的文件，已跳过：a.mp3new.mp3")));
+        QVERIFY(app.memo2().contains(QStringLiteral("不是 MP3 文件，已跳过：w.mp3")));
+        QCOMPARE(app.memo2().filter(QStringLiteral("准备导出 ")).size(), 3);
+        QCOMPARE(app.messages.messages.size(), size_t(1));
+        const QString said = app.messages.messages[0].text;
+        QVERIFY2(said.contains(QStringLiteral("2 个文件已导出到原文件旁边")) &&
+                     said.contains(app.file("mp3files")) &&
+                     said.contains(QStringLiteral("a.mp3new.mp3（导出的文件）")) &&
+                     said.contains(QStringLiteral("w.mp3（不是 MP3 文件）")),
+                 qPrintable(said));
+        QCOMPARE(p->lblbatch->text(), QStringLiteral("批处理导出完成：导出 2 个，跳过 2 个。"));
+        if (const QString folder = qEnvironmentVariable("VX_SCREENSHOT_DIR"); !folder.isEmpty())
+            p->grab().save(folder + "/batch-done.png");
     }
 
     void batchEndsAtAFailedExport()
@@ -343,6 +400,14 @@ private slots:
         ::close(held);
         QVERIFY2(errors.contains(QStringLiteral("正被其他程序使用")), qPrintable(errors));
         QVERIFY(!QFileInfo::exists(source + "new.mp3"));
+        QVERIFY(record == QString::fromUtf8(readBytes(folder.filePath("log.txt"))));
+
+        // A WAV is refused: no output, the record as it was.
+        const QString wav = folder.filePath("答案 2.wav");
+        fixtures().run("lame --quiet --decode '" + source.toStdString() + "' '" + wav.toStdString() + "'");
+        QCOMPARE(run({"/file:" + wav, "/export"}, &errors), 1);
+        QVERIFY2(errors.contains(QStringLiteral("只能导出 MP3 文件")), qPrintable(errors));
+        QVERIFY(!QFileInfo::exists(wav + "new.mp3"));
         QVERIFY(record == QString::fromUtf8(readBytes(folder.filePath("log.txt"))));
     }
 };

@@ -135,6 +135,22 @@ TEST(TrimmedExport, FailuresLeaveNoOutputAndSayWhy)
     EXPECT_EQ(readBytes(output), "the previous export");
     EXPECT_EQ(f.leftovers(f.program() + "export_mp3_files"), QStringList{"a.mp3new.mp3"});
 
+    // Only MP3s: a WAV (whose samples may look like frame headers) and a file without
+    // MPEG frames are refused, and nothing is written.
+    QByteArray wav("RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x80\x3e\0\0\0\x7d\0\0\x02\0\x10\0data\0\0\0\0",
+                   44);
+    wav += toBytes(sixSeconds).left(4096); // samples that happen to read as MP3 frames
+    for (const auto& [name, bytes] :
+         {std::pair{"w.mp3", wav}, {"notes.mp3", QByteArray("not audio at all")}}) {
+        const QString notMp3 = f.recordings() + name;
+        ASSERT_TRUE(writeBytes(notMp3, bytes));
+        const auto refused = exportOf(f, notMp3, loud, 6);
+        EXPECT_FALSE(refused.ok) << name;
+        EXPECT_TRUE(refused.notMp3) << name;
+        EXPECT_TRUE(refused.error.startsWith("导出失败：只能导出 MP3 文件")) << refused.error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(f.program() + "export_mp3_files/" + name + "new.mp3")) << name;
+    }
+
     // The export folder's name taken by a file: the output cannot be created.
     QDir(f.program() + "export_mp3_files").removeRecursively();
     ASSERT_TRUE(writeBytes(f.program() + "export_mp3_files", "a file"));

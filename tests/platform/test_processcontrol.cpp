@@ -1,11 +1,13 @@
 // Process control against real child processes.
 
+#include "endonsignal.h"
 #include "processcontrol.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -13,7 +15,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace vx;
 using namespace std::chrono_literals;
@@ -43,6 +48,18 @@ bool processGone(pid_t pid)
     return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
 }
 
+// Gone, or ended and waiting to be reaped by whoever inherited it (in the test's own
+// PID namespace that is the test itself, which reaps it here).
+bool processEnded(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray text = stat.readAll();
+    if (text.mid(text.lastIndexOf(')') + 2, 1) != "Z") return false;
+    waitpid(pid, nullptr, WNOHANG);
+    return true;
+}
+
 } // namespace
 
 TEST(ProcessControl, FindsEndsAndReapsEveryProcessOfAName)
@@ -70,6 +87,73 @@ TEST(ProcessControl, FindsEndsAndReapsEveryProcessOfAName)
     EXPECT_TRUE(waitUntil([&] { return processGone(first) && processGone(second); }))
         << "both ended and reaped, no zombie left";
     EXPECT_FALSE(CheckTask("nimbrelspeechcore.exe"));
+}
+
+// The arguments narrow which processes of a name are reached; another user's never are.
+TEST(ProcessControl, ReachesTheUsersOwnProcessesThatTheFilterTakes)
+{
+    QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadOther | QFile::ExeOther);
+    const QString core = sleeperNamed(dir, QStringLiteral("nimbrelspeechcore.exe"));
+    QFile::setPermissions(core, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    const pid_t ours = startProgram('"' + core + "\" 30 1", ShowMode::Hidden, dir.path() + '/');
+    const pid_t other = startProgram('"' + core + "\" 30 2", ShowMode::Hidden, dir.path() + '/');
+    ASSERT_TRUE(waitUntil([&] { return findProcesses("nimbrelspeechcore.exe").size() == 2; }));
+    const ArgumentsFilter second = [](const QStringList& arguments) {
+        return arguments == QStringList{"30", "2"};
+    };
+    EXPECT_EQ(findProcesses("nimbrelspeechcore.exe", second), std::vector<pid_t>{other});
+    killexe("nimbrelspeechcore.exe", second);
+    EXPECT_TRUE(waitUntil([&] { return processGone(other); }));
+    EXPECT_FALSE(processGone(ours));
+    killexe("nimbrelspeechcore.exe");
+    EXPECT_TRUE(waitUntil([&] { return processGone(ours); }));
+
+    // Run as the user nobody (where this test may change users), a process of the name
+    // is neither seen nor ended.
+    if (getuid() != 0 ||
+        QProcess::execute("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "true"}) != 0)
+        GTEST_SKIP() << "cannot run a program as another user here";
+    const pid_t foreign =
+        startProgram("setpriv --reuid=nobody --regid=nogroup --clear-groups -- \"" + core + "\" 30",
+                     ShowMode::Hidden, dir.path() + '/');
+    ASSERT_GT(foreign, 0);
+    ASSERT_TRUE(waitUntil(
+        [&] { return QFileInfo(QStringLiteral("/proc/%1/exe").arg(foreign)).symLinkTarget() == core; }));
+    EXPECT_FALSE(CheckTask("nimbrelspeechcore.exe"));
+    killexe("nimbrelspeechcore.exe");
+    EXPECT_FALSE(processGone(foreign));
+    kill(foreign, SIGKILL);
+    EXPECT_TRUE(waitUntil([&] { return processGone(foreign); }));
+}
+
+// A program started without waiting is ended when a signal ends its starter (here a
+// forked copy of this test, which shares the folder and the file of the identifier).
+TEST(ProcessControl, StartedProgramsEndWithTheirStarter)
+{
+    QTemporaryDir dir;
+    const QString sleeper = sleeperNamed(dir, QStringLiteral("vx-started"));
+    const QString pidFile = dir.filePath("pid");
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        EXPECT_EXIT(
+            {
+                endStartedProgramsOnSignal();
+                const pid_t pid = startProgram('"' + sleeper + "\" 30", ShowMode::Hidden, dir.path() + '/');
+                QFile file(pidFile);
+                if (pid > 0 && file.open(QIODevice::WriteOnly)) file.write(QByteArray::number(pid));
+                file.close();
+                raise(signal);
+                std::this_thread::sleep_for(5s);
+            },
+            testing::KilledBySignal(signal), "")
+            << signal;
+        QFile file(pidFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const pid_t started = pid_t(file.readAll().toInt());
+        ASSERT_GT(started, 0);
+        EXPECT_TRUE(waitUntil([&] { return processEnded(started); })) << signal;
+    }
 }
 
 TEST(ProcessControl, OnlyAsciiLettersAreFolded)

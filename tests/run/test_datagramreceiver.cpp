@@ -203,6 +203,26 @@ private slots:
         delete receiver;
     }
 
+    // deliverAll hands over what has arrived and takes it off the queue's count, so the
+    // datagrams that follow find the room: with a bound of three datagrams' bytes,
+    // rounds of three are each handled whole.
+    void deliverAllEmptiesTheQueueAndItsCount()
+    {
+        Loopback loop;
+        DatagramReceiver receiver(
+            loop.server, anySender,
+            [&](const QByteArray& bytes, const QHostAddress&) { loop.handled.append(bytes); },
+            {1000, 3 * 300});
+        for (int round = 0; round < 4; ++round) {
+            loop.sendNumbered(round * 3, 3, 300);
+            receiver.deliverAll();
+            QCOMPARE(loop.handled, Loopback::numbered(0, round * 3 + 3, 300));
+            QCOMPARE(receiver.queued(), qsizetype(0));
+            QCOMPARE(receiver.queuedBytes(), qsizetype(0));
+        }
+        QCOMPARE(receiver.overflowed(), qint64(0));
+    }
+
     // A sender far faster than the reading, refused or not, neither holds the thread
     // nor stops the channel: what comes after the flood is handled.
     void floodNeitherHoldsTheThreadNorStopsTheChannel()

@@ -30,12 +30,15 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -150,6 +153,13 @@ struct Classroom
     QString privateCopy(const QString& recording, const QString& name) const
     {
         return vx::RecordingOutputs(path(recording)).privateFolder() + name;
+    }
+
+    // The record service of this classroom: "recordservice.ini" beside the program.
+    void recordServiceAt(quint16 port) const
+    {
+        writeBytes(folder + QStringLiteral("recordservice.ini"),
+                   QStringLiteral("[recordservice]\nendpoint=http://127.0.0.1:%1/\n").arg(port).toUtf8());
     }
     QString scoreLog() const { return folder + QStringLiteral("voxmira.log"); }
     QString coreLog() const { return folder + QStringLiteral("nimbrelspeechcore.exe.log"); }
@@ -309,6 +319,107 @@ private slots:
         QVERIFY(room.main->Paneltool->isEnabled());
     }
 
+    // " (已记录)" stands for a line written to the score log. A record service that did
+    // not take the record is said on the status line, without a box; a log that could
+    // not be written is a message, and the score stands.
+    void theStatusLineSaysWhatWasRecorded()
+    {
+        Classroom room;
+        const QString answer = room.recording(QStringLiteral("hans.wav"));
+        const QString reference = room.referenceText(QStringLiteral("lesson8.txt"));
+        QTcpServer refusing;
+        QVERIFY(refusing.listen(QHostAddress::LocalHost, 0));
+        connect(&refusing, &QTcpServer::newConnection, [&] {
+            QTcpSocket* client = refusing.nextPendingConnection();
+            connect(client, &QTcpSocket::readyRead, client, [client] {
+                client->readAll();
+                client->write(
+                    "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                client->disconnectFromHost();
+            });
+        });
+        room.recordServiceAt(refusing.serverPort());
+        QVERIFY(QDir(room.folder).mkdir(QStringLiteral("voxmira.log"))); // the log cannot be written
+
+        room.score(room.main->cmdselect_eng, answer, reference);
+        QVERIFY2(room.scoreShown() >= 40, qPrintable(room.main->lblscore->text()));
+        QCOMPARE(room.messages.messages.size(), size_t(1));
+        QVERIFY2(room.shownMessages().contains(room.scoreLog()), qPrintable(room.shownMessages()));
+        QString status = room.main->lblinfo->text();
+        QVERIFY2(!status.contains(QStringLiteral("已记录")) && status.contains(QStringLiteral("记录服务")) &&
+                     status.contains(QStringLiteral("Service Unavailable")),
+                 qPrintable(status));
+
+        // The log writable, the service not reached: recorded, and the service said.
+        QVERIFY(QDir(room.folder).rmdir(QStringLiteral("voxmira.log")));
+        refusing.close();
+        room.messages.messages.clear();
+        room.score(room.main->cmdselect_eng, answer, reference);
+        QVERIFY(room.messages.messages.empty());
+        status = room.main->lblinfo->text();
+        QVERIFY2(status.startsWith(QStringLiteral("口语分析完毕！ (已记录)；记录服务")) &&
+                     status.contains(QStringLiteral("refused")),
+                 qPrintable(status));
+        QCOMPARE(readBytes(room.scoreLog()).count("\r\n"), 2);
+    }
+
+    // A core ended from outside in mid-run is said to be so, not blamed on the
+    // recording, and what arrives later leaves that on the status line.
+    void aCoreEndedFromOutsideIsSaidSoAndStaysSaid()
+    {
+        Classroom room;
+        const QString answer = room.recording(QStringLiteral("gina.wav"));
+        QTimer killer;
+        killer.callOnTimeout([&] {
+            if (room.main->Memo1->toPlainText().trimmed().isEmpty()) return; // its first text has come
+            for (const pid_t core : vx::findProcesses(QStringLiteral("nimbrelspeechcore.exe")))
+                ::kill(core, SIGKILL);
+            killer.stop();
+        });
+        killer.start(5);
+        room.score(room.main->cmdselect_eng, answer, room.referenceText(QStringLiteral("lesson7.txt")));
+
+        QCOMPARE(room.messages.messages.size(), size_t(1));
+        const QString text = room.shownMessages();
+        QVERIFY2(text.contains(QStringLiteral("被外部结束")) && text.contains(QStringLiteral("137")) &&
+                     text.contains(answer),
+                 qPrintable(text));
+        const QString failure = QStringLiteral("口语分析未完成：识别程序被外部结束。");
+        QCOMPARE(room.main->lblinfo->text(), failure);
+        QUdpSocket late;
+        late.writeDatagram("Pwords sent late", QHostAddress::LocalHost, room.main->IdUDPServer1->localPort());
+        QTRY_VERIFY(room.main->Memo1->toPlainText().contains(QStringLiteral("words sent late")));
+        QCOMPARE(room.main->lblinfo->text(), failure);
+        QVERIFY(!QFileInfo::exists(room.scoreLog()));
+    }
+
+    // A teacher's vxscore job beside the window keeps its speech core: the run ends and
+    // waits only for the cores that report to the window.
+    void aClassJobBesideTheRunKeepsItsCore()
+    {
+        Classroom room;
+        const QString answer = room.recording(QStringLiteral("ida.wav"));
+        QTemporaryDir classFolder;
+        const QString pupil = classFolder.filePath(QStringLiteral("pupil.wav"));
+        QVERIFY(QFile::copy(answer, pupil));
+        QVERIFY(writeBytes(classFolder.filePath(QStringLiteral("lesson.txt")),
+                           referenceLines.join('\n').toUtf8()));
+        QProcess job;
+        job.start(QStringLiteral(VX_PROGRAM_DIR "/vxscore"),
+                  {QStringLiteral("--lang"), QStringLiteral("en"),
+                   classFolder.filePath(QStringLiteral("lesson.txt")), pupil});
+        QTRY_VERIFY_WITH_TIMEOUT(!vx::findProcesses(QStringLiteral("nimbrelspeechcore.exe")).empty(), 20000);
+
+        room.score(room.main->cmdselect_eng, answer, room.referenceText(QStringLiteral("lesson9.txt")));
+        QVERIFY2(room.messages.messages.empty(), qPrintable(room.shownMessages()));
+        QVERIFY2(room.scoreShown() >= 40, qPrintable(room.main->lblscore->text()));
+        QVERIFY(job.state() == QProcess::NotRunning || job.waitForFinished(120000));
+        QCOMPARE(job.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(job.exitCode() == 0, job.readAllStandardError().constData());
+        QVERIFY(QString::fromUtf8(readBytes(classFolder.filePath(QStringLiteral("pupil.txt"))))
+                    .contains(QStringLiteral("young man")));
+    }
+
     void theDemoReaderAlignedWithTheBookWordByWord()
     {
         Classroom room;
@@ -421,7 +532,7 @@ private slots:
         QCOMPARE(readBytes(other), otherBytes);
         const QString note = room.main->lblinfo->text();
         QVERIFY2(note.endsWith(
-                     "  保留了录音旁原有的文件 anna.wav、anna.txt；Voxmira 的识别结果和 WAV 副本存放在 " +
+                     "；保留了录音旁原有的文件 anna.wav、anna.txt；Voxmira 的识别结果和 WAV 副本存放在 " +
                      room.folder + "cache/voxmira/"),
                  qPrintable(note));
 

@@ -97,6 +97,29 @@ TEST(SpeechCoreCommand, EveryValueReachesTheCoreAsOneWord)
     }
 }
 
+// A program reaches the cores that report to its port: the file transcriptions it
+// started and live listening's (no /port, port 8848); vxscore's own ports are not its.
+TEST(SpeechCoreCommand, CoresAreTheirPortsOwn)
+{
+    const struct
+    {
+        QStringList arguments;
+        bool to8848, to5000;
+    } cases[] = {
+        {{"/runid:6", "/key:", "/region:", "/filename:a.wav", "/lang:en-US", "/port:8848"}, true, false},
+        {{"/runid:6", "/filename:a.wav", "/lang:en-US", "/PORT:\"5000\""}, false, true},
+        {{"/runid:6", "/filename:a.wav", "/lang:en-US", "/port:50000"}, false, false},
+        {{"/runid:5", "/key:", "/region:", "/lang:zh-CN"}, true, false},
+        {{"/runid:6", "/filename:/port:5000.wav", "/port:8848"}, true, false},
+        {{"/port:x"}, false, false},
+    };
+    const ArgumentsFilter ours = coresReportingTo(8848), other = coresReportingTo(5000);
+    for (const auto& c : cases) {
+        EXPECT_EQ(ours(c.arguments), c.to8848) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(other(c.arguments), c.to5000) << c.arguments.join(' ').toStdString();
+    }
+}
+
 TEST(SpeechCoreCommand, BatchFileHoldsTheLineWithTheKeyMasked)
 {
     QTemporaryDir dir;

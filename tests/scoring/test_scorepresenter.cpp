@@ -185,21 +185,31 @@ private slots:
         QCOMPARE(w->CheckListBox2->count(), 0);
     }
 
+    // The score stands and a message names the log that could not be written.
     void anUnwritableLogKeepsTheLineForTheNextWrite()
     {
         Tfrmmainai* w = start();
+        messages_.messages.clear();
         QVERIFY(QDir(folder_).mkdir(QStringLiteral("voxmira.log")));
-        runExample(w);
-        QCOMPARE(w->lblscore->text(), noResult);
-        QVERIFY(w->Memo1->toPlainText().contains(QStringLiteral("以上是原文。参考分析如下：")));
+        QVERIFY(!w->processword({QStringLiteral("The cat sat on the mat.")}, {QStringLiteral("the cat sat")},
+                                true));
+        QVERIFY(w->lblscore->text().startsWith(QStringLiteral("得分：")));
+        QCOMPARE(messages_.messages.size(), size_t(1));
+        QVERIFY(messages_.messages[0].text.contains(logPath()));
+        QCOMPARE(messages_.messages[0].icon, vx::MessageIcon::Warning);
         QCOMPARE(lines(w->Memotemp).size(), 1);
+        runExample(w);
+        QVERIFY(w->Memo1->toPlainText().contains(QStringLiteral("以上是原文。参考分析如下：")));
+        QCOMPARE(lines(w->Memotemp).size(), 2);
+        messages_.messages.clear();
 
         QVERIFY(QDir(folder_).rmdir(QStringLiteral("voxmira.log")));
         runExample(w);
         QVERIFY(w->lblscore->text().startsWith(QStringLiteral("得分：")));
+        QVERIFY(messages_.messages.empty());
         const QStringList stored = QString::fromUtf8(readBytes(logPath())).split(QStringLiteral("\r\n"));
-        QCOMPARE(stored.size(), 3); // two lines and the break after the last
-        QCOMPARE(stored.mid(0, 2), lines(w->Memotemp));
+        QCOMPARE(stored.size(), 4); // three lines and the break after the last
+        QCOMPARE(stored.mid(0, 3), lines(w->Memotemp));
     }
 
     void scorePanelDoubleClickShowsTheListsAndAClickedUnitBecomesTheTitle()

@@ -23,6 +23,8 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <csignal>
+
 #include "headlessvoxmira.h"
 #include "windowactivation.h"
 
@@ -256,9 +258,12 @@ private slots:
         QCOMPARE(player->geometry(), main->Panelwave->contentsRect());
     }
 
-    void closingEndsEveryRunningSpeechCore()
+    // Closing ends the cores that report to the window; live listening's carry no port
+    // and report to 8848, the window's port here.
+    void closingEndsTheRunningSpeechCoresOfTheWindow()
     {
         Installation app({}, true);
+        app.context.udpPort = 8848;
         const QString core = app.dir.filePath(QStringLiteral("bin/nimbrelspeechcore.exe"));
         QDir(app.dir.path()).mkdir(QStringLiteral("bin"));
         QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), core));
@@ -328,6 +333,48 @@ private slots:
             program.waitForFinished();
         }
         QVERIFY2(ended, "SIGTERM did not end the program");
+    }
+
+    // "voxmira /xiaolan" ended by a signal leaves no live core (and microphone) behind:
+    // SIGTERM and its kind end the cores it started; a core whose parent is killed ends
+    // by itself.
+    void anAssistantEndedBySignalLeavesNoCore_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGKILL") << int(SIGKILL);
+    }
+
+    void anAssistantEndedBySignalLeavesNoCore()
+    {
+        QFETCH(int, signal);
+        // A program folder of its own, whose core has a "zh-CN" model (Debian's English
+        // one) and listens to SDL's dummy input.
+        QTemporaryDir folder;
+        for (const QString name : {"voxmira", "nimbrelspeechcore.exe"})
+            QVERIFY(QFile::copy(QStringLiteral(VX_PROGRAM_DIR "/") + name, folder.filePath(name)));
+        QFile ini(folder.filePath(QStringLiteral("speechcore.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[zh-CN]\n"
+                  "AcousticModel=/usr/share/pocketsphinx/model/en-us/en-us\n"
+                  "LanguageModel=/usr/share/pocketsphinx/model/en-us/en-us.lm.bin\n"
+                  "Dictionary=/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict\n");
+        ini.close();
+        QProcess program;
+        vx::test::prepareHeadlessVoxmira(program, folder.path());
+        program.start(folder.filePath(QStringLiteral("voxmira")), {QStringLiteral("/xiaolan")});
+        QVERIFY(program.waitForStarted());
+        const auto cores = [] { return vx::findProcesses(QStringLiteral("nimbrelspeechcore.exe")); };
+        QTRY_COMPARE_WITH_TIMEOUT(cores().size(), size_t(1), 20000);
+        QTest::qWait(1500);
+        QCOMPARE(cores().size(), size_t(1)); // listening, not ended for want of a model
+
+        ::kill(pid_t(program.processId()), signal);
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+        QTRY_VERIFY_WITH_TIMEOUT(cores().empty(), 10000);
     }
 
 private:

@@ -52,6 +52,22 @@ TEST(Resampler, ConvertsRateAndChannelsKeepingLengthAndPitch)
     }
 }
 
+// Two converters alive at once (libsoxr's dither seeds differ per object and second)
+// give the same samples for the same input.
+TEST(Resampler, SameInputGivesTheSameSamples)
+{
+    for (const double rate : {22050.0, 44100.0, 48000.0}) {
+        const std::vector<float> input = tone(rate, 1, 1.0, 233.0);
+        Resampler first(rate, 1), second(rate, 1);
+        std::vector<std::int16_t> a, b;
+        first.process(input.data(), input.size(), a);
+        second.process(input.data(), input.size(), b);
+        first.flush(a);
+        second.flush(b);
+        EXPECT_EQ(a, b) << rate;
+    }
+}
+
 TEST(Resampler, SixteenKilohertzMonoPassesUnchanged)
 {
     std::vector<float> input;

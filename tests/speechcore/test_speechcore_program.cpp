@@ -103,6 +103,24 @@ TEST(SpeechCore, OtherRatesAndChannelsAreHeardAlike)
     }
 }
 
+// The same samples give the same datagrams, partial texts included, run after run, at
+// the rates that are converted on the way in.
+TEST(SpeechCore, TheSameRecordingIsHeardAlikeOnEveryRun)
+{
+    QTemporaryDir dir;
+    const QString both = dir.filePath("both.wav");
+    ASSERT_TRUE(sox({youngMan, amiable, both}));
+    for (const char* rate : {"22050", "44100", "48000"}) {
+        const QString wav = dir.filePath(QStringLiteral("%1.wav").arg(rate));
+        ASSERT_TRUE(sox({both, "-r", rate, wav}));
+        const CoreRun first = transcribe(wav);
+        ASSERT_EQ(first.status, 0) << first.errors.toStdString();
+        ASSERT_FALSE(finals(first.datagrams).empty());
+        for (int run = 2; run <= 3; ++run)
+            EXPECT_EQ(transcribe(wav).datagrams, first.datagrams) << rate << " Hz, run " << run;
+    }
+}
+
 TEST(SpeechCore, FailuresAreReportedWithoutDatagrams)
 {
     QTemporaryDir dir;

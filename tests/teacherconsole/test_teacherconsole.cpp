@@ -94,8 +94,8 @@ private slots:
         }
     }
 
-    // Voxmira is awake for the first 20 s after its start: a recognised command goes
-    // to the console four times.
+    // Voxmira as the assistant ("/xiaolan") is awake for the first 20 s after its start:
+    // a recognised command goes to the console four times.
     void aRecognisedCommandReachesTheConsoleThroughVoxmira()
     {
         QProcess console;
@@ -103,7 +103,7 @@ private slots:
         QTemporaryDir cwd;
         QProcess voxmira;
         vx::test::prepareHeadlessVoxmira(voxmira, cwd.path());
-        voxmira.start(QStringLiteral(VX_PROGRAM_DIR "/voxmira"), {});
+        voxmira.start(QStringLiteral(VX_PROGRAM_DIR "/voxmira"), {QStringLiteral("/xiaolan")});
         QVERIFY(voxmira.waitForStarted());
         QUdpSocket core;
         auto listening = [] {

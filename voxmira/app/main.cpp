@@ -4,6 +4,7 @@
 #include "shell/mainwindow.h"
 
 #include "apppaths.h"
+#include "endonsignal.h"
 #include "visualstyle.h"
 
 #include <QApplication>
@@ -21,6 +22,9 @@ int main(int argc, char* argv[])
     vx::StderrMessageSink printed;
     const bool toStderr = qEnvironmentVariable("VOXMIRA_MESSAGES") == QLatin1String("stderr") ||
                           QGuiApplication::platformName() == QLatin1String("offscreen");
+
+    // Ended by a signal, Voxmira ends the speech cores and converters it started.
+    vx::endStartedProgramsOnSignal();
 
     vx::AppContext context;
     context.programPath = vx::programPath();

@@ -46,8 +46,9 @@ void Tfrmmainai::cmdxiaolanClick()
     const QString commandLine = vx::liveListeningCommandLine(
         context_.programFolder + corefilename, {SubscriptionKey, SubscriptionArea}, QStringLiteral("zh-CN"));
     lblscore->setText(vx::assistant::standbyText());
+    lblinfoHeld = false;
     minimizeApplication();
-    vx::killexe(corefilename);
+    vx::killexe(corefilename, ownCores());
     liveCore_->watch(vx::startLiveListening(commandLine, context_.programFolder));
     // Greeting only a core that listens: one that ended at once says what it misses.
     if (const QString problem = liveCore_->problemWithin(kEarlyEndMs); !problem.isEmpty()) {
@@ -67,7 +68,10 @@ void Tfrmmainai::sayListeningProblem(const QString& problem)
 
 void Tfrmmainai::processstring(const QString& cmdstr)
 {
-    if (!Timer1->isActive() && cmdxiaolan->isChecked() && vx::assistant::containsWakeWord(cmdstr)) {
+    // Only the assistant's own listening gives commands: a student's answer in a scoring
+    // run (also in the awake window after start) must never reach the teacher console.
+    if (!cmdxiaolan->isChecked()) return;
+    if (!Timer1->isActive() && vx::assistant::containsWakeWord(cmdstr)) {
         const QString reply = vx::assistant::wakeReply();
         ShowBalloonHint(reply);
         Timer1->stop();

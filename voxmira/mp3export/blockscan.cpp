@@ -17,7 +17,7 @@ std::vector<CopyWindow> blockScan(std::span<const std::uint32_t> envelope, int t
     std::vector<CopyWindow> windows;
     const std::size_t blocks = envelope.size() / kEntriesPerBlock;
     std::int32_t start = 0; // S: where the next kept stretch begins
-    std::int32_t run = 0;   // D: 2000 ms for every loud block of the open run
+    std::int32_t run = 0;   // D: 2000 ms for every loud block of the open run (0: none open)
     for (std::size_t c = 0; c <= blocks; ++c) {
         const std::size_t first = c * kEntriesPerBlock;
         const std::size_t last = std::min(first + kEntriesPerBlock, envelope.size());
@@ -31,7 +31,8 @@ std::vector<CopyWindow> blockScan(std::span<const std::uint32_t> envelope, int t
             start = blockStart;
             run = 0;
         } else {
-            windows.push_back({start, run});
+            // The run ends where this quiet block begins: its last loud block is kept.
+            windows.push_back({start, blockStart - start});
             start = blockStart;
             run = 0;
         }

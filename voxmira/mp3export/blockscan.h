@@ -5,11 +5,12 @@
 //
 // An entry is loud when its left or right level is strictly above the threshold; the
 // end-of-data word is never loud. A block is loud with at least 4 loud entries; the
-// last block counts only the entries that exist. A run of loud blocks is kept from the
-// start of the quiet block before it (0 for a run from block 0), 2000 ms per loud
-// block, so it ends where its last block begins; a run still open after the last
-// block is kept up to the whole-second duration. The quiet block that closes a run is
-// the start mark of a run that follows it at once, so no stretch is kept twice.
+// last block counts only the entries that exist. A run of loud blocks closed by quiet
+// block c is kept from the start of the quiet block q before it (0 for a run from
+// block 0) to the end of its last loud block: the window 2000 x q for 2000 x (c - q)
+// ms, lead-in block and all the speech. A run still open after the last block is kept
+// up to the whole-second duration. The quiet block that closes a run is the start mark
+// of a run that follows it at once, so no stretch is kept twice.
 
 #include <cstdint>
 #include <span>

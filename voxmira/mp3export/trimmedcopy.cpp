@@ -55,6 +55,8 @@ std::int32_t copyKeptWindows(const std::string& sourcePath, const std::string& o
         // One walk of the headers serves every window: the bytes written are those of
         // one CopyMp3Range per window from position 0.
         const Mp3FrameIndex index(*source);
+        if (index.frameCount() == 0)
+            throw ExportFailure(ExportFailure::Stage::NotMpegAudio, "no MPEG audio frame", 0);
         for (const CopyWindow& window : windows)
             kept += index.copyRange(*source, watched, window.startMs, window.lengthMs).copiedMs;
     } catch (const StreamError& error) {

@@ -21,6 +21,7 @@ public:
         CreateOutput, // the output's folder refuses a new file
         ReadSource,   // a read failed, or a frame to copy is cut short by the end
         WriteOutput,  // the disk refused the output's bytes
+        NotMpegAudio, // the source holds no MPEG audio frame (a text, a WAV)
     };
     ExportFailure(Stage stage, const std::string& what, int systemError)
         : std::runtime_error(what), stage_(stage), systemError_(systemError)
@@ -35,7 +36,8 @@ private:
 
 // Copies the windows (CopyMp3Range's rule, each timed from the source's beginning) of
 // `sourcePath` into `outputPath`, one after another. Returns the kept time: the whole
-// milliseconds of the frames copied. Throws ExportFailure; both files are closed then
+// milliseconds of the frames copied. A source without MPEG audio frames is refused
+// (NotMpegAudio) before anything is copied. Throws ExportFailure; both files are closed then
 // and no output is left behind (an older file at `outputPath` stays as it was).
 std::int32_t copyKeptWindows(const std::string& sourcePath, const std::string& outputPath,
                              std::span<const CopyWindow> windows);

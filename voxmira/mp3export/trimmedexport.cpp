@@ -2,6 +2,7 @@
 
 #include "apppaths.h"
 #include "blockscan.h"
+#include "decoder.h"
 #include "mp3datautil.h"
 #include "textfile.h"
 #include "trimmedcopy.h"
@@ -34,6 +35,8 @@ QString failureMessage(const mp3::ExportFailure& failure, const QString& source,
     case mp3::ExportFailure::Stage::WriteOutput:
         text = QStringLiteral("导出失败：写入导出文件时出错，未生成导出文件：\n") + output;
         break;
+    case mp3::ExportFailure::Stage::NotMpegAudio:
+        return notMp3Message(source);
     }
     if (failure.systemError() != 0)
         text += QStringLiteral("\n(") + QString::fromLocal8Bit(std::strerror(failure.systemError())) + ')';
@@ -72,6 +75,13 @@ QString newDurationLine(const QString& outputPath, std::int32_t keptMs)
 TrimmedExportResult exportTrimmedCopy(const TrimmedExportInput& input)
 {
     TrimmedExportResult result;
+    // Frames are copied as they are: a WAV's samples can look like MPEG frame headers,
+    // so a container that is not MPEG audio is refused by its first bytes.
+    if (decoding::isSndfileContainer(QFile::encodeName(input.sourcePath).toStdString())) {
+        result.notMp3 = true;
+        result.error = notMp3Message(input.sourcePath);
+        return result;
+    }
     const QString& folder = input.exportFolder;
     if (!mp3::DirExists(QFile::encodeName(folder).toStdString()))
         mp3::ForceDir(QFile::encodeName(folder).toStdString());
@@ -83,6 +93,7 @@ TrimmedExportResult exportTrimmedCopy(const TrimmedExportInput& input)
         result.keptMs = mp3::copyKeptWindows(QFile::encodeName(input.sourcePath).toStdString(),
                                              QFile::encodeName(result.outputPath).toStdString(), windows);
     } catch (const mp3::ExportFailure& failure) {
+        result.notMp3 = failure.stage() == mp3::ExportFailure::Stage::NotMpegAudio;
         result.error = failureMessage(failure, input.sourcePath, result.outputPath);
         return result;
     }
@@ -100,6 +111,13 @@ QString exportRecordPath(const WritableLocations& places)
 bool saveExportRecord(const QString& recordPath, const QStringList& lines)
 {
     return writeTextFile(recordPath, lines, TextEncoding::Utf8);
+}
+
+QString notMp3Message(const QString& sourcePath)
+{
+    return QStringLiteral("导出失败：只能导出 MP3 文件，这个文件里没有 MP3 音频（可能是 WAV 或其他文件），"
+                          "未生成导出文件：\n") +
+           sourcePath;
 }
 
 QString noRecordingToExportMessage()

@@ -47,10 +47,13 @@ struct TrimmedExportResult
     std::int32_t keptMs = 0;
     QStringList durationLines; // lines 2 and 3
     QString error;             // the user's message when not ok
+    bool notMp3 = false;       // refused: the source is no MP3 (a WAV, or no MPEG frame)
 };
 
-// Scans, copies and names. On failure nothing is left at the output path but what was
-// there before, and `error` says what went wrong, in the user's words.
+// Scans, copies and names. Only MP3s are exported: a source that is a container of
+// another kind (a WAV) or holds no MPEG audio frame is refused with notMp3 set. On
+// failure nothing is left at the output path but what was there before, and `error`
+// says what went wrong, in the user's words.
 TrimmedExportResult exportTrimmedCopy(const TrimmedExportInput& input);
 
 // The export record "log.txt" replaced by the lines (UTF-8 without mark, CR LF); false
@@ -58,6 +61,8 @@ TrimmedExportResult exportTrimmedCopy(const TrimmedExportInput& input);
 QString exportRecordPath(const WritableLocations& places);
 bool saveExportRecord(const QString& recordPath, const QStringList& lines);
 
+// The message for a source that is not an MP3.
+QString notMp3Message(const QString& sourcePath);
 // The message for an export asked for without a fully loaded recording.
 QString noRecordingToExportMessage();
 QString exportRecordFailedMessage(const QString& recordPath);

@@ -3,14 +3,17 @@
 //
 // Names compare equal after folding the ASCII letters a-z to A-Z; no other character
 // is folded. A process matches a name when the file-name part or the whole of its
-// executable path, or of its first command-line word, equals the name.
-// Ending a process sends SIGKILL. Everything here runs on the calling thread.
+// executable path, or of its first command-line word, equals the name. Only processes
+// of the calling user (by real user id) are ever seen, so another user's programs are
+// neither waited for nor ended, also when running as root; an ArgumentsFilter narrows
+// further. Ending a process sends SIGKILL. Everything here runs on the calling thread.
 
 #include <QString>
 #include <QStringList>
 
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,16 +32,21 @@ enum class ShowMode
 
 bool sameProgramName(const QString& a, const QString& b);
 
-// Process identifiers of the running processes that match the name.
-std::vector<pid_t> findProcesses(const QString& exeFileName);
+// Takes a matching process by the words after the program on its command line; an
+// empty filter takes every one.
+using ArgumentsFilter = std::function<bool(const QStringList& arguments)>;
 
-bool CheckTask(const QString& exeFileName);
-void EndProcess(const QString& fileName);
+// Process identifiers of the calling user's running processes that match the name
+// and the filter.
+std::vector<pid_t> findProcesses(const QString& exeFileName, const ArgumentsFilter& filter = {});
+
+bool CheckTask(const QString& exeFileName, const ArgumentsFilter& filter = {});
+void EndProcess(const QString& fileName, const ArgumentsFilter& filter = {});
 
 // Repeats EndProcess until no matching process is left. A process that refuses to
-// go (another user's, for instance) is given up after killexeLimitMs.
+// go (one stuck in the kernel, for instance) is given up after killexeLimitMs.
 constexpr int killexeLimitMs = 3000;
-void killexe(const QString& fileName);
+void killexe(const QString& fileName, const ArgumentsFilter& filter = {});
 
 // Splits a command line with the quoting rules of Windows programs: blanks separate
 // words, double quotes group them and are removed, backslashes before a quote escape it.

@@ -1,5 +1,6 @@
 #include "processcontrol.h"
 
+#include "endonsignal.h"
 #include "nativepath.h"
 #include "writablelocations.h"
 
@@ -45,12 +46,28 @@ QString executableOf(const QByteArray& procDir)
     return path;
 }
 
-QString firstCommandWordOf(const QByteArray& procDir)
+// The words of the process's command line; empty when it cannot be read.
+QStringList commandLineOf(const QByteArray& procDir)
 {
     QFile file(QString::fromLocal8Bit(procDir + "/cmdline"));
     if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.read(4096);
-    return QString::fromLocal8Bit(bytes.left(bytes.indexOf('\0')));
+    QByteArray bytes = file.readAll();
+    if (bytes.endsWith('\0')) bytes.chop(1);
+    QStringList words;
+    for (const QByteArray& word : bytes.split('\0'))
+        words << QString::fromLocal8Bit(word);
+    return words;
+}
+
+// The real user id of the process, or -1 when it cannot be read (it has ended).
+uid_t realUserOf(const QByteArray& procDir)
+{
+    QFile file(QString::fromLocal8Bit(procDir + "/status"));
+    if (!file.open(QIODevice::ReadOnly)) return uid_t(-1);
+    // /proc files report no size, so they are read whole rather than line by line.
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith("Uid:")) return uid_t(line.mid(4).simplified().split(' ').value(0).toUInt());
+    return uid_t(-1);
 }
 
 // The output a started program writes: /dev/null when hidden, else a log file
@@ -141,38 +158,43 @@ bool sameProgramName(const QString& a, const QString& b)
     return true;
 }
 
-std::vector<pid_t> findProcesses(const QString& exeFileName)
+std::vector<pid_t> findProcesses(const QString& exeFileName, const ArgumentsFilter& filter)
 {
     std::vector<pid_t> found;
     const QDir proc(QStringLiteral("/proc"));
     const pid_t self = getpid();
+    const uid_t user = getuid();
     for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool numeric = false;
         const pid_t pid = entry.toInt(&numeric);
         if (!numeric || pid == self) continue;
         const QByteArray dir = "/proc/" + entry.toLatin1();
-        if (nameMatches(executableOf(dir), exeFileName) || nameMatches(firstCommandWordOf(dir), exeFileName))
-            found.push_back(pid);
+        const QStringList commandLine = commandLineOf(dir);
+        if (!nameMatches(executableOf(dir), exeFileName) && !nameMatches(commandLine.value(0), exeFileName))
+            continue;
+        if (realUserOf(dir) != user) continue;
+        if (filter && !filter(commandLine.mid(1))) continue;
+        found.push_back(pid);
     }
     return found;
 }
 
-bool CheckTask(const QString& exeFileName)
+bool CheckTask(const QString& exeFileName, const ArgumentsFilter& filter)
 {
-    return !findProcesses(exeFileName).empty();
+    return !findProcesses(exeFileName, filter).empty();
 }
 
-void EndProcess(const QString& fileName)
+void EndProcess(const QString& fileName, const ArgumentsFilter& filter)
 {
-    for (pid_t pid : findProcesses(fileName))
+    for (pid_t pid : findProcesses(fileName, filter))
         kill(pid, SIGKILL); // a process we may not end is passed over
 }
 
-void killexe(const QString& fileName)
+void killexe(const QString& fileName, const ArgumentsFilter& filter)
 {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(killexeLimitMs);
-    while (CheckTask(fileName) && std::chrono::steady_clock::now() < giveUp)
-        EndProcess(fileName);
+    while (CheckTask(fileName, filter) && std::chrono::steady_clock::now() < giveUp)
+        EndProcess(fileName, filter);
 }
 
 QStringList splitCommandLine(const QString& commandLine)
@@ -258,7 +280,14 @@ pid_t startProgram(const QString& commandLine, ShowMode mode, const QString& pro
             const std::lock_guard lock(startedExitCodes().mutex);
             startedExitCodes().codes[pid].reset();
         }
+        startedprograms::noteStarted(pid);
         std::thread([pid] {
+            // Off the table while the ended process still holds its identifier, so a
+            // signal handler never meets the identifier handed out again.
+            siginfo_t ended = {};
+            while (waitid(P_PID, id_t(pid), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+            }
+            startedprograms::noteEnded(pid);
             int status = 0;
             pid_t reaped = -1;
             while ((reaped = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {

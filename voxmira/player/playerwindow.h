@@ -88,10 +88,14 @@ public:
 
     // Trimmed export of the loaded recording (the work is vx::exportTrimmedCopy's):
     // lines in Memo2 and Memotmp, the output, "log.txt". The playback stream is released.
-    // A failure is shown through the message seam; returns true when all was written.
+    // Only MP3s are exported. A failure is shown through the message seam; returns true
+    // when all was written.
     bool cmdexportClick();
-    // Loads and exports every file of the list without playback; a file that does not
-    // load is noted in Memo2 and skipped, a failed export ends the batch.
+    // Loads and exports every file of the list without playback, its buttons and list
+    // disabled meanwhile and the progress ("3/10") in lblbatch. Skipped with a note in
+    // Memo2: a file that does not load, one that is no MP3, and the batch's own outputs
+    // (a name that is another listed name plus "new.mp3"). A failed export ends the
+    // batch. At the end a message says where the outputs went and what was skipped.
     void cmdexportallClick();
     void cmdopenfolderClick();
     void cmdopenexportfolderClick();
@@ -139,6 +143,7 @@ public:
     QPushButton* cmdpause = nullptr;
     QPushButton* cmdopen = nullptr;
     QPushButton* cmdexport = nullptr;
+    QLabel* lblbatch = nullptr; // the batch's progress and outcome, above the folder buttons
     QWidget* Panel3 = nullptr;
     QLabel* lblvolume = nullptr;
     QSlider* TBvolume = nullptr;
@@ -183,6 +188,16 @@ private:
     vx::WaveColours colours() const;
     void placeMarker(double fraction);
     QString askForRecording();
+    enum class ExportOutcome
+    {
+        Exported,
+        NotMp3, // refused: the file holds no MP3 audio
+        Failed
+    };
+    // The export of cmdexportClick; a refused non-MP3 is shown only when reportNotMp3.
+    ExportOutcome exportRecording(bool reportNotMp3);
+    void enableBatchControls(bool enabled);
+    void endBatch(int exported, const QStringList& skipped);
 
     vx::AppContext& context_;
     vx::RecordingLoader loader_{recording};

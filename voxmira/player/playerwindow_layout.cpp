@@ -175,10 +175,15 @@ QWidget* Tfrmcutplayer::setupFileList()
     FileListBox1 = new vx::FileListBox(QStringLiteral("FileListBox1"));
     listSplitter->addWidget(FileListBox1);
 
-    // Two grids of buttons at the bottom of Panel8: folders above, playback below.
+    // Two grids of buttons at the bottom of Panel8: folders above, playback below; the
+    // batch's progress in the room above them.
     Panel8 = named<QWidget>("Panel8");
     auto* buttons = new QGridLayout(Panel8);
     buttons->setRowStretch(0, 1);
+    lblbatch = named<QLabel>("lblbatch");
+    lblbatch->setWordWrap(true);
+    lblbatch->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    buttons->addWidget(lblbatch, 0, 0, 1, 2);
     cmdopenfolder = named<QPushButton>("cmdopenfolder", QStringLiteral("打开当前文件夹(&L)"));
     cmdselectfolder = named<QPushButton>("cmdselectfolder", QStringLiteral("指定新的文件夹(&S)..."));
     cmdopenexportfolder = named<QPushButton>("cmdopenexportfolder", QStringLiteral("打开导出文件夹(&T)"));

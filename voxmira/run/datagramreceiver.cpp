@@ -52,11 +52,18 @@ void DatagramReceiver::enqueue(Datagram datagram)
 {
     queuedBytes_ += datagram.bytes.size();
     queue_.push_back(std::move(datagram));
-    while (queued() > limits_.datagrams || queuedBytes_ > limits_.bytes) {
-        queuedBytes_ -= queue_.front().bytes.size();
-        queue_.pop_front();
+    while (!queue_.empty() && (queued() > limits_.datagrams || queuedBytes_ > limits_.bytes)) {
+        takeOldest();
         ++overflowed_;
     }
+}
+
+DatagramReceiver::Datagram DatagramReceiver::takeOldest()
+{
+    Datagram datagram = std::move(queue_.front());
+    queue_.pop_front();
+    queuedBytes_ -= datagram.bytes.size();
+    return datagram;
 }
 
 void DatagramReceiver::deliverQueued()
@@ -68,9 +75,7 @@ void DatagramReceiver::deliverQueued()
     slice.start();
     int sinceDrain = 0;
     while (!queue_.empty()) {
-        const Datagram datagram = std::move(queue_.front());
-        queue_.pop_front();
-        queuedBytes_ -= datagram.bytes.size();
+        const Datagram datagram = takeOldest();
         handler_(datagram.bytes, datagram.sender);
         // Keep the kernel's buffer empty while a long burst is handled.
         if (++sinceDrain == 64) {
@@ -91,8 +96,7 @@ void DatagramReceiver::deliverAll()
         const auto done = qScopeGuard([this] { delivering_ = false; });
         // What has arrived by now, not what a sender keeps adding meanwhile.
         for (auto n = queue_.size(); n > 0 && !queue_.empty(); --n) {
-            const Datagram datagram = std::move(queue_.front());
-            queue_.pop_front();
+            const Datagram datagram = takeOldest();
             handler_(datagram.bytes, datagram.sender);
         }
     }

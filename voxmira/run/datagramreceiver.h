@@ -84,6 +84,8 @@ private:
     };
     void drainSocket(DrainStart start = ReadIfPending);
     void enqueue(Datagram datagram);
+    // Removes the oldest queued datagram and its bytes from the count.
+    Datagram takeOldest();
     void deliverQueued();
     void scheduleNextSlice();
 

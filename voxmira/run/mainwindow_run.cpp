@@ -6,6 +6,7 @@
 #include "resultchannel.h"
 #include "scoringrun.h"
 #include "shell/mainwindow.h"
+#include "speechcorecommand.h"
 #include "speechserviceaccess.h"
 #include "transcriptlines.h"
 
@@ -40,6 +41,11 @@ void Tfrmmainai::cmdselect_cnClick(QPushButton* sender)
 void Tfrmmainai::handlePendingDatagrams()
 {
     receiver_->deliverAll();
+}
+
+vx::ArgumentsFilter Tfrmmainai::ownCores() const
+{
+    return vx::coresReportingTo(IdUDPServer1->localPort());
 }
 
 void Tfrmmainai::IdUDPServer1UDPRead(const QByteArray& data, const QHostAddress& peer)

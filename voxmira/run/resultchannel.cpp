@@ -21,12 +21,12 @@ void handleRecognitionDatagram(AppContext& context, const QByteArray& datagram, 
     const QString rest = text.mid(1);
     if (text.startsWith(QChar('P'))) {
         replaceLastLine(target, rest);
-        main.lblinfo->setText(label + QStringLiteral("识别中: ") + rest);
+        if (!main.lblinfoHeld) main.lblinfo->setText(label + QStringLiteral("识别中: ") + rest);
         main.processstring(text);
     } else if (text.startsWith(QChar('F'))) {
         replaceLastLine(target, rest);
         appendEmptyLine(target);
-        main.lblinfo->setText(label + QStringLiteral("此句完成: ") + rest);
+        if (!main.lblinfoHeld) main.lblinfo->setText(label + QStringLiteral("此句完成: ") + rest);
         main.processstring(text);
     }
 }

@@ -6,7 +6,8 @@
 // beginning with "F" (the final sentence) does the same and then opens a new empty
 // line. The transcript is the selection dialog's Memo1 ("原稿") while the main
 // window's AIst is set, else the main window's Memo1 ("答卷"); the status line shows
-// the label, "识别中: " or "此句完成: " and the rest. Both kinds are passed whole to the
+// the label, "识别中: " or "此句完成: " and the rest, unless it holds a failure
+// (lblinfoHeld) that late datagrams must not hide. Both kinds are passed whole to the
 // main window's processstring. Anything else, the empty datagram included, and every
 // datagram from another machine change nothing.
 //

@@ -129,7 +129,7 @@ void ScoringRun::run(QPushButton* sender, const RunLanguage& language)
     // beside their recordings.
     if (!displaced_.isEmpty()) {
         QLabel& status = *context_.frmmainai->lblinfo;
-        status.setText(status.text() + QStringLiteral("  ") + displacedOutputsNote(displaced_, true));
+        status.setText(status.text() + QStringLiteral("；") + displacedOutputsNote(displaced_, true));
     }
 }
 
@@ -141,7 +141,8 @@ void ScoringRun::prepare(QPushButton* sender, const RunLanguage& language)
 
     main.modestr = sender->text().left(2);
     dialog.tag = language.index + 1;
-    killexe(main.corefilename);
+    main.lblinfoHeld = false;
+    killexe(main.corefilename, main.ownCores());
     main.Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     main.Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     main.setPanelbottomHeight(main.height() / 5);
@@ -231,7 +232,7 @@ bool ScoringRun::obtainAnswerTranscript(const RunLanguage& language)
     const FileTranscription job{wav, language.code, main.IdUDPServer1->localPort(), expectedFile.path()};
     main.Memo1->clear();
     main.lblscore->setText(analysingText);
-    killexe(main.corefilename);
+    killexe(main.corefilename, main.ownCores());
     const QString folder = context_.programFolder;
     const pid_t core = startFileTranscription(
         speechCoreCommandLine(folder + main.corefilename, fileTranscriptionSwitches(access, job)),
@@ -278,12 +279,19 @@ void ScoringRun::saveTranscript(const RecordingOutputs& outputs, TranscriptFile&
 void ScoringRun::scoreAndRecord(QPushButton* sender, const RunLanguage& language)
 {
     Tfrmmainai& main = *context_.frmmainai;
-    main.processword(linesOf(*context_.frmselectfile->Memo1), linesOf(*main.Memo1), language.wordMode);
+    const bool logged =
+        main.processword(linesOf(*context_.frmselectfile->Memo1), linesOf(*main.Memo1), language.wordMode);
     const QString text = main.Memo1->toPlainText();
     if (!hasTranscriptText({text})) return;
-    main.saveailog(QStringLiteral("VoxMira"),
-                   sender->text() + QStringLiteral(": ") + noteText(text) + QStringLiteral("..."));
-    main.lblinfo->setText(main.lblinfo->text() + QStringLiteral(" (已记录)"));
+    const QString problem =
+        main.uploadRecord(QStringLiteral("VoxMira"),
+                          sender->text() + QStringLiteral(": ") + noteText(text) + QStringLiteral("..."));
+    // " (已记录)" only for a line in the score log; a record service that did not take
+    // the record is said here rather than in a box, as the score stands.
+    QString status = main.lblinfo->text();
+    if (logged) status += QStringLiteral(" (已记录)");
+    if (!problem.isEmpty()) status += QStringLiteral("；记录服务没有收到这次的记录：") + problem;
+    main.lblinfo->setText(status);
 }
 
 bool ScoringRun::convert(const QString& source, const QString& wav, const RunLanguage& language,
@@ -306,9 +314,9 @@ bool ScoringRun::convert(const QString& source, const QString& wav, const RunLan
         reportFailure(conversionTimeoutText(source, language));
         return false;
     }
-    if (end.exitCode.value_or(-1) != 0) {
-        reportFailure(transcriptionFailureText(TranscriptionStep::Conversion, end.exitCode.value_or(-1),
-                                               source, language));
+    if (const int status = end.exitCode.value_or(-1); status != 0) {
+        reportFailure(transcriptionFailureText(TranscriptionStep::Conversion, status, source, language),
+                      endedFromOutside(status));
         return false;
     }
     return true;
@@ -325,8 +333,9 @@ ScoringRun::Outcome ScoringRun::waitForCore(pid_t pid, const QString& recording,
     const double seconds = soundFileSeconds(wav);
     main.busyIndicator->start(what, seconds);
     const QString coreName = main.corefilename;
+    const ArgumentsFilter ownCores = main.ownCores();
     const ProgramEnd end = waitForProgram(
-        pid, limits.coreLimit(seconds), [&coreName] { return CheckTask(coreName); },
+        pid, limits.coreLimit(seconds), [&] { return CheckTask(coreName, ownCores); },
         [] { handleEventsFor(20); });
     main.busyIndicator->stop();
     if (closing()) return {true, false};
@@ -338,17 +347,20 @@ ScoringRun::Outcome ScoringRun::waitForCore(pid_t pid, const QString& recording,
     // known failing status counts as a failure.
     const int status = end.exitCode.value_or(corestatus::done);
     if (status != corestatus::done) {
-        reportFailure(transcriptionFailureText(TranscriptionStep::Recognition, status, recording, language));
+        reportFailure(transcriptionFailureText(TranscriptionStep::Recognition, status, recording, language),
+                      endedFromOutside(status));
         return {true, false};
     }
     return {false, false};
 }
 
-void ScoringRun::reportFailure(const QString& text)
+void ScoringRun::reportFailure(const QString& text, bool fromOutside)
 {
     Tfrmmainai& main = *context_.frmmainai;
     main.lblscore->setText(noResultText);
-    main.lblinfo->setText(QStringLiteral("口语分析未完成：录音未能识别。"));
+    main.lblinfo->setText(fromOutside ? QStringLiteral("口语分析未完成：识别程序被外部结束。")
+                                      : QStringLiteral("口语分析未完成：录音未能识别。"));
+    main.lblinfoHeld = true;
     context_.showMessage(&main, text, applicationTitle(), MessageIcon::Warning);
 }
 

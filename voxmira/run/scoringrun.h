@@ -69,7 +69,9 @@ private:
     // Waits for the speech core started as `pid` while events are handled.
     Outcome waitForCore(pid_t pid, const QString& recording, const QString& wav, const RunLanguage& language,
                         const QString& what);
-    void reportFailure(const QString& text);
+    // The message, and the status line held on the failure: the recording could not be
+    // read, or a program was ended from outside.
+    void reportFailure(const QString& text, bool fromOutside = false);
     bool closing() const;
 
     AppContext& context_;

@@ -50,6 +50,21 @@ QString fileTranscriptionSwitches(const SpeechServiceAccess& access, const FileT
                 : QStringLiteral(" /expect:") + quoteArgument(job.expectedTextPath));
 }
 
+ArgumentsFilter coresReportingTo(quint16 port)
+{
+    return [port](const QStringList& arguments) {
+        for (const QString& argument : arguments) {
+            if (!argument.startsWith(QLatin1String("/port:"), Qt::CaseInsensitive)) continue;
+            QString value = argument.mid(6);
+            if (value.size() >= 2 && value.startsWith(QChar('"')) && value.endsWith(QChar('"')))
+                value = value.mid(1, value.size() - 2);
+            bool ok = false;
+            return value.toUInt(&ok, 10) == port && ok;
+        }
+        return port == liveListeningPort;
+    };
+}
+
 QString speechCoreCommandLine(const QString& corePath, const QString& switches)
 {
     return quoteArgument(corePath) + switches;

@@ -14,20 +14,30 @@
 // Plain functions on plain values; the key in the result is in the clear, so a line
 // meant to be stored is built from SpeechServiceAccess::masked().
 
+#include "processcontrol.h"
 #include "speechserviceaccess.h"
 
 #include <QString>
 
 namespace vx {
 
+// The port a live-listening core sends to: its command line names none.
+constexpr quint16 liveListeningPort = 8848;
+
 // What one file transcription needs besides the key and region.
 struct FileTranscription
 {
     QString wavPath;
-    QString languageCode;     // "zh-CN", "en-US" or "de-DE"
-    quint16 port = 8848;      // the application's UDP server
-    QString expectedTextPath; // empty: no " /expect:" switch
+    QString languageCode;             // "zh-CN", "en-US" or "de-DE"
+    quint16 port = liveListeningPort; // the application's UDP server
+    QString expectedTextPath;         // empty: no " /expect:" switch
 };
+
+// Takes the speech cores that send to `port`, by their arguments: "/port:N" (switch
+// names without regard to ASCII case, the value perhaps in quotes), or no "/port" at
+// all for live listening's port. A program's own cores are those that report to its
+// UDP server; `vxscore`'s, each on a port of its own, are not.
+ArgumentsFilter coresReportingTo(quint16 port);
 
 // text in double quotes, with quotes and the backslashes before them escaped.
 QString quoteArgument(const QString& text);

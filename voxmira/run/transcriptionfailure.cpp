@@ -2,6 +2,8 @@
 
 #include "recordingfiles.h"
 
+#include <csignal>
+
 namespace vx {
 
 namespace {
@@ -13,6 +15,13 @@ QString failurePrefix(const QString& recording, const RunLanguage& language)
 
 } // namespace
 
+bool endedFromOutside(int exitCode)
+{
+    for (const int signal : {SIGKILL, SIGTERM, SIGINT, SIGHUP})
+        if (exitCode == 128 + signal) return true;
+    return false;
+}
+
 QString conversionTimeoutText(const QString& recording, const RunLanguage& language)
 {
     return failurePrefix(recording, language) +
@@ -23,6 +32,12 @@ QString transcriptionFailureText(TranscriptionStep step, int exitCode, const QSt
                                  const RunLanguage& language)
 {
     const QString what = failurePrefix(recording, language);
+    if (endedFromOutside(exitCode))
+        return what + QStringLiteral("%1在运行中被外部结束（退出码 %2），不是录音的问题，请再试一次。")
+                          .arg(step == TranscriptionStep::Conversion
+                                   ? QStringLiteral("转换程序 %1 ").arg(QLatin1String(converterFileName))
+                                   : QStringLiteral("语音核心"))
+                          .arg(exitCode);
     if (step == TranscriptionStep::Conversion) {
         if (exitCode < 0)
             return what +

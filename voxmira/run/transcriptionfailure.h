@@ -25,6 +25,11 @@ constexpr int soundFile = 4;
 constexpr int audioInput = 5;
 } // namespace corestatus
 
+// The exit code of a program ended by a signal that asks programs to end (SIGKILL,
+// SIGTERM, SIGINT, SIGHUP: 128 + the signal): someone ended it, the recording is not
+// to blame.
+bool endedFromOutside(int exitCode);
+
 // exitCode -1: the program could not be started.
 QString transcriptionFailureText(TranscriptionStep step, int exitCode, const QString& recording,
                                  const RunLanguage& language);

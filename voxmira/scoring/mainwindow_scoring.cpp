@@ -21,9 +21,9 @@ void Tfrmmainai::loadScoreLog()
     scoring_->loadScoreLog();
 }
 
-void Tfrmmainai::processword(const QStringList& txt1, const QStringList& txt2, bool ifeng)
+bool Tfrmmainai::processword(const QStringList& txt1, const QStringList& txt2, bool ifeng)
 {
-    scoring_->processword(txt1, txt2, ifeng);
+    return scoring_->processword(txt1, txt2, ifeng);
 }
 
 QString Tfrmmainai::saveailog(const QString& title, const QString& note)
@@ -31,6 +31,13 @@ QString Tfrmmainai::saveailog(const QString& title, const QString& note)
     // Read at every upload, so an administrator's change applies without a restart.
     recordUploader_->setSettings(vx::RecordServiceSettings::load(context_.programFolder));
     return recordUploader_->saveailog(title, note);
+}
+
+QString Tfrmmainai::uploadRecord(const QString& title, const QString& note)
+{
+    recordUploader_->setSettings(vx::RecordServiceSettings::load(context_.programFolder));
+    const vx::RecordUploader::Outcome outcome = recordUploader_->upload(title, note);
+    return outcome.status == vx::RecordUploader::Outcome::Status::Failed ? outcome.problem : QString();
 }
 
 void Tfrmmainai::mnualignClick()

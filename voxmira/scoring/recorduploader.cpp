@@ -59,13 +59,17 @@ QByteArray RecordUploader::formBody(const QString& title, const QString& note) c
     return body;
 }
 
-QString RecordUploader::saveailog(const QString& title, const QString& note)
+RecordUploader::Outcome RecordUploader::upload(const QString& title, const QString& note)
 {
-    if (settings_.endpoint.isEmpty()) return failurePrefix() + QStringLiteral("没有配置记录服务地址。");
+    const auto failed = [](Outcome::Status status, const QString& problem) {
+        return Outcome{status, failurePrefix() + problem, problem};
+    };
+    if (settings_.endpoint.isEmpty())
+        return failed(Outcome::Status::NotConfigured, QStringLiteral("没有配置记录服务地址。"));
     const QUrl address = settings_.uploadAddress();
     if (address.isEmpty())
-        return failurePrefix() + QStringLiteral("记录服务地址无效或没有使用 HTTPS：") +
-               settings_.endpoint.toString();
+        return failed(Outcome::Status::Failed,
+                      QStringLiteral("记录服务地址无效或没有使用 HTTPS：") + settings_.endpoint.toString());
 
     QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
@@ -99,11 +103,14 @@ QString RecordUploader::saveailog(const QString& title, const QString& note)
     if (!reply->isFinished()) // the application is quitting under us
         reply->abort();
 
-    QString result;
+    Outcome result;
     if (reply->error() == QNetworkReply::NoError)
-        result = decodeBody(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toString());
+        result = {Outcome::Status::Accepted,
+                  decodeBody(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toString()),
+                  {}};
     else
-        result = failurePrefix() + (timeoutMessage.isEmpty() ? reply->errorString() : timeoutMessage);
+        result =
+            failed(Outcome::Status::Failed, timeoutMessage.isEmpty() ? reply->errorString() : timeoutMessage);
     reply->deleteLater();
     return result;
 }

@@ -32,9 +32,25 @@ public:
     // `versionText` is sent as "version", e.g. "Ver:1.0.18.22".
     RecordUploader(RecordServiceSettings settings, QString versionText, QObject* parent = nullptr);
 
-    // Returns the response body, or failurePrefix() followed by what went wrong.
+    // What became of one upload.
+    struct Outcome
+    {
+        enum class Status
+        {
+            NotConfigured, // no endpoint set: nothing was sent
+            Accepted,      // the service answered without an error
+            Failed         // refused (an HTTP error), not reached, or an unusable endpoint
+        };
+        Status status = Status::NotConfigured;
+        QString response; // the response body, or failurePrefix() followed by `problem`
+        QString problem;  // what went wrong, when not accepted
+    };
+
+    Outcome upload(const QString& title, const QString& note);
+
+    // upload()'s response: the body, or failurePrefix() followed by what went wrong.
     // Without a usable endpoint it returns the failure at once.
-    QString saveailog(const QString& title, const QString& note);
+    QString saveailog(const QString& title, const QString& note) { return upload(title, note).response; }
 
     static QString failurePrefix();
 

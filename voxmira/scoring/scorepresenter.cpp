@@ -23,6 +23,14 @@ namespace {
 const QString noResultText = QStringLiteral("标准正确率无结果。");
 const QString finishedText = QStringLiteral("口语分析完毕！");
 
+QString scoreLogFailedMessage(const QString& path)
+{
+    return QStringLiteral("成绩已经算出，但无法写入成绩记录文件：\n%1\n\n"
+                          "这次的成绩仍在“显示判分记录”中，下次写入成功时会一并保存。"
+                          "请检查这个文件和它所在的文件夹是否可以写入。")
+        .arg(path);
+}
+
 void fillUnitList(QListWidget* list, const QList<ScoringUnit>& units)
 {
     list->clear();
@@ -48,11 +56,12 @@ void ScorePresenter::loadScoreLog()
     window_.Memotemp->setPlainText(log_.load().join(QChar('\n')));
 }
 
-void ScorePresenter::processword(const QStringList& txt1, const QStringList& txt2, bool ifeng)
+bool ScorePresenter::processword(const QStringList& txt1, const QStringList& txt2, bool ifeng)
 {
     const ScoreResult result = comparetranscripts(txt1, txt2, ifeng);
     fillUnitLists(result);
-    if (!showScoreAndLog(result)) window_.lblscore->setText(noResultText);
+    const bool logged = result.hasScore && showScoreAndLog(result);
+    if (!result.hasScore) window_.lblscore->setText(noResultText);
     window_.lblscore->setAlignment(Qt::AlignCenter);
     window_.lblinfo->setText(finishedText);
 
@@ -67,6 +76,10 @@ void ScorePresenter::processword(const QStringList& txt1, const QStringList& txt
     }
     window_.mnualign->setEnabled(lastScored_.has_value());
     if (alignmentWindow_ && alignmentWindow_->isVisible()) refreshAlignment();
+    if (result.hasScore && !logged)
+        window_.context().showMessage(&window_, scoreLogFailedMessage(log_.path()), applicationTitle(),
+                                      MessageIcon::Warning);
+    return logged;
 }
 
 void ScorePresenter::showAlignment()
@@ -98,11 +111,10 @@ void ScorePresenter::fillUnitLists(const ScoreResult& result)
     fillUnitList(window_.CheckListBox2, result.answerUnits);
 }
 
-// Each step stays done when a later one fails: the analysis lines stay in the
-// transcript and the new line in the in-memory log, so the next write stores it too.
+// Each step stays done when a later one fails: the score and the analysis lines stay
+// shown and the new line in the in-memory log, so the next write stores it too.
 bool ScorePresenter::showScoreAndLog(const ScoreResult& result)
 {
-    if (!result.hasScore) return false;
     window_.lblscore->setText(result.scoreText);
 
     QPlainTextEdit* transcript = window_.Memo1;

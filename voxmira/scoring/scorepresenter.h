@@ -35,8 +35,9 @@ public:
     void loadScoreLog();
 
     // Compares the reference `txt1` with the answer `txt2` (word mode when `ifeng`)
-    // and presents the result.
-    void processword(const QStringList& txt1, const QStringList& txt2, bool ifeng);
+    // and presents the result. True when the run's score log line was written; a score
+    // whose line could not be written stays shown, and a message names the log file.
+    bool processword(const QStringList& txt1, const QStringList& txt2, bool ifeng);
 
     // Shows or hides the two unit lists.
     void toggleUnitLists();
@@ -52,6 +53,7 @@ protected:
 
 private:
     void fillUnitLists(const ScoreResult& result);
+    // A result with a score: shown, and logged; false when the file could not be written.
     bool showScoreAndLog(const ScoreResult& result);
 
     void refreshAlignment();

@@ -201,7 +201,7 @@ void Tfrmmainai::lblinfoClick()
 
 void Tfrmmainai::FormClose()
 {
-    vx::killexe(corefilename);
+    vx::killexe(corefilename, ownCores());
 }
 
 bool Tfrmmainai::event(QEvent* event)

@@ -8,6 +8,7 @@
 #include "appcontext.h"
 #include "appversion.h"
 #include "balloonhint.h"
+#include "processcontrol.h"
 #include "transcriptfile.h"
 
 #include <QMainWindow>
@@ -74,9 +75,13 @@ public:
     void funspeek(const QString& text);
     void ShowBalloonHint(const QString& b);
     // Scoring (voxmira/scoring/mainwindow_scoring.cpp): the comparison and its
-    // presentation, the unit lists, the record upload.
-    void processword(const QStringList& txt1, const QStringList& txt2, bool ifeng);
+    // presentation (true when the run's score log line was written), the unit lists,
+    // the record upload.
+    bool processword(const QStringList& txt1, const QStringList& txt2, bool ifeng);
     QString saveailog(const QString& title, const QString& note);
+    // The record upload of a scored run: empty when the record service took the record
+    // or none is configured, otherwise why a configured one did not (refused, not reached).
+    QString uploadRecord(const QString& title, const QString& note);
     void PanelscoreDblClick();
     void mnualignClick();
     void CheckListBox1Click();
@@ -88,6 +93,9 @@ public:
     // Handles at once every datagram that has reached the result channel, so what a
     // program sent before it ended is in its transcript.
     void handlePendingDatagrams();
+    // The speech cores this window reaches by name (killexe, CheckTask): those that
+    // report to its UDP server (run/mainwindow_run.cpp).
+    vx::ArgumentsFilter ownCores() const;
     // The lower panel (answer transcript) gets this height; the exam area the rest.
     void setPanelbottomHeight(int height);
     // True once the main window is closing; running waits then give up.
@@ -98,6 +106,9 @@ public:
     QString SubscriptionKey;
     QString SubscriptionArea;
     bool AIst = false;
+    // The status line shows why a run failed: recognised texts leave it alone until the
+    // next run or live listening starts.
+    bool lblinfoHeld = false;
     QString teacherip;
     bool needspk = false;
     QString speakstr;

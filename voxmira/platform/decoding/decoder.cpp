@@ -35,10 +35,8 @@ std::int64_t Decoder::seekExactly(std::int64_t frame)
     return landed;
 }
 
-namespace {
-
-// The containers libsndfile reads, by their first four bytes; everything else goes to
-// libmpg123, which finds MPEG frames after tags and junk.
+// The containers libsndfile reads; everything else goes to libmpg123, which finds MPEG
+// frames after tags and junk.
 bool isSndfileContainer(const std::string& path)
 {
     char magic[4] = {};
@@ -52,6 +50,8 @@ bool isSndfileContainer(const std::string& path)
         if (std::memcmp(magic, container, sizeof magic) == 0) return true;
     return false;
 }
+
+namespace {
 
 // Rates outside what recordings use come only from damaged headers; they would make
 // 20 ms windows empty or buffers huge.

@@ -105,6 +105,10 @@ private:
     std::int64_t position_ = 0;
 };
 
+// True when the file begins as one of the containers libsndfile reads (a WAV, AIFF,
+// FLAC, ...), by its first four bytes; false for anything else, MPEG audio included.
+bool isSndfileContainer(const std::string& path);
+
 // Opens `path` (its bytes as the file system takes them) with the library its content
 // calls for. Throws DecodeError when it is no regular file or cannot be opened, when
 // neither library finds audio in it, when it claims a rate outside 1 to 384 kHz (only
