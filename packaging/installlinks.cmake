@@ -27,7 +27,7 @@ function(vx_link target link)
     file(CREATE_LINK "${target}" "${root}${link}" SYMBOLIC)
 endfunction()
 
-foreach(command voxmira qrillo vxscore teacherconsole)
+foreach(command voxmira qrillo vxscore vxscore-slurm teacherconsole)
     vx_link("${program_dir}/${command}" "${prefix}/bin/${command}")
 endforeach()
 vx_link("${prefix}/${vx_data_dir}/demo.Mp3" "${program_dir}/demo.Mp3")

@@ -18,6 +18,8 @@ packages=(
   sox lame mpg123 ffmpeg espeak-ng mp3splt
   xvfb xauth imagemagick libxcb1-dev iproute2 util-linux python3
   chromium
+  # a one-node Slurm cluster for the test of vxscore-slurm (tests/slurm)
+  slurmctld slurmd slurm-client munge
   # the Debian package (make deb) and its checks
   dpkg-dev lintian desktop-file-utils
 )

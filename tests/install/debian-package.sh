@@ -25,6 +25,8 @@ dpkg-deb -c "$deb" | awk '{ print ($7 == "->") ? $6 " -> " $8 : $6 }' | sed 's|^
 for entry in \
     "/usr/bin/voxmira -> ../lib/voxmira/voxmira" "/usr/bin/vxscore -> ../lib/voxmira/vxscore" \
     "/usr/bin/qrillo -> ../lib/voxmira/qrillo" "/usr/bin/teacherconsole -> ../lib/voxmira/teacherconsole" \
+    "/usr/bin/vxscore-slurm -> ../lib/voxmira/vxscore-slurm" /usr/lib/voxmira/slurm/vxscore-share.sbatch \
+    /usr/lib/voxmira/slurm/vxscore-merge.sbatch /usr/share/man/man1/vxscore-slurm.1.gz \
     /usr/lib/voxmira/voxmira /usr/lib/voxmira/nimbrelspeechcore.exe /usr/lib/voxmira/mp3towav.exe \
     "/usr/lib/voxmira/speechcore.ini -> /etc/voxmira/speechcore.ini" /etc/voxmira/speechcore.ini \
     "/usr/lib/voxmira/demo.Mp3 -> ../../share/voxmira/demo.Mp3" \

@@ -128,6 +128,25 @@ TEST(ProcessControl, ReachesTheUsersOwnProcessesThatTheFilterTakes)
     EXPECT_TRUE(waitUntil([&] { return processGone(foreign); }));
 }
 
+// A program found the moment it has started already shows its arguments: the kernel
+// names the new executable a little before it sets out the command line.
+TEST(ProcessControl, AJustStartedProgramIsFoundByItsArguments)
+{
+    QTemporaryDir dir;
+    const QString core = sleeperNamed(dir, QStringLiteral("vx-justnow"));
+    for (int k = 0; k < 200; ++k) {
+        const QString tag = QString::number(k);
+        const pid_t pid = startProgram('"' + core + "\" 30 " + tag, ShowMode::Hidden, dir.path() + '/');
+        ASSERT_GT(pid, 0);
+        const ArgumentsFilter thisOne = [&](const QStringList& arguments) {
+            return arguments == QStringList{"30", tag};
+        };
+        const std::vector<pid_t> found = findProcesses("vx-justnow", thisOne);
+        kill(pid, SIGKILL);
+        ASSERT_EQ(found, std::vector<pid_t>{pid}) << "start " << k;
+    }
+}
+
 // A program started without waiting is ended when a signal ends its starter (here a
 // forked copy of this test, which shares the folder and the file of the identifier).
 TEST(ProcessControl, StartedProgramsEndWithTheirStarter)

@@ -10,7 +10,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -85,6 +87,47 @@ int openOutputFor(const QString& program, ShowMode mode, const QString& programF
     return open("/dev/null", O_WRONLY | O_CLOEXEC);
 }
 
+// The identifiers in /proc, read straight from the directory (a listing that looks at
+// each entry, as QDir's does, costs a call per process and can miss one in an exec).
+std::vector<pid_t> processIds()
+{
+    std::vector<pid_t> ids;
+    DIR* proc = opendir("/proc");
+    if (!proc) return ids;
+    while (const dirent* entry = readdir(proc)) {
+        char* end = nullptr;
+        const long id = std::strtol(entry->d_name, &end, 10);
+        if (*end == '\0' && id > 0) ids.push_back(pid_t(id));
+    }
+    closedir(proc);
+    return ids;
+}
+
+// posix_spawn returns while the child's exec is still under way: for a moment /proc
+// shows it with the starter's command line, or none, and a search by name and
+// arguments would pass it over. Waits until it shows the program's own first word (or
+// second, after a script's interpreter), or has ended, for at most two seconds.
+void waitUntilExecShows(pid_t pid, const QByteArray& program)
+{
+    const QByteArray dir = "/proc/" + QByteArray::number(pid);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < giveUp) {
+        QFile file(QString::fromLocal8Bit(dir + "/cmdline"));
+        if (!file.open(QIODevice::ReadOnly)) return; // ended and reaped
+        const QByteArray words = file.readAll();
+        // A script shows its interpreter first and itself second.
+        if (words.startsWith(program + '\0') || words.mid(words.indexOf('\0') + 1).startsWith(program + '\0'))
+            return;
+        QFile stat(QString::fromLocal8Bit(dir + "/stat"));
+        if (stat.open(QIODevice::ReadOnly)) {
+            const QByteArray line = stat.readAll();
+            const qsizetype state = line.lastIndexOf(')') + 2;
+            if (state >= 2 && state < line.size() && line[state] == 'Z') return; // ended
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
 pid_t spawn(const QString& commandLine, ShowMode mode, const QString& programFolder)
 {
     const QStringList words = splitCommandLine(commandLine);
@@ -124,7 +167,9 @@ pid_t spawn(const QString& commandLine, ShowMode mode, const QString& programFol
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     close(output);
-    return rc == 0 ? pid : -1;
+    if (rc != 0) return -1;
+    waitUntilExecShows(pid, args.front());
+    return pid;
 }
 
 int exitCodeOf(int status)
@@ -161,14 +206,11 @@ bool sameProgramName(const QString& a, const QString& b)
 std::vector<pid_t> findProcesses(const QString& exeFileName, const ArgumentsFilter& filter)
 {
     std::vector<pid_t> found;
-    const QDir proc(QStringLiteral("/proc"));
     const pid_t self = getpid();
     const uid_t user = getuid();
-    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool numeric = false;
-        const pid_t pid = entry.toInt(&numeric);
-        if (!numeric || pid == self) continue;
-        const QByteArray dir = "/proc/" + entry.toLatin1();
+    for (const pid_t pid : processIds()) {
+        if (pid == self) continue;
+        const QByteArray dir = "/proc/" + QByteArray::number(pid);
         const QStringList commandLine = commandLineOf(dir);
         if (!nameMatches(executableOf(dir), exeFileName) && !nameMatches(commandLine.value(0), exeFileName))
             continue;

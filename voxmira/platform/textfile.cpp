@@ -102,4 +102,20 @@ bool writeFileWhole(const QString& path, const QByteArray& bytes)
     return false;
 }
 
+std::optional<QByteArray> readFileWhole(const QString& path)
+{
+    const int descriptor = openNative(path, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return std::nullopt;
+    QFile file;
+    struct stat status = {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(descriptor);
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    return bytes;
+}
+
 } // namespace vx

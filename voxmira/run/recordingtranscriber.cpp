@@ -86,6 +86,10 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
             }
         }
     }
+    if (request.cacheOnly) {
+        result.failure = QStringLiteral("没有保存的识别结果：") + cachedTranscriptPath(request.recording);
+        return result;
+    }
 
     QString wav = request.recording;
     if (!isWavPath(request.recording)) {

@@ -25,6 +25,7 @@ struct TranscriptionRequest
     RunLanguage language;
     ExpectedText expected;    // none: recognised without an expected text
     bool ignoreCache = false; // transcribe again although a cached transcript exists
+    bool cacheOnly = false;   // take the cached transcript or fail; run and write nothing
     QString programFolder;    // where the converter and the speech core are, with a separator
     SpeechServiceAccess access;
     TranscriptionLimits limits;

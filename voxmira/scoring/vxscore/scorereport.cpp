@@ -218,6 +218,11 @@ QString ScoreReport::terminalText(const QString& text)
     return visible(text);
 }
 
+QString ScoreReport::jsonText(const QString& text)
+{
+    return jsonString(text);
+}
+
 QString ScoreReport::jsonLine(const ScoredAnswer& answer)
 {
     QStringList members;

@@ -36,6 +36,9 @@ public:
     // surrogates (the bytes of a file name that is not UTF-8) as \u escapes.
     static QString jsonLine(const ScoredAnswer& answer);
 
+    // A JSON string literal of the text, exact as in jsonLine.
+    static QString jsonText(const QString& text);
+
     // Text for the terminal, as the table shows it: control characters as escapes.
     static QString terminalText(const QString& text);
 

@@ -1,0 +1,321 @@
+// vxscore in shares: --shard K/N writes a share's rows, --merge puts the shares back
+// into exactly what one run over all answers writes, and refuses shares that do not
+// make one whole class. Text answers, so the runs are quick; a recorded reference is
+// read, never written, by the shares.
+
+#include "testfiles.h"
+#include "textcodec.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vx;
+using vx::test::readBytes;
+using vx::test::writeBytes;
+
+namespace {
+
+struct ToolRun
+{
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+
+class VxScoreShares : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        // Two reference lines, so the aligned view's line breaks travel too.
+        write("lesson.txt", "我们去学校。\r\n老师在教室里。\r\n", TextEncoding::Utf8);
+        write("lesson2.txt", "我们去公园。\r\n", TextEncoding::Utf8);
+        const QStringList texts = {"我们去学校了\r\n老师在教室",
+                                   "我去学校\r\n",
+                                   "。\r\n",
+                                   "老师在教室里我们去学校",
+                                   "我们去学校。老师在家里。",
+                                   "他们\r\n",
+                                   "我们去学校。\r\n老师在教室里。\r\n"};
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            // Names a spreadsheet or a page must keep whole, and one in another encoding.
+            const QString name = QStringList{"安娜.txt", "ben \"b\", jr.txt", "chen.txt", "d<i>.txt",
+                                             "eve.txt",  "fay.txt",           "gu.txt"}[i];
+            answers.append(write(name, texts[i], i == 1 ? TextEncoding::Gb18030 : TextEncoding::Utf8));
+        }
+        answers.insert(3, "missing.txt"); // a failed row
+        answers.append(answers.first());  // named twice
+    }
+
+    QString write(const QString& name, const QString& text, TextEncoding encoding)
+    {
+        EXPECT_TRUE(writeBytes(dir.filePath(name), encodeText(text, encoding)));
+        return name;
+    }
+
+    ToolRun vxscore(const QStringList& arguments)
+    {
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(QStringLiteral(VX_PROGRAM_DIR "/vxscore"), arguments);
+        process.waitForFinished(120000);
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    // The shares of the class, share k written to "NAME-k-of-n.json", given the answers
+    // in the order `order`.
+    QStringList shard(int n, const QString& name = "part", const QStringList& order = {})
+    {
+        QStringList files;
+        for (int k = 1; k <= n; ++k) {
+            const QString file = QStringLiteral("%1-%2-of-%3.json").arg(name).arg(k).arg(n);
+            const ToolRun run = vxscore(QStringList{"--lang", "zh", "--shard",
+                                                    QStringLiteral("%1/%2").arg(k).arg(n), "--json", file} +
+                                        QStringList{"lesson.txt"} + (order.isEmpty() ? answers : order));
+            EXPECT_EQ(run.status, 0) << run.err.toStdString();
+            files.append(file);
+        }
+        return files;
+    }
+
+    // The answers of a share file's rows, in order.
+    QStringList rowsOf(const QString& file)
+    {
+        QStringList names;
+        const QList<QByteArray> lines = readBytes(dir.filePath(file)).split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            if (!lines[i].isEmpty())
+                names.append(QJsonDocument::fromJson(lines[i]).object().value("answer").toString());
+        return names;
+    }
+
+    QString html(const QString& file)
+    {
+        // The one stamp a report may differ in: when it was made.
+        return QString::fromUtf8(readBytes(dir.filePath(file)))
+            .replace(QRegularExpression(" · \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d</p>"), " · TIME</p>");
+    }
+
+    static QString figures(const QString& err) { return err.section("vxscore: 评分完成", 1); }
+
+    QTemporaryDir dir;
+    QStringList answers;
+};
+
+} // namespace
+
+TEST_F(VxScoreShares, MergeWritesWhatOneRunWrites)
+{
+    const ToolRun one = vxscore(
+        QStringList{"--lang", "zh", "--csv", "one.csv", "--html", "one.html", "lesson.txt"} + answers);
+    ASSERT_EQ(one.status, 1) << "the missing answer fails";
+    const ToolRun oneJson = vxscore(QStringList{"--lang", "zh", "--json", "lesson.txt"} + answers);
+    ASSERT_TRUE(html("one.html").contains("老师在教室里"));
+
+    for (int n : {1, 3, 12}) { // 12: more shares than answers, some of them empty
+        SCOPED_TRACE(n);
+        const QStringList parts = shard(n);
+        const ToolRun merged = vxscore(QStringList{"--merge", "--csv", "m.csv", "--html", "m.html"} + parts);
+        EXPECT_EQ(merged.status, 0) << merged.err.toStdString();
+        EXPECT_EQ(merged.out, one.out);
+        EXPECT_EQ(readBytes(dir.filePath("m.csv")), readBytes(dir.filePath("one.csv")));
+        EXPECT_EQ(html("m.html"), html("one.html"));
+        EXPECT_EQ(figures(merged.err), figures(one.err));
+        EXPECT_FALSE(figures(one.err).isEmpty());
+        EXPECT_EQ(vxscore(QStringList{"--merge", "--json"} + parts).out, oneJson.out);
+    }
+}
+
+TEST_F(VxScoreShares, SplitDependsOnlyOnWhichAnswersThereAre)
+{
+    const QStringList parts = shard(3);
+    QStringList reversed = answers;
+    std::reverse(reversed.begin(), reversed.end());
+    const QStringList again = shard(3, "again", reversed);
+
+    QStringList all;
+    for (int k = 0; k < 3; ++k) {
+        QStringList rows = rowsOf(parts[k]), rowsAgain = rowsOf(again[k]);
+        std::sort(rows.begin(), rows.end());
+        std::sort(rowsAgain.begin(), rowsAgain.end());
+        EXPECT_EQ(rows, rowsAgain) << "share " << k + 1;
+        EXPECT_EQ(rows.count("安娜.txt") % 2, 0) << "an answer named twice stays in one share";
+        all += rows;
+    }
+    EXPECT_EQ(all.size(), answers.size());
+    QList<qsizetype> sizes; // 8 distinct answers: 3, 3 and 2
+    for (const QString& part : parts) {
+        const QStringList rows = rowsOf(part);
+        sizes.append(QSet<QString>(rows.begin(), rows.end()).size());
+    }
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, QList<qsizetype>({2, 3, 3}));
+
+    // Shares given the answers in different orders still merge, listed by name.
+    const ToolRun mixed = vxscore({"--merge", "--json", parts[0], again[1], parts[2]});
+    EXPECT_EQ(mixed.status, 0) << mixed.err.toStdString();
+    EXPECT_TRUE(mixed.err.contains("顺序不同")) << mixed.err.toStdString();
+    EXPECT_EQ(mixed.out.count('\n'), answers.size());
+}
+
+TEST_F(VxScoreShares, AnswerListsNameTheSameAnswersAsArguments)
+{
+    QByteArray nul, lines;
+    for (const QString& a : answers) {
+        nul += a.toUtf8() + '\0';
+        lines += a.toUtf8() + "\r\n";
+    }
+    ASSERT_TRUE(writeBytes(dir.filePath("answers.list0"), nul));
+    ASSERT_TRUE(writeBytes(dir.filePath("answers.list"), "\n" + lines));
+    const QByteArray expected = vxscore(QStringList{"--lang", "zh", "--json", "lesson.txt"} + answers).out;
+    EXPECT_EQ(vxscore({"--lang", "zh", "--json", "--answers-from", "answers.list0", "lesson.txt"}).out,
+              expected);
+    EXPECT_EQ(vxscore({"--lang", "zh", "--json", "--answers-from", "answers.list", "lesson.txt"}).out,
+              expected);
+
+    // A name that is not UTF-8 goes through a share and the merge byte for byte.
+    write("raw.txt", "我们去学校\r\n", TextEncoding::Utf8);
+    ASSERT_EQ(std::rename(QFile::encodeName(dir.filePath("raw.txt")).constData(),
+                          QFile::encodeName(dir.filePath("r")).append("\xe9.txt").constData()),
+              0);
+    ASSERT_TRUE(writeBytes(dir.filePath("raw.list"), lines + "r\xe9.txt\n"));
+    const QStringList raw = {"--answers-from", "raw.list", "lesson.txt"};
+    const ToolRun one = vxscore(QStringList{"--lang", "zh", "--json"} + raw);
+    ASSERT_EQ(vxscore(QStringList{"--lang", "zh", "--shard", "1/1", "--json", "raw.json"} + raw).status, 0);
+    const ToolRun merged = vxscore({"--merge", "--json", "raw.json"});
+    EXPECT_TRUE(merged.out.contains("{\"answer\":\"r\\udce9.txt\",\"n1\":11,\"n2\":5,"))
+        << merged.out.toStdString();
+    EXPECT_EQ(merged.out, one.out);
+    std::remove(QFile::encodeName(dir.filePath("r")).append("\xe9.txt").constData());
+
+    const ToolRun none = vxscore({"--lang", "zh", "--answers-from", "nothing.list", "lesson.txt"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(none.err.contains("nothing.list")) << none.err.toStdString();
+}
+
+TEST_F(VxScoreShares, MergeRefusesSharesThatDoNotMakeOneWholeClass)
+{
+    const QStringList parts = shard(3);
+    const QStringList otherCount = shard(2);
+    // Share 2 made against another reference, in English, over other answers.
+    auto remade = [&](const QString& name, const QStringList& arguments) {
+        const ToolRun run = vxscore(QStringList{"--shard", "2/3", "--json", name} + arguments);
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        return name;
+    };
+    const QString otherLesson =
+        remade("other-lesson.json", QStringList{"--lang", "zh", "lesson2.txt"} + answers);
+    const QString english = remade("english.json", QStringList{"--lang", "en", "lesson.txt"} + answers);
+    const QString fewer = remade("fewer.json", QStringList{"--lang", "zh", "lesson.txt"} + answers.mid(1));
+    const QString encoded =
+        remade("encoded.json", QStringList{"--lang", "zh", "--encoding", "UTF-8", "lesson.txt"} + answers);
+    const QString plain =
+        remade("plain.json", QStringList{"--lang", "zh", "--no-expect", "lesson.txt"} + answers);
+
+    QByteArray bytes = readBytes(dir.filePath(parts[1]));
+    ASSERT_TRUE(
+        writeBytes(dir.filePath("cut.json"), bytes.left(bytes.lastIndexOf('\n', bytes.size() - 2) + 1)));
+    ASSERT_TRUE(writeBytes(dir.filePath("forged.json"),
+                           QByteArray(bytes).replace("\"reference\":\"我\"", "\"reference\":\"你\"")));
+    ASSERT_NE(readBytes(dir.filePath("forged.json")), bytes);
+    ASSERT_TRUE(writeBytes(dir.filePath("table.json"), "答卷,得分\r\n"));
+
+    const struct
+    {
+        QStringList shares;
+        QString message;
+    } cases[] = {
+        {{parts[0], parts[2]}, "缺第 2 份"},
+        {{parts[0], parts[1], parts[1], parts[2]}, "第 2/3 份给了两次"},
+        {{parts[0], otherCount[1], parts[2]}, "总份数不同"},
+        {{parts[0], otherLesson, parts[2]}, "原卷不同"},
+        {{parts[0], english, parts[2]}, "语言不同"},
+        {{parts[0], fewer, parts[2]}, "答卷名单不同"},
+        {{parts[0], encoded, parts[2]}, "文本编码不同"},
+        {{parts[0], plain, parts[2]}, "答卷识别方式不同"},
+        {{parts[0], "cut.json", parts[2]}, "cut.json"},
+        {{parts[0], "forged.json", parts[2]}, "forged.json（第"},
+        {{parts[0], "table.json", parts[2]}, "table.json（第 1 行）"},
+        {{parts[0], "gone.json", parts[2]}, "gone.json"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run =
+            vxscore(QStringList{"--merge", "--csv", "refused.csv", "--html", "refused.html"} + c.shares);
+        EXPECT_EQ(run.status, 1) << c.shares.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << c.message.toStdString() << "\n" << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_FALSE(QFile::exists(dir.filePath("refused.csv")) ||
+                     QFile::exists(dir.filePath("refused.html")))
+            << "a refused merge writes nothing";
+    }
+    const ToolRun wrongLanguage = vxscore(QStringList{"--merge", "--lang", "en"} + parts);
+    EXPECT_EQ(wrongLanguage.status, 1);
+    EXPECT_TRUE(wrongLanguage.err.contains("--lang en")) << wrongLanguage.err.toStdString();
+}
+
+TEST_F(VxScoreShares, UsageErrors)
+{
+    const struct
+    {
+        QStringList arguments;
+        QString message;
+    } cases[] = {
+        {{"--lang", "zh", "--shard", "2/3", "lesson.txt", "eve.txt"}, "--json FILE"},
+        {{"--lang", "zh", "--shard", "0/3", "--json", "p.json", "lesson.txt", "eve.txt"}, "--shard"},
+        {{"--lang", "zh", "--shard", "4/3", "--json", "p.json", "lesson.txt", "eve.txt"}, "--shard"},
+        {{"--lang", "zh", "--shard", "1/x", "--json", "p.json", "lesson.txt", "eve.txt"}, "--shard"},
+        {{"--lang", "zh", "--shard", "1/3", "--json", "p.json", "--html", "p.html", "lesson.txt", "eve.txt"},
+         "--html"},
+        {{"--lang", "zh", "--json=p.json", "lesson.txt", "eve.txt"}, "--json"},
+        {{"--merge", "--fresh", "p.json"}, "--fresh"},
+        {{"--merge"}, "--merge"},
+        {{"--lang", "zh", "--reference-only", "--csv", "x.csv", "lesson.txt"}, "--csv"},
+        {{"--lang", "zh", "--reference-only", "lesson.txt", "eve.txt"}, "--reference-only"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = vxscore(c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("p.json")));
+}
+
+// A recorded reference: shares read the transcript --reference-only made, and never
+// transcribe or write it themselves (two tasks would write the same file).
+TEST_F(VxScoreShares, SharesReadTheRecordedReferencesTranscriptMadeBefore)
+{
+    const QString librivox =
+        "/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-";
+    ASSERT_TRUE(QFile::copy(librivox + "0880.wav", dir.filePath("talk.wav")));
+    write("a.txt", "he was not an ill disposed young man\n", TextEncoding::Utf8);
+    const QStringList share = {"--lang", "en",     "--fresh",  "--shard", "1/1",
+                               "--json", "p.json", "talk.wav", "a.txt"};
+
+    const ToolRun early = vxscore(share);
+    EXPECT_EQ(early.status, 1);
+    EXPECT_TRUE(early.err.contains("--reference-only")) << early.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("talk.txt"))) << "a share wrote the reference's transcript";
+    EXPECT_FALSE(QFile::exists(dir.filePath("p.json")));
+
+    const ToolRun reference = vxscore({"--lang", "en", "--reference-only", "talk.wav"});
+    EXPECT_EQ(reference.status, 0) << reference.err.toStdString();
+    EXPECT_TRUE(reference.out.contains("was not")) << reference.out.toStdString();
+    const QByteArray transcript = readBytes(dir.filePath("talk.txt"));
+    ASSERT_FALSE(transcript.isEmpty());
+    ASSERT_TRUE(writeBytes(dir.filePath("talk.txt"), "he was not an ill young man\r\n"));
+
+    const ToolRun late = vxscore(share); // --fresh reaches the answers only
+    EXPECT_EQ(late.status, 0) << late.err.toStdString();
+    EXPECT_EQ(readBytes(dir.filePath("talk.txt")), "he was not an ill young man\r\n");
+    const ToolRun merged = vxscore({"--merge", "--json", "p.json"});
+    EXPECT_TRUE(merged.out.contains("\"n1\":7,\"n2\":8,\"matched\":7,")) << merged.out.toStdString();
+    EXPECT_EQ(merged.out, vxscore({"--lang", "en", "--json", "talk.wav", "a.txt"}).out);
+}

@@ -1,0 +1,240 @@
+#include "sharefile.h"
+
+#include "runlanguage.h"
+#include "textfile.h"
+#include "transcriptalignment.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace vx {
+namespace {
+
+constexpr int formatVersion = 1;
+
+QString jsonList(const QStringList& texts)
+{
+    QStringList items;
+    for (const QString& text : texts)
+        items.append(ScoreReport::jsonText(text));
+    return QChar('[') + items.join(QChar(',')) + QChar(']');
+}
+
+QString headerLine(const ShareHeader& h)
+{
+    QStringList positions;
+    for (qsizetype p : h.positions)
+        positions.append(QString::number(p));
+    auto text = [](const QString& t) { return ScoreReport::jsonText(t); };
+    return QStringLiteral("{\"vxscore_share\":%1,\"share\":%2,\"shares\":%3,\"language\":%4,\"encoding\":%5,")
+               .arg(formatVersion)
+               .arg(h.share.index)
+               .arg(h.share.count)
+               .arg(text(h.language), h.encoding.isEmpty() ? QStringLiteral("null") : text(h.encoding)) +
+           QStringLiteral("\"expected_text\":%1,").arg(h.expectedText ? "true" : "false") +
+           QStringLiteral("\"reference\":%1,\"reference_sha256\":%2,\"reference_transcript\":%3,")
+               .arg(text(h.reference), text(h.referenceSha256), jsonList(h.referenceTranscript)) +
+           QStringLiteral("\"answers\":%1,\"answers_sha256\":%2,\"order_sha256\":%3,\"positions\":[%4]}")
+               .arg(h.answerCount)
+               .arg(text(h.answerSetSha256), text(h.answerOrderSha256), positions.join(QChar(',')));
+}
+
+// A whole number that a JSON value holds exactly, or nullopt.
+std::optional<qint64> wholeNumber(const QJsonValue& value)
+{
+    if (!value.isDouble()) return std::nullopt;
+    const double number = value.toDouble();
+    if (number != double(qint64(number))) return std::nullopt;
+    return qint64(number);
+}
+
+std::optional<QStringList> stringList(const QJsonValue& value)
+{
+    if (!value.isArray()) return std::nullopt;
+    QStringList texts;
+    for (const QJsonValue& item : value.toArray()) {
+        if (!item.isString()) return std::nullopt;
+        texts.append(item.toString());
+    }
+    return texts;
+}
+
+std::optional<ShareHeader> parseHeader(const QJsonObject& o)
+{
+    ShareHeader h;
+    const auto index = wholeNumber(o.value(QLatin1String("share")));
+    const auto count = wholeNumber(o.value(QLatin1String("shares")));
+    const auto answers = wholeNumber(o.value(QLatin1String("answers")));
+    const auto transcript = stringList(o.value(QLatin1String("reference_transcript")));
+    const QJsonValue encoding = o.value(QLatin1String("encoding"));
+    const QJsonValue expectedText = o.value(QLatin1String("expected_text"));
+    if (wholeNumber(o.value(QLatin1String("vxscore_share"))) != formatVersion || !index || !count ||
+        *count < 1 || *count > INT_MAX || *index < 1 || *index > *count || !answers || *answers < 0 ||
+        !transcript || !(encoding.isNull() || encoding.isString()) || !expectedText.isBool() ||
+        !o.value(QLatin1String("positions")).isArray())
+        return std::nullopt;
+    h.share = {int(*index), int(*count)};
+    h.answerCount = *answers;
+    h.referenceTranscript = *transcript;
+    h.encoding = encoding.toString();
+    h.expectedText = expectedText.toBool();
+    const struct
+    {
+        const char* key;
+        QString* field;
+    } texts[] = {{"language", &h.language},
+                 {"reference", &h.reference},
+                 {"reference_sha256", &h.referenceSha256},
+                 {"answers_sha256", &h.answerSetSha256},
+                 {"order_sha256", &h.answerOrderSha256}};
+    for (const auto& t : texts) {
+        const QJsonValue value = o.value(QLatin1String(t.key));
+        if (!value.isString()) return std::nullopt;
+        *t.field = value.toString();
+    }
+    for (const QJsonValue& value : o.value(QLatin1String("positions")).toArray()) {
+        const auto position = wholeNumber(value);
+        if (!position || *position < 0 || *position >= h.answerCount) return std::nullopt;
+        h.positions.append(*position);
+    }
+    return h;
+}
+
+std::optional<AlignmentOp> opByName(const QString& name)
+{
+    const std::pair<const char*, AlignmentOp> ops[] = {{"match", AlignmentOp::Match},
+                                                       {"substitution", AlignmentOp::Substitution},
+                                                       {"omission", AlignmentOp::Omission},
+                                                       {"insertion", AlignmentOp::Insertion}};
+    for (const auto& [text, op] : ops)
+        if (name == QLatin1String(text)) return op;
+    return std::nullopt;
+}
+
+// The steps of a row back into `alignment`, whose reference side is already set: they
+// must take the reference's units in order, each once.
+bool parseAlignment(const QJsonArray& steps, UnitAlignment& alignment)
+{
+    qsizetype reference = 0;
+    for (const QJsonValue& value : steps) {
+        const QJsonObject step = value.toObject();
+        const std::optional<AlignmentOp> op = opByName(step.value(QLatin1String("op")).toString());
+        if (!op) return false;
+        AlignmentStep s{*op};
+        const QJsonValue referenceUnit = step.value(QLatin1String("reference"));
+        const QJsonValue answerUnit = step.value(QLatin1String("answer"));
+        if (referenceUnit.isUndefined() != (*op == AlignmentOp::Insertion) ||
+            answerUnit.isUndefined() != (*op == AlignmentOp::Omission))
+            return false;
+        if (!referenceUnit.isUndefined()) {
+            if (reference >= alignment.referenceUnits.size() ||
+                referenceUnit.toString() != alignment.referenceUnits[reference])
+                return false;
+            s.reference = reference++;
+        }
+        if (!answerUnit.isUndefined()) {
+            if (!answerUnit.isString()) return false;
+            s.answer = alignment.answerUnits.size();
+            alignment.answerUnits.append(answerUnit.toString());
+        }
+        alignment.steps.append(s);
+    }
+    return reference == alignment.referenceUnits.size();
+}
+
+std::optional<ScoredAnswer> parseRow(const QJsonObject& o, const UnitAlignment& referenceSide)
+{
+    ScoredAnswer a;
+    const QJsonValue answer = o.value(QLatin1String("answer"));
+    const QJsonValue error = o.value(QLatin1String("error"));
+    const QJsonValue hasScore = o.value(QLatin1String("has_score"));
+    if (!answer.isString() || !(error.isNull() || error.isString()) || !hasScore.isBool())
+        return std::nullopt;
+    a.path = answer.toString();
+    a.error = error.toString();
+    ScoreResult& r = a.result;
+    r.hasScore = hasScore.toBool();
+    const struct
+    {
+        const char* key;
+        qsizetype* field;
+    } counts[] = {{"n1", &r.n1}, {"n2", &r.n2}, {"matched", &r.matched}};
+    for (const auto& c : counts) {
+        const auto n = wholeNumber(o.value(QLatin1String(c.key)));
+        if (!n) return std::nullopt;
+        *c.field = *n;
+    }
+    const struct
+    {
+        const char* key;
+        int* field;
+    } percents[] = {{"score", &r.score}, {"fluency", &r.fluency}, {"conformity", &r.conformity}};
+    for (const auto& p : percents) {
+        const QJsonValue value = o.value(QLatin1String(p.key));
+        const auto n = wholeNumber(value);
+        if (r.hasScore ? !n : !value.isNull()) return std::nullopt;
+        *p.field = int(n.value_or(0));
+    }
+    const QJsonValue missing = o.value(QLatin1String("missing"));
+    const QJsonValue extra = o.value(QLatin1String("extra"));
+    if (!missing.isString() || !extra.isString()) return std::nullopt;
+    r.missingText = missing.toString();
+    r.extraText = extra.toString();
+
+    const QJsonValue alignment = o.value(QLatin1String("alignment"));
+    if (!a.error.isEmpty()) return alignment.isNull() ? std::optional(a) : std::nullopt;
+    a.alignment = referenceSide;
+    if (!alignment.isArray() || !parseAlignment(alignment.toArray(), a.alignment)) return std::nullopt;
+    return a;
+}
+
+} // namespace
+
+QByteArray shareFileBytes(const ShareFile& share)
+{
+    QString text = headerLine(share.header) + QChar('\n');
+    for (const ScoredAnswer& row : share.rows)
+        text += ScoreReport::jsonLine(row) + QChar('\n');
+    return text.toUtf8();
+}
+
+ShareFileRead readShareFile(const QString& path)
+{
+    const std::optional<QByteArray> bytes = readFileWhole(path);
+    if (!bytes) return {std::nullopt, QStringLiteral("无法读取：") + path};
+    QList<QByteArray> lines = bytes->split('\n');
+    if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();
+    auto broken = [&](qsizetype line) {
+        return ShareFileRead{std::nullopt,
+                             QStringLiteral("不是完整的分份结果：%1（第 %2 行）").arg(path).arg(line + 1)};
+    };
+
+    const QJsonDocument first = QJsonDocument::fromJson(lines.first());
+    const std::optional<ShareHeader> header = parseHeader(first.object());
+    if (!header) return broken(0);
+    const std::optional<RunLanguage> language = runLanguageByShortName(header->language);
+    if (!language) return broken(0);
+    if (lines.size() - 1 != header->positions.size())
+        return {std::nullopt, QStringLiteral("分份结果不完整：%1（应有 %2 份答卷，有 %3 份）")
+                                  .arg(path)
+                                  .arg(header->positions.size())
+                                  .arg(lines.size() - 1)};
+
+    ShareFile share{*header, {}};
+    UnitAlignment referenceSide = alignTranscripts(header->referenceTranscript, {}, language->wordMode);
+    referenceSide.answerUnits.clear();
+    referenceSide.steps.clear();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        QJsonParseError error;
+        const QJsonDocument row = QJsonDocument::fromJson(lines[i], &error);
+        std::optional<ScoredAnswer> answer;
+        if (error.error == QJsonParseError::NoError && row.isObject())
+            answer = parseRow(row.object(), referenceSide);
+        if (!answer) return broken(i);
+        share.rows.append(std::move(*answer));
+    }
+    return {std::move(share), {}};
+}
+
+} // namespace vx
