@@ -209,6 +209,69 @@ TEST(Mp3DataUtil, ThreeOddBytesShiftTheWalkOffTheNextHeader)
     EXPECT_EQ(copyRange(data, -1, 1000).bytes, expected);
 }
 
+// A tag header whose size runs past the end, written where a frame began (twelve bytes
+// of one halfway through a recording), would swallow the rest: it is damage, and the
+// walk goes on at the next frame, found byte by byte, whatever the bytes in between.
+TEST(Mp3DataUtil, TagRunningPastTheEndIsDamageAndTheWalkGoesOnAtTheNextFrame)
+{
+    const Bytes header{'I', 'D', '3', 4, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F};
+    auto with = [&](Bytes more) {
+        Bytes between = header;
+        append(between, more);
+        return between;
+    };
+    const struct
+    {
+        const char* what;
+        Bytes between;
+    } cases[] = {
+        {"header and two bytes", with({0, 0})},
+        {"header and three bytes (off the four-byte groups)", with({0, 0, 0})},
+        {"header and a false sync", with({0xFF, 0xFB, 0x90, 0x44, 1})},
+        {"a header cut short", {'I', 'D', '3', 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes data = frames(kMpeg1Layer3_128k_44k, 417, 10);
+        append(data, c.between);
+        append(data, frames(kMpeg1Layer3_128k_44k, 417, 10));
+
+        MemoryStream source(data);
+        const std::vector<Mp3Step> steps = walk(source);
+        ASSERT_EQ(steps.size(), 21u);
+        EXPECT_EQ(steps[10].kind, StepKind::DamagedTag);
+        EXPECT_EQ(steps[10].skipped, std::int64_t(c.between.size()));
+        for (std::size_t i : {std::size_t(0), std::size_t(9), std::size_t(11), std::size_t(20)})
+            EXPECT_EQ(steps[i].kind, StepKind::AudioFrame) << i;
+
+        // Every frame after the damage is kept, and the index tells where it stood.
+        const Copied all = copyRange(data, -1, 100000);
+        Bytes expected = slice(data, 0, 10 * 417);
+        append(expected, slice(data, 10 * 417 + c.between.size(), 10 * 417));
+        EXPECT_EQ(all.bytes, expected);
+        EXPECT_EQ(all.walkedMs, int(20 * k1152At44k));
+        MemoryStream indexed(data);
+        const Mp3FrameIndex index(indexed);
+        ASSERT_EQ(index.damage().size(), 1u);
+        EXPECT_DOUBLE_EQ(index.damage()[0].atMs, 10 * k1152At44k);
+        EXPECT_EQ(index.damage()[0].position, 10 * 417);
+        EXPECT_EQ(index.damage()[0].skipped, std::int64_t(c.between.size()));
+    }
+
+    // With no frame after it the walk ends there; a tag that fits is no damage.
+    Bytes last = frames(kMpeg1Layer3_128k_44k, 417, 2);
+    append(last, with(Bytes(500, 0x55)));
+    MemoryStream lastSource(last);
+    const std::vector<Mp3Step> lastSteps = walk(lastSource);
+    ASSERT_EQ(lastSteps.size(), 3u);
+    EXPECT_EQ(lastSteps[2].kind, StepKind::DamagedTag);
+    EXPECT_EQ(lastSource.position(), std::int64_t(last.size()));
+    Bytes fits = frames(kMpeg1Layer3_128k_44k, 417, 2);
+    append(fits, id3Tag(100));
+    MemoryStream fitsSource(fits);
+    EXPECT_EQ(walk(fitsSource).back().kind, StepKind::Id3Tag);
+}
+
 TEST(Mp3DataUtil, Id3v1TagAtTheEndIsPassedOver)
 {
     Bytes data = frames(kMpeg1Layer3_128k_44k, 417, 3);

@@ -9,6 +9,7 @@
 #include "nulloutput.h"
 #include "player/filelistbox.h"
 #include "player/playerwindow.h"
+#include "rawprocess.h"
 #include "shell/mainwindow.h"
 #include "testfiles.h"
 
@@ -409,6 +410,54 @@ private slots:
         QVERIFY2(errors.contains(QStringLiteral("只能导出 MP3 文件")), qPrintable(errors));
         QVERIFY(!QFileInfo::exists(wav + "new.mp3"));
         QVERIFY(record == QString::fromUtf8(readBytes(folder.filePath("log.txt"))));
+    }
+
+    // "voxmira /file:NAME /export" takes NAME byte for byte, also where it is not UTF-8
+    // (names from old USB sticks), and a recording with a tag header in its middle whose
+    // size runs past the end is exported whole, with the damage reported.
+    void commandLineExportOfAnOddNameAndADamagedRecording()
+    {
+        QTemporaryDir folder;
+        const QByteArray program = QFile::encodeName(folder.filePath("voxmira"));
+        if (::link(VX_PROGRAM_DIR "/voxmira", program.constData()) != 0)
+            QVERIFY(QFile::copy(VX_PROGRAM_DIR "/voxmira", QFile::decodeName(program)));
+        QDir(folder.path()).mkdir("mp3files");
+        const QString made = folder.filePath("made.mp3");
+        makeRecording(made, withPause); // sound, a pause of 4.5 s, sound
+        QByteArray bytes = readBytes(made);
+
+        const QByteArray base = QFile::encodeName(folder.path()) + '/';
+        const QByteArray latin1Name = base + "r\xe9ponse.mp3"; // "réponse" from a Windows-1252 stick
+        QCOMPARE(::rename(QFile::encodeName(made).constData(), latin1Name.constData()), 0);
+        // Twelve bytes of an ID3v2 header at a frame boundary in the pause, the size
+        // field pointing far past the end.
+        qsizetype middle = bytes.size() / 2;
+        auto syncAt = [&](qsizetype i) { return uchar(bytes[i]) == 0xFF && uchar(bytes[i + 1]) == 0xFB; };
+        while (!(syncAt(middle) && (syncAt(middle + 417) || syncAt(middle + 418))))
+            ++middle;
+        bytes.insert(middle, QByteArray("ID3\x04\x00\x00\x7f\x7f\x7f\x7f\x00\x00", 12));
+        const QString damaged = folder.filePath("damaged.mp3");
+        writeBytes(damaged, bytes);
+
+        QDir::setCurrent(folder.path());
+        qunsetenv("VOXMIRA_MESSAGES"); // offscreen, messages go to standard error by themselves
+        const vx::test::RawRun odd =
+            vx::test::runRaw({program.toStdString(), "/file:" + latin1Name.toStdString(), "/export"});
+        QVERIFY2(odd.status == 0, odd.errors.c_str());
+        QVERIFY(::access((latin1Name + "new.mp3").constData(), R_OK) == 0);
+        const QString record = QString::fromUtf8(readBytes(folder.filePath("log.txt")));
+        QCOMPARE(record.split("\r\n").first(), QStringLiteral("准备导出 r\uFFFDponse.mp3 ..."));
+        QVERIFY2(record.contains(QStringLiteral("新时长:0:6")), qPrintable(record));
+
+        const vx::test::RawRun whole =
+            vx::test::runRaw({program.toStdString(), "/file:" + damaged.toStdString(), "/export"});
+        QVERIFY2(whole.status == 0, whole.errors.c_str());
+        QVERIFY2(QString::fromStdString(whole.errors).contains(QStringLiteral("0:04 处有损坏的 ID3 标签")),
+                 whole.errors.c_str());
+        const QString wholeRecord = QString::fromUtf8(readBytes(folder.filePath("log.txt")));
+        QVERIFY2(wholeRecord.contains(QStringLiteral("damaged.mp3原时长:0:9")), qPrintable(wholeRecord));
+        QVERIFY2(wholeRecord.contains(QStringLiteral("damaged.mp3new.mp3新时长:0:6")),
+                 qPrintable(wholeRecord));
     }
 };
 

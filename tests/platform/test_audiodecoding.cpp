@@ -3,6 +3,7 @@
 
 #include "audiofixtures.h"
 #include "bass.h"
+#include "decoder.h"
 #include "levelword.h"
 #include "stream.h"
 
@@ -530,6 +531,48 @@ TEST(AudioDecoding, DecodesThroughADamagedMp3)
     const std::vector<std::int16_t> decoded = decodeAll(f.path("junk_first.mp3"));
     EXPECT_FALSE(decoded.empty());
     EXPECT_TRUE(decoded == decodeAll(whole)) << "every frame of the recording after the junk";
+}
+
+// An ID3v2 header written at a frame boundary in the middle of a recording, its size
+// running far past the end, is damage, not a tag that swallows the rest: streamed (the
+// converter, the speech core) and scanned (the player) the whole recording decodes, and
+// the twelve bytes are told as skipped where they stand.
+TEST(AudioDecoding, TagHeaderInTheMiddleIsDamageNotTheEnd)
+{
+    AudioFixtures& f = fixtures();
+    const std::string whole =
+        f.mp3("tagmid_src.mp3", f.wav("tagmid_src.wav", 20, 44100, 2, "sine 1000 gain -6"));
+    std::vector<char> bytes = readBytes(whole);
+    auto syncAt = [&](std::size_t i) {
+        return i + 3 < bytes.size() && static_cast<unsigned char>(bytes[i]) == 0xFF &&
+               static_cast<unsigned char>(bytes[i + 1]) == 0xFB;
+    };
+    std::size_t middle = bytes.size() / 2; // a frame that another follows (417 or 418 bytes)
+    while (!(syncAt(middle) && (syncAt(middle + 417) || syncAt(middle + 418))))
+        ASSERT_LT(++middle, bytes.size());
+    const char tag[] = {'I', 'D', '3', 4, 0, 0, 0x7f, 0x7f, 0x7f, 0x7f, 0, 0};
+    bytes.insert(bytes.begin() + std::ptrdiff_t(middle), std::begin(tag), std::end(tag));
+    writeBytes(f.path("tagmid.mp3"), bytes);
+
+    const std::vector<std::int16_t> original = decodeAll(whole);
+    auto seekable = vx::audio::openStreamDecoder(f.path("tagmid.mp3"));
+    ASSERT_TRUE(seekable);
+    EXPECT_EQ(seekable->lengthFrames() * 2, std::int64_t(original.size()));
+    EXPECT_EQ(decodeAll(f.path("tagmid.mp3")).size(), original.size());
+
+    vx::decoding::DamageLog damage;
+    vx::decoding::DecodeOptions streamed;
+    streamed.damage = &damage;
+    auto decoder = vx::decoding::openDecoder(f.path("tagmid.mp3"), streamed);
+    std::vector<std::int16_t> chunk(4096 * 2);
+    std::int64_t frames = 0;
+    for (std::int64_t got; (got = decoder->read(chunk.data(), 4096)) > 0;)
+        frames += got;
+    EXPECT_EQ(frames * 2, std::int64_t(original.size()));
+    const std::vector<std::string> told = damage.sentences(44100);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told.front().rfind("skipped 12 damaged bytes at 0:", 0), 0u) << told.front();
+    EXPECT_NEAR(std::stod(told.front().substr(told.front().rfind(':') + 1)), 10, 0.5) << told.front();
 }
 
 // Damaged and odd input gives a failed handle or a shorter stream, never a crash or hang.

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,23 @@ TEST(TextFile, GuessesTheEncodingsOfClassroomsWithoutMark)
         {in("谢谢\r\n", "GBK"), "谢谢\r\n", TextEncoding::Gb18030},
         {in("你好，老师！", "UTF-8"), "你好，老师！", TextEncoding::Utf8},
         {in("„Zitat“ – 5 €", "UTF-8"), "„Zitat“ – 5 €", TextEncoding::Utf8},
+        // Unicode's decomposed form (letter, then combining mark), as macOS writes it.
+        {"Der Zug la\xCC\x88"
+         "uft u\xCC\x88"
+         "ber die Stra\xC3\x9F"
+         "e.",
+         "Der Zug la\xCC\x88"
+         "uft u\xCC\x88"
+         "ber die Stra\xC3\x9F"
+         "e.",
+         TextEncoding::Utf8},
+        {"u\xCC\x88"
+         "ber",
+         "u\xCC\x88"
+         "ber",
+         TextEncoding::Utf8},
+        {"Ch\xC3\xA2teau, re\xCC\x81sume\xCC\x81, Pha\xCC\xA3\xCC\x82m",
+         "Ch\xC3\xA2teau, re\xCC\x81sume\xCC\x81, Pha\xCC\xA3\xCC\x82m", TextEncoding::Utf8},
     };
     for (const auto& c : cases) {
         const DecodedText decoded = decodeText(c.bytes);
@@ -122,4 +140,62 @@ TEST(TextFile, WritesCrLfInTheEncodingGiven)
     EXPECT_EQ(read->encoding, TextEncoding::Utf16LE);
     EXPECT_FALSE(readTextFile(dir.path())) << "a folder is not a text file";
     EXPECT_FALSE(writeTextFile(dir.filePath("missing/x.txt"), {"a"}, TextEncoding::Utf8));
+}
+
+// What is not a text file is refused with its reason, before anything is read: a FIFO
+// (whose opening would wait for a writer for ever), a device, a folder, a file past
+// the size bound (sparse here, so it costs no disk), and binary bytes.
+TEST(TextFile, RefusesWhatIsNoTextWithItsReason)
+{
+    QTemporaryDir dir;
+    const QByteArray fifo = QFile::encodeName(dir.filePath("pipe.txt"));
+    ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+    auto sized = [&](const char* name, qint64 size, char fill) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        if (fill) file.write(QByteArray(size, fill));
+        EXPECT_TRUE(file.resize(size));
+        return file.fileName();
+    };
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i)
+        binary.append(char((i * 151 + 7) % 256)); // like compressed audio: every byte value
+    QFile mp3(dir.filePath("mp3.txt"));
+    ASSERT_TRUE(mp3.open(QIODevice::WriteOnly));
+    mp3.write(binary);
+    mp3.close();
+
+    const struct
+    {
+        QString path;
+        InputProblem problem;
+    } cases[] = {
+        {dir.filePath("missing.txt"), InputProblem::Missing},
+        {QString::fromUtf8(fifo), InputProblem::NotAFile},
+        {QStringLiteral("/dev/zero"), InputProblem::NotAFile},
+        {dir.path(), InputProblem::NotAFile},
+        {sized("huge.txt", qint64(2) << 30, 0), InputProblem::TooLarge},
+        {sized("past.txt", maxTextFileBytes + 1, 0), InputProblem::TooLarge},
+        {mp3.fileName(), InputProblem::NotText},
+        {sized("zeros.txt", 100, '\0'), InputProblem::NotText},
+        {sized("controls.txt", 100, '\x01'), InputProblem::NotText},
+    };
+    for (const auto& c : cases) {
+        InputProblem problem = InputProblem::None;
+        EXPECT_FALSE(readTextFile(c.path, std::nullopt, &problem)) << c.path.toStdString();
+        EXPECT_EQ(problem, c.problem) << c.path.toStdString();
+        EXPECT_FALSE(inputProblemText(problem).isEmpty());
+    }
+
+    // At the bound a text is still read, and a stray control character keeps it text.
+    InputProblem problem = InputProblem::Missing;
+    const auto largest = readTextFile(sized("largest.txt", maxTextFileBytes, 'a'), std::nullopt, &problem);
+    ASSERT_TRUE(largest);
+    EXPECT_EQ(problem, InputProblem::None);
+    EXPECT_EQ(largest->lines.front().size(), maxTextFileBytes);
+    QFile odd(dir.filePath("bell.txt"));
+    ASSERT_TRUE(odd.open(QIODevice::WriteOnly));
+    odd.write("hello\x07 there, \x1b[1mteacher\x1b[0m and class\r\n");
+    odd.close();
+    EXPECT_TRUE(readTextFile(odd.fileName()));
 }

@@ -10,6 +10,7 @@
 #include "run/transcriptlines.h"
 #include "shell/mainwindow.h"
 #include "widgets/clickablelabel.h"
+#include "widgets/statusline.h"
 
 #include <QNetworkInterface>
 #include <QPlainTextEdit>
@@ -209,6 +210,44 @@ private slots:
         vx::replaceLastLine(answer(), QString(vx::maxTranscriptCharacters + 5, QChar('x')));
         QCOMPARE(answer().blockCount(), 1);
         QCOMPARE(answer().toPlainText().size(), vx::maxTranscriptCharacters + 5);
+    }
+
+    // A stream of the longest partial texts, 450 a second, on a window that is shown:
+    // the status line never widens the window (whose backing store would grow with it,
+    // and stay), memory stays within 50 MB, and the newest words are what shows.
+    void streamOfLongPartialTextsKeepsTheWindowAndShowsTheNewestWords()
+    {
+        main_->resize(1000, 700);
+        main_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+        const int width = main_->width();
+        const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        QVERIFY(fd >= 0);
+        const double before = vx::test::residentMegabytes();
+        double peak = before;
+        {
+            vx::test::UdpFlood stream(fd, "127.0.0.1", main_->IdUDPServer1->localPort(), 8000, 450,
+                                      std::chrono::seconds(6));
+            while (!stream.finished()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                peak = std::max(peak, vx::test::residentMegabytes());
+                QCOMPARE(main_->width(), width);
+            }
+        }
+        ::close(fd);
+        const QString newest = QString(7990, QChar('q')) + QStringLiteral("最新的字");
+        send(QChar('P') + newest);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("答卷识别中: ") + newest,
+                                  60000); // the backlog first
+        QTest::qWait(200);                // painted
+        QCOMPARE(main_->width(), width);
+        QVERIFY2(peak - before < 50,
+                 qPrintable(QStringLiteral("%1 MB more during the stream").arg(peak - before)));
+        auto* line = qobject_cast<vx::StatusLine*>(main_->lblinfo);
+        QVERIFY(line);
+        QVERIFY2(line->shownText().endsWith(QStringLiteral("qq最新的字")) && line->shownText().size() < 1000,
+                 qPrintable(line->shownText()));
+        QCOMPARE(answer().toPlainText(), newest);
     }
 
     // A flood of the largest partial texts, far faster than they can be shown: memory

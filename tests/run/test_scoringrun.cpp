@@ -13,6 +13,7 @@
 #include "widgets/clickablelabel.h"
 
 #include "expectedtext.h"
+#include "loopbackhttpserver.h"
 #include "outputrecord.h"
 #include "processcontrol.h"
 #include "recordingoutputs.h"
@@ -165,6 +166,63 @@ struct Classroom
     QString coreLog() const { return folder + QStringLiteral("nimbrelspeechcore.exe.log"); }
 };
 
+// The record service on loopback, named to the run through the environment.
+struct RecordService : vx::test::LoopbackHttpServer
+{
+    RecordService()
+    {
+        qputenv("VOXMIRA_RECORD_ENDPOINT", endpoint().toString().toUtf8());
+        qputenv("VOXMIRA_RECORD_PRODUCTID", "school 7");
+    }
+    ~RecordService() override
+    {
+        qunsetenv("VOXMIRA_RECORD_ENDPOINT");
+        qunsetenv("VOXMIRA_RECORD_PRODUCTID");
+    }
+
+    // A field of the last upload: form-decoded, then the record text's own encoding undone.
+    QString field(const QByteArray& name) const
+    {
+        for (const QByteArray& pair : body.split('&'))
+            if (pair.startsWith(name + '='))
+                return QString::fromUtf8(QByteArray::fromPercentEncoding(
+                    QByteArray::fromPercentEncoding(pair.mid(name.size() + 1))));
+        return {};
+    }
+};
+
+// The texts the given labels showed, in order: each is looked at whenever the event
+// loop turns (the run's waits turn it), and a text is noted when it changed.
+class LabelTexts
+{
+public:
+    explicit LabelTexts(const QList<QLabel*>& labels) : labels_(labels), seen_(labels.size())
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { look(); });
+        poll_.start(0);
+        look();
+    }
+
+    // The texts of one of the labels, the one it had at the start first.
+    QStringList of(const QLabel* label)
+    {
+        look(); // the last state, too
+        return seen_.value(labels_.indexOf(label));
+    }
+
+private:
+    void look()
+    {
+        for (qsizetype i = 0; i < labels_.size(); ++i)
+            if (seen_[i].isEmpty() || seen_[i].last() != labels_[i]->text())
+                seen_[i].append(labels_[i]->text());
+    }
+
+    QList<QLabel*> labels_;
+    QList<QStringList> seen_;
+    QTimer poll_;
+};
+
 } // namespace
 
 class TestScoringRun : public QObject
@@ -268,6 +326,156 @@ private slots:
         QVERIFY(!QFileInfo::exists(room.path(QStringLiteral("clara.wav"))));
         QVERIFY(QString::fromUtf8(readBytes(room.path(QStringLiteral("clara.txt"))))
                     .contains(QStringLiteral("young man")));
+    }
+
+    // A reference that is missing or empty is named as such; nothing is converted and
+    // the answer is not transcribed for nothing. "Lesson.TXT" is a text reference.
+    void missingOrEmptyReferenceIsSaidSo_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("says"); // empty: the run scores
+        QTest::newRow("no reference") << QString() << QStringLiteral("没有选择标准答卷");
+        QTest::newRow("missing recording")
+            << QStringLiteral("gone.mp3") << QStringLiteral("gone.mp3”无法使用：文件不存在");
+        QTest::newRow("missing text")
+            << QStringLiteral("gone.txt") << QStringLiteral("gone.txt”无法使用：文件不存在");
+        QTest::newRow("empty text") << QStringLiteral("empty.txt") << QStringLiteral("empty.txt”是空的");
+        QTest::newRow("text, upper-case extension") << QStringLiteral("Lesson.TXT") << QString();
+    }
+
+    void missingOrEmptyReferenceIsSaidSo()
+    {
+        QFETCH(QString, reference);
+        QFETCH(QString, says);
+        Classroom room;
+        writeBytes(room.path(QStringLiteral("empty.txt")), {});
+        writeBytes(room.path(QStringLiteral("Lesson.TXT")), "he was not an ill disposed young man\r\n");
+        const QString answer = room.path(QStringLiteral("fay.mp3"));
+        writeBytes(answer, "not decodable, never converted");
+        // Its transcript, cached by an earlier run against the text reference.
+        writeBytes(room.path(QStringLiteral("fay.txt")), "he was not\r\n");
+        const vx::ExpectedText lesson(QStringList{QStringLiteral("he was not an ill disposed young man")});
+        QVERIFY(vx::writeOutputRecord(room.path(QStringLiteral("fay.txt")),
+                                      {QStringLiteral("fay.mp3"), -1, {}, 0, QStringLiteral("en-US"), lesson.digest()}));
+        room.score(room.main->cmdselect_eng, answer, reference.isEmpty() ? reference : room.path(reference));
+
+        QVERIFY(!QFileInfo::exists(room.path(QStringLiteral("gone.wav"))));
+        QVERIFY(!QFileInfo::exists(room.path(QStringLiteral("Lesson.wav"))));
+        QVERIFY(room.main->Paneltool->isEnabled());
+        if (says.isEmpty()) {
+            QVERIFY2(room.messages.messages.empty(), qPrintable(room.shownMessages()));
+            QCOMPARE(room.context.frmselectfile->Memo1->toPlainText(),
+                     QStringLiteral("he was not an ill disposed young man"));
+            QVERIFY2(room.scoreShown() > 0, qPrintable(room.main->lblscore->text()));
+            return;
+        }
+        QCOMPARE(room.messages.messages.size(), size_t(1));
+        QVERIFY2(room.shownMessages().contains(says), qPrintable(room.shownMessages()));
+        QCOMPARE(room.main->lblscore->text(), QStringLiteral("标准正确率无结果。"));
+        QCOMPARE(room.main->lblinfo->text(), QStringLiteral("口语分析未完成：没有可用的标准答卷。"));
+        QVERIFY(!QFileInfo::exists(room.scoreLog()));
+    }
+
+    // With the cache to be ignored both recordings are transcribed again and both caches
+    // replaced; the score panel and the status line go through the run's steps in
+    // order, and the note of the run reaches the record service.
+    void ignoringTheCacheTranscribesBothAgainShowsEachStepAndSendsTheNote()
+    {
+        Classroom room;
+        RecordService service;
+        const QString answer = room.recording(QStringLiteral("gus.mp3"));
+        const QString reference = room.recording(QStringLiteral("lesson6.mp3"));
+        // Transcripts an earlier run made, so they are Voxmira's own to replace.
+        for (const auto& [name, recording] :
+             {std::pair{"gus.txt", "gus.mp3"}, {"lesson6.txt", "lesson6.mp3"}}) {
+            writeBytes(room.path(name), "stale transcript\r\n");
+            QVERIFY(vx::writeOutputRecord(room.path(name), {recording}));
+        }
+        LabelTexts shown({room.main->lblscore, room.main->lblinfo});
+        room.score(room.main->cmdselect_eng, answer, reference, true);
+        QVERIFY2(room.messages.messages.empty(), qPrintable(room.shownMessages()));
+
+        for (const QString name : {QStringLiteral("gus.txt"), QStringLiteral("lesson6.txt")}) {
+            const QString cache = QString::fromUtf8(readBytes(room.path(name)));
+            QVERIFY2(cache.contains(QStringLiteral("young man")) && !cache.contains(QStringLiteral("stale")),
+                     qPrintable(cache));
+        }
+        QVERIFY(QFileInfo::exists(room.folder + QStringLiteral("runvoxmira.bat")));
+
+        QStringList scores = shown.of(room.main->lblscore);
+        scores.removeFirst(); // before the run
+        QCOMPARE(scores.mid(0, 3), (QStringList{QStringLiteral("\r\n口语\r\n分析中..."),
+                                                QStringLiteral("\r\n得分\r\n统计中..."),
+                                                QStringLiteral("\r\n口语\r\n分析中...")}));
+        QCOMPARE(scores.size(), 4);
+        QVERIFY2(room.scoreShown() >= 40, qPrintable(scores.last()));
+        // The status line: the start, the reference's sentences, the answer's, the
+        // comparison's word, and that word again once the run is recorded.
+        QStringList status = shown.of(room.main->lblinfo);
+        status.removeFirst(); // before the run
+        QCOMPARE(status.takeFirst(), QStringLiteral("口语分析中，请稍候..."));
+        qsizetype next = 0;
+        while (next < status.size() && status[next].startsWith(QStringLiteral("原稿识别中: ")))
+            ++next;
+        QVERIFY2(next > 0 && status[next].startsWith(QStringLiteral("原稿此句完成: ")),
+                 qPrintable(status.join('|')));
+        for (++next; next < status.size() && status[next].startsWith(QStringLiteral("答卷识别中: "));)
+            ++next;
+        QVERIFY2(status[next].startsWith(QStringLiteral("答卷此句完成: ")), qPrintable(status.join('|')));
+        QCOMPARE(status.mid(next + 1).size(), 2);
+        QCOMPARE(status.last(), status[next + 1] + QStringLiteral(" (已记录)"));
+
+        QCOMPARE(service.requests, 1);
+        QString text = room.main->Memo1->toPlainText();
+        text.remove(QChar('\n'));
+        QCOMPARE(service.field("title"), QStringLiteral("VoxMira"));
+        QCOMPARE(service.field("note"),
+                 QStringLiteral("英文判分(&E): ") + text.left(100) + QStringLiteral("..."));
+    }
+
+    // A cached answer of blank lines, or of binary bytes, is transcribed again (the
+    // latter with a word to the teacher); a transcript that comes out empty is saved
+    // and compared, and recorded nowhere. Such files, not Voxmira's own, stand for
+    // answers heard without the reference's text, and stay as they are.
+    void unusableCachesAreTranscribedAgainAndAnEmptyTranscriptRecordsNothing()
+    {
+        Classroom room;
+        room.setExpectText(false);
+        RecordService service;
+        const QString reference = room.referenceText(QStringLiteral("lesson7.txt"));
+        const QString answer = room.recording(QStringLiteral("hal.mp3"));
+        const QString cache = room.path(QStringLiteral("hal.txt"));
+        const std::pair<QByteArray, QString> caches[] = {
+            {"  \r\n\t\r\n", QString()},
+            {QByteArray("\0\x01\x02\x03mp3\0\0", 10), QStringLiteral("hal.txt”无法使用：不是文本文件")},
+        };
+        const QString kept = room.privateCopy(QStringLiteral("hal.mp3"), QStringLiteral("hal.txt"));
+        for (const auto& [bytes, says] : caches) {
+            writeBytes(cache, bytes);
+            QDir(QFileInfo(kept).path()).removeRecursively();
+            room.messages.messages.clear();
+            room.score(room.main->cmdselect_eng, answer, reference);
+            QCOMPARE(room.messages.messages.size(), size_t(says.isEmpty() ? 0 : 1));
+            QVERIFY2(room.shownMessages().contains(says), qPrintable(room.shownMessages()));
+            QCOMPARE(readBytes(cache), bytes);
+            QVERIFY(QString::fromUtf8(readBytes(kept)).contains(QStringLiteral("young man")));
+            QVERIFY2(room.scoreShown() >= 40, qPrintable(room.main->lblscore->text()));
+        }
+        QCOMPARE(service.requests, 2);
+        QCOMPARE(readBytes(room.scoreLog()).count("\r\n"), 2);
+
+        const QString quiet = room.path(QStringLiteral("ida.wav"));
+        QVERIFY(shell(QStringLiteral("sox -n -r 16000 -c 1 -b 16 '%1' trim 0 2").arg(quiet)));
+        room.messages.messages.clear();
+        room.score(room.main->cmdselect_eng, quiet, reference);
+        QVERIFY2(room.messages.messages.empty(), qPrintable(room.shownMessages()));
+        QCOMPARE(room.main->Memo1->toPlainText(), QString());
+        QCOMPARE(room.main->lblscore->text(), QStringLiteral("标准正确率无结果。"));
+        QVERIFY(!room.main->lblinfo->text().contains(QStringLiteral("已记录")));
+        QCOMPARE(readBytes(room.path(QStringLiteral("ida.txt"))),
+                 QByteArray("\r\n")); // the empty transcript, cached
+        QCOMPARE(service.requests, 2);
+        QCOMPARE(readBytes(room.scoreLog()).count("\r\n"), 2);
     }
 
     void coreThatNeverEndsIsEndedAtItsLimitAndTheRunGoesOnWithWhatArrived()

@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <sys/stat.h>
 
 using vx::test::writeBytes;
 
@@ -170,26 +171,42 @@ private slots:
     {
         QTest::addColumn<QString>("reference");
         QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("says"); // in a message; empty for none
         QTest::newRow("recording with its transcript")
-            << QStringLiteral("a.mp3") << QStringLiteral("one\ntwo");
-        QTest::newRow("recording without transcript") << QStringLiteral("b.mp3") << QString();
-        QTest::newRow("text file") << QStringLiteral("a.txt") << QStringLiteral("one\ntwo");
-        QTest::newRow("no reference") << QString() << QString();
+            << QStringLiteral("a.mp3") << QStringLiteral("one\ntwo") << QString();
+        QTest::newRow("recording without transcript") << QStringLiteral("b.mp3") << QString() << QString();
+        QTest::newRow("text file") << QStringLiteral("a.txt") << QStringLiteral("one\ntwo") << QString();
+        QTest::newRow("text file, upper-case extension")
+            << QStringLiteral("Lesson.TXT") << QStringLiteral("three") << QString();
+        QTest::newRow("no reference") << QString() << QString() << QString();
+        QTest::newRow("transcript of binary bytes")
+            << QStringLiteral("c.mp3") << QString() << QStringLiteral("c.txt\n（不是文本文件");
+        QTest::newRow("text file that is a FIFO")
+            << QStringLiteral("pipe.txt") << QString() << QStringLiteral("pipe.txt\n（不是普通文件");
     }
 
     void refreshLoadsTheReferencesTranscript()
     {
         QFETCH(QString, reference);
         QFETCH(QString, shown);
+        QFETCH(QString, says);
         Dialog d;
         d.file(QStringLiteral("a.mp3"));
         d.file(QStringLiteral("b.mp3"));
+        d.file(QStringLiteral("c.mp3"));
         d.file(QStringLiteral("a.txt"), "one\r\ntwo\r\n");
+        d.file(QStringLiteral("Lesson.TXT"), "three\r\n");
         d.file(QStringLiteral(".txt"), "never read\r\n");
+        d.file(QStringLiteral("c.txt"), QByteArray("ID3\x04\x00\x00\x00\x00\x01\x7f\xff\xfb\x90\x44", 14));
+        QCOMPARE(mkfifo(QFile::encodeName(d.dir.filePath(QStringLiteral("pipe.txt"))).constData(), 0600), 0);
         d.dialog->Memo1->setPlainText(QStringLiteral("left over"));
         d.dialog->txttextfile->setText(reference.isEmpty() ? reference : d.dir.filePath(reference));
-        d.dialog->cmdopentextClick(false);
+        d.dialog->cmdopentextClick(false); // returns: a FIFO is never opened for reading
         QCOMPARE(d.dialog->Memo1->toPlainText(), shown);
+        QCOMPARE(d.messages.messages.size(), size_t(says.isEmpty() ? 0 : 1));
+        if (!says.isEmpty())
+            QVERIFY2(d.messages.messages.front().text.contains(says),
+                     qPrintable(d.messages.messages.front().text));
     }
 
     void transcriptOfOneEmptyLineIsNotAnEmptyReference()

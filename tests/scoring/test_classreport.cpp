@@ -151,7 +151,7 @@ TEST_F(ClassReport, ChineseClassSortedHistogramAndAlignedViewInTheBrowser)
     const QString table = section(dom, "<table id=\"scores\"", "</table>");
     EXPECT_EQ(captured(table, "<tr data-order=\"(\\d)\""), QStringList({"1", "0", "4", "2", "3"}));
     EXPECT_TRUE(table.contains("data-key=\"score\" data-type=\"number\" aria-sort=\"descending\""));
-    EXPECT_TRUE(table.contains("<span class=\"error\">无法读取文件：")) << table.toStdString();
+    EXPECT_TRUE(table.contains("<span class=\"error\"><bdi>无法读取文件：")) << table.toStdString();
 
     const QString histogram = section(dom, "<svg id=\"histogram\"", "</svg>");
     EXPECT_EQ(captured(histogram, "<rect class=\"bar\" data-band=\"([^\"]+)\"").size(), 10);
@@ -160,7 +160,8 @@ TEST_F(ClassReport, ChineseClassSortedHistogramAndAlignedViewInTheBrowser)
 
     // 张三 left out 们 and 气 is 汽: struck through in red, in amber, and 了 added in blue.
     const QString zhang = section(dom, "<details id=\"answer-0\"", "</details>");
-    EXPECT_TRUE(zhang.contains("<summary>张三.txt <span>— 得分 81% · 流利度 82%</span></summary>"));
+    EXPECT_TRUE(
+        zhang.contains("<summary><bdi>张三.txt</bdi> <span>— 得分 81% · 流利度 82%</span></summary>"));
     EXPECT_TRUE(
         zhang.contains("我<span style=\"color:#c62828;text-decoration:line-through\">们</span>去学校"));
     EXPECT_TRUE(zhang.contains("<span style=\"color:#6d4300;background-color:#ffd54f\">汽</span>"));
@@ -194,6 +195,55 @@ document.getElementById("report").addEventListener("load", function () {
     // An address naming an answer unfolds it.
     EXPECT_TRUE(domAfterScript(page, "answer-0").contains("<details id=\"answer-0\" open=\"\">"));
     screenshot(page, "answer-0", "classreport-chinese.png", dir.path());
+}
+
+// A name can neither pose as another student's nor push the figures off the page: each
+// name and text stands in an isolate, its direction controls written out as in the
+// terminal, and a long name wraps inside its column.
+TEST_F(ClassReport, NamesAreIsolatedAndLongNamesWrap)
+{
+    const QString reference = write("ref.txt", "the cat sat on the mat\n");
+    const QStringList answers = {
+        write("anna.txt", "the cat sat on the mat\n"),
+        write(QStringLiteral("\u202Etxt.anna"), "the cat sat\n"), // would read "anna.txt", then "%50 分得"
+        write(QStringLiteral("\u05E9\u05E8\u05D4.txt"),
+              "the cat\n"), // a Hebrew name: its own direction, isolated
+        write(QString(116, QChar('w')) + ".txt", "the mat\n"),
+    };
+    const QString page = dir.filePath("names.html");
+    ASSERT_EQ(vxscore(QStringList{"--lang", "en", "--html", page, reference} + answers).status, 0);
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    EXPECT_FALSE(html.contains(QChar(0x202E))) << "the override is written out, not applied";
+    EXPECT_TRUE(html.contains("<summary><bdi>\\u202etxt.anna</bdi> <span>— 得分 ")) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("<bdi>\u05E9\u05E8\u05D4.txt</bdi>")));
+
+    // Laid out at 1100 pixels: the table stays inside the page, the long name wraps,
+    // and each summary reads its name first and its figures after it.
+    const QString measure = write("measure.html", R"(<!DOCTYPE html><meta charset="utf-8">
+<iframe id="report" src="names.html" style="width:1100px;height:1600px;border:0"></iframe><pre id="out"></pre>
+<script>
+document.getElementById("report").addEventListener("load", function () {
+  var page = this.contentDocument, table = page.getElementById("scores");
+  var nameCell = table.tBodies[0].rows[3].cells[0], scoreCell = table.tBodies[0].rows[3].cells[1];
+  var lineHeight = parseFloat(page.defaultView.getComputedStyle(nameCell).lineHeight);
+  var summaries = Array.prototype.map.call(page.querySelectorAll("summary"), function (s) {
+    var name = s.querySelector("bdi").getBoundingClientRect(), figures = s.querySelector("span").getBoundingClientRect();
+    return name.left < figures.left ? "ordered" : "turned";
+  });
+  document.getElementById("out").textContent = [
+    table.getBoundingClientRect().right <= page.documentElement.clientWidth ? "fits" : "overflows",
+    nameCell.getBoundingClientRect().height > 2 * lineHeight ? "wrapped" : "one line",
+    scoreCell.getBoundingClientRect().right <= page.documentElement.clientWidth ? "score shown" : "score off",
+    summaries.join(",")].join(" ");
+});
+</script>)");
+    const ToolRun layout = chromium({"--allow-file-access-from-files", "--dump-dom", pageUrl(measure, {})});
+    EXPECT_TRUE(
+        layout.out.contains("<pre id=\"out\">fits wrapped score shown ordered,ordered,ordered,ordered</pre>"))
+        << layout.out.toStdString();
+    screenshot(page, "answer-1", "classreport-names.png", dir.path());
 }
 
 TEST_F(ClassReport, AClassOfFiveLibriVoxRecordings)

@@ -1,5 +1,6 @@
 // The record upload against a real HTTP server on loopback, and its failures.
 
+#include "loopbackhttpserver.h"
 #include "recorduploader.h"
 
 #include <QElapsedTimer>
@@ -14,54 +15,9 @@
 #include <unistd.h>
 
 using namespace vx;
+using vx::test::LoopbackHttpServer;
 
 namespace {
-
-// Answers each POST with a fixed body after reading the whole request, or, when
-// `silent`, accepts the connection and never answers.
-class LoopbackHttpServer : public QTcpServer
-{
-public:
-    explicit LoopbackHttpServer(bool silent = false) : silent_(silent)
-    {
-        listen(QHostAddress::LocalHost, 0);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection())
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { onData(socket); });
-        });
-    }
-
-    QUrl endpoint() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/records/").arg(serverPort())); }
-
-    QByteArray response =
-        "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\n"
-        "Connection: close\r\nContent-Length: 9\r\n\r\n\xE5\xB7\xB2\xE8\xAE\xB0\xE5\xBD\x95";
-    QByteArray requestLine, body;
-    QMap<QByteArray, QByteArray> headers;
-
-private:
-    void onData(QTcpSocket* socket)
-    {
-        buffer_ += socket->readAll();
-        const qsizetype headerEnd = buffer_.indexOf("\r\n\r\n");
-        if (headerEnd < 0) return;
-        const QList<QByteArray> lines = buffer_.left(headerEnd).split('\n');
-        qsizetype length = 0;
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype colon = lines[i].indexOf(':');
-            const QByteArray name = lines[i].left(colon).trimmed().toLower();
-            headers[name] = lines[i].mid(colon + 1).trimmed();
-        }
-        length = headers.value("content-length").toLongLong();
-        if (buffer_.size() < headerEnd + 4 + length) return;
-        requestLine = lines.first().trimmed();
-        body = buffer_.mid(headerEnd + 4, length);
-        if (!silent_) socket->write(response);
-    }
-
-    bool silent_;
-    QByteArray buffer_;
-};
 
 RecordServiceSettings settingsFor(const QUrl& endpoint)
 {

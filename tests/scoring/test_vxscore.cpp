@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace vx;
 
@@ -23,13 +24,20 @@ struct ToolRun
     QString out, err;
 };
 
-ToolRun vxscore(const QStringList& arguments,
+// The status is -1 when the program ended by a signal or had not ended within the
+// time given (it is then killed).
+ToolRun vxscore(const QStringList& arguments, const QString& workingDirectory = {}, int timeoutMs = 30000,
                 const QString& program = QStringLiteral(VX_PROGRAM_DIR "/vxscore"))
 {
     QProcess process;
+    process.setWorkingDirectory(workingDirectory);
     process.start(program, arguments);
-    process.waitForFinished(30000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+    const bool ended = process.waitForFinished(timeoutMs);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return {ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
 }
@@ -52,6 +60,9 @@ QString alignmentJson(const QStringList& steps)
     }
     return ",\"alignment\":[" + out.join(',') + "]}";
 }
+
+// The LibriVox recordings of Debian's pocketsphinx-testdata, by their number.
+const QString librivox = "/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-";
 
 class VxScore : public ::testing::Test
 {
@@ -94,7 +105,8 @@ TEST_F(VxScore, JsonLinesForAnswersInEveryEncodingAndAMissingFile)
     const QString failed = lines.takeAt(1);
     EXPECT_TRUE(failed.startsWith("{\"answer\":\"" + missing + "\"")) << failed.toStdString();
     EXPECT_TRUE(failed.contains("\"has_score\":false"));
-    EXPECT_TRUE(failed.endsWith(",\"error\":\"无法读取文件：" + missing + "\",\"alignment\":null}"))
+    EXPECT_TRUE(
+        failed.endsWith(",\"error\":\"无法读取文件：" + missing + "（文件不存在）\",\"alignment\":null}"))
         << failed.toStdString();
     EXPECT_EQ(lines[0],
               "{\"answer\":\"" + gb +
@@ -166,8 +178,6 @@ TEST_F(VxScore, UsageAndReferenceErrors)
 
 TEST_F(VxScore, RecordingsAreTranscribedBesideThemselvesAndABrokenOneGetsItsRow)
 {
-    const QString librivox =
-        "/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-";
     const QString reference =
         write("lesson.txt", "he was not an ill disposed young man\n", TextEncoding::Utf8);
     const QString mp3 = dir.filePath("anna.mp3");
@@ -249,8 +259,8 @@ TEST_F(VxScore, AnswersAreHeardAgainstTheReferenceAndNothingBesideThemIsReplaced
     const QByteArray teachersBytes = vx::test::readBytes(teachers);
     const QByteArray otherBytes = vx::test::readBytes(other);
 
-    const ToolRun run =
-        vxscore({"--lang", "en", "--fresh", "--jobs", "2", lesson, anna, other}, program + "vxscore");
+    const ToolRun run = vxscore({"--lang", "en", "--fresh", "--jobs", "2", lesson, anna, other}, {}, 30000,
+                                program + "vxscore");
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     const QList<vx::test::CoreCall> calls = vx::test::coreCalls(program + "nimbrelspeechcore.exe");
     ASSERT_EQ(calls.size(), 3);
@@ -277,7 +287,8 @@ TEST_F(VxScore, AnswersAreHeardAgainstTheReferenceAndNothingBesideThemIsReplaced
 
     // Without the expected text: the answers' caches do not stand, and the core is
     // started without the switch.
-    const ToolRun plain = vxscore({"--lang", "en", "--no-expect", lesson, anna, other}, program + "vxscore");
+    const ToolRun plain =
+        vxscore({"--lang", "en", "--no-expect", lesson, anna, other}, {}, 30000, program + "vxscore");
     EXPECT_EQ(plain.status, 0) << plain.err.toStdString();
     const QList<vx::test::CoreCall> after = vx::test::coreCalls(program + "nimbrelspeechcore.exe");
     ASSERT_EQ(after.size(), 5);
@@ -289,28 +300,152 @@ TEST_F(VxScore, AnswersAreHeardAgainstTheReferenceAndNothingBesideThemIsReplaced
     }
 }
 
-// Escape sequences in a file name or an answer cannot reach the terminal through the
-// table; JSON keeps them exact.
+// Files that are no texts fail their rows at once, each with its reason, and the class
+// goes on: a FIFO (also one named like a recording, which would hold the converter),
+// a folder, a text past the size bound (sparse, so it costs no disk) and binary bytes.
+// Before, the FIFO held vxscore in open() for ever and the large text took gigabytes.
+TEST_F(VxScore, FilesThatAreNoTextsFailTheirRowsAndTheClassGoesOn)
+{
+    const QString reference = write("ref.txt", "the cat sat\n", TextEncoding::Utf8);
+    const QString good = write("good.txt", "the cat sat\n", TextEncoding::Utf8);
+    const QString fifo = dir.filePath("pipe");
+    const QString fifoRecording = dir.filePath("pipe.mp3");
+    for (const QString& path : {fifo, fifoRecording})
+        ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const QString folder = dir.filePath("folder.txt");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    QFile huge(dir.filePath("huge.txt"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(40) << 20));
+    huge.close();
+    QByteArray bytes;
+    for (int i = 0; i < 3000; ++i)
+        bytes.append(char(i * 131 % 256));
+    const QString binary = write("binary.txt", QString(), TextEncoding::Utf8);
+    QFile binaryFile(binary);
+    ASSERT_TRUE(binaryFile.open(QIODevice::WriteOnly));
+    binaryFile.write(bytes);
+    binaryFile.close();
+    const QString csv = dir.filePath("class.csv");
+    const QString page = dir.filePath("class.html");
+
+    const QStringList answers = {fifo, good, fifoRecording, folder, huge.fileName(), binary};
+    const ToolRun run =
+        vxscore(QStringList{"--lang", "en", "--csv", csv, "--html", page, reference} + answers);
+    ASSERT_EQ(run.status, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("评分完成：6 份答卷，1 份有得分，5 份失败")) << run.err.toStdString();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts).mid(1);
+    ASSERT_EQ(rows.size(), answers.size());
+    const QString reasons[] = {"不是普通文件", "",         "不是普通文件",
+                               "不是普通文件", "文件过大", "不是文本文件"};
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        EXPECT_TRUE(rows[i].startsWith("\"" + answers[i] + "\",")) << rows[i].toStdString();
+        if (reasons[i].isEmpty())
+            EXPECT_TRUE(rows[i].endsWith(",true,100,100,100,\"\",\"\",\"\"")) << rows[i].toStdString();
+        else
+            EXPECT_TRUE((rows[i].contains(answers[i] + "（") || rows[i].contains(answers[i] + "”：")) &&
+                        rows[i].contains(reasons[i]))
+                << rows[i].toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("pipe.wav"))) << "no converter was started";
+
+    // The same for the reference.
+    const ToolRun fromFifo = vxscore({"--lang", "en", fifo, good});
+    EXPECT_EQ(fromFifo.status, 1);
+    EXPECT_TRUE(fromFifo.err.contains("原卷：无法读取文件：" + fifo + "（不是普通文件"))
+        << fromFifo.err.toStdString();
+}
+
+// A cached transcript that cannot be used, binary bytes or a file of 2 GB (which once
+// ended the class run), is said so and the recording transcribed afresh. (Files that
+// are not Voxmira's own stand only for answers heard without the reference's text.)
+TEST_F(VxScore, UnusableCachesAreTranscribedAfresh)
+{
+    const QString reference =
+        write("lesson.txt", "he was not an ill disposed young man\n", TextEncoding::Utf8);
+    const QString anna = dir.filePath("anna.wav");
+    const QString ben = dir.filePath("ben.wav");
+    ASSERT_TRUE(QFile::copy(librivox + "0880.wav", anna) && QFile::copy(librivox + "0880.wav", ben));
+    QFile binary(dir.filePath("anna.txt"));
+    ASSERT_TRUE(binary.open(QIODevice::WriteOnly));
+    binary.write(QByteArray("\0\x01\x02\x03 not a transcript \0\0", 24));
+    binary.close();
+    QFile huge(dir.filePath("ben.txt"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(2) << 30));
+    huge.close();
+
+    const ToolRun run =
+        vxscore({"--lang", "en", "--json", "--no-expect", "--jobs", "2", reference, anna, ben}, {}, 300000);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("“" + dir.filePath("anna.txt") + "”无法使用：不是文本文件"))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("“" + dir.filePath("ben.txt") + "”无法使用：文件过大"))
+        << run.err.toStdString();
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << run.out.toStdString();
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.contains("\"n2\":8,")) << line.toStdString();
+}
+
+// Escape sequences and bidirectional controls in a file name or an answer cannot reach
+// the terminal through the table, also in the row of an answer that failed; JSON keeps
+// them exact.
 TEST_F(VxScore, TableShowsControlCharactersAsEscapes)
 {
     const QString reference = write("ref.txt", "hello \x1b[2Jworld\n", TextEncoding::Utf8);
     const QString answer = write("a\x1b[31m\a.txt", "hello\tthere\n", TextEncoding::Utf8);
+    // Shown as it is, the name would read "anna.txt" and turn the figures after it round.
+    const QString turned = write(QStringLiteral("\u202Etxt.anna"), "hello world\n", TextEncoding::Utf8);
+    const QString gone = dir.filePath("gone\x1b[2J.txt");
 
-    const ToolRun table = vxscore({"--lang", "en", reference, answer});
-    EXPECT_EQ(table.status, 0) << table.err.toStdString();
-    for (const QChar c : table.out)
+    const ToolRun table = vxscore({"--lang", "en", reference, answer, turned, gone});
+    EXPECT_EQ(table.status, 1) << table.err.toStdString();
+    for (const QChar c : table.out) {
         ASSERT_TRUE(c == '\n' || c >= ' ') << "control character " << int(c.unicode()) << " in the table";
+        const char16_t u = c.unicode();
+        ASSERT_FALSE(u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
+                     (u >= 0x2066 && u <= 0x2069))
+            << "bidirectional control in the table";
+    }
     EXPECT_TRUE(table.out.contains("a\\x1b[31m\\x07.txt")) << table.out.toStdString();
+    EXPECT_TRUE(table.out.contains("\\u202etxt.anna ")) << table.out.toStdString();
     EXPECT_TRUE(table.out.contains("漏的字词： hello \\x1b[2Jworld\n")) << table.out.toStdString();
     EXPECT_TRUE(table.out.contains("多的字词： hello\\tthere\n")) << table.out.toStdString();
+    const QStringList rows = table.out.split('\n');
+    ASSERT_GE(rows.size(), 4);
+    EXPECT_TRUE(rows[3].startsWith(dir.path()) && rows[3].contains("gone\\x1b[2J.txt ") &&
+                rows[3].endsWith("失败"))
+        << rows[3].toStdString();
+    EXPECT_TRUE(table.err.contains("gone\\x1b[2J.txt")) << table.err.toStdString();
 
-    const ToolRun missing = vxscore({"--lang", "en", reference, dir.filePath("gone\x1b[2J.txt")});
-    EXPECT_TRUE(missing.err.contains("gone\\x1b[2J.txt")) << missing.err.toStdString();
-
-    const ToolRun json = vxscore({"--lang", "en", "--json", reference, answer});
+    const ToolRun json = vxscore({"--lang", "en", "--json", reference, answer, turned});
     EXPECT_TRUE(json.out.contains("a\\u001b[31m\\u0007.txt\"")) << json.out.toStdString();
     EXPECT_TRUE(json.out.contains("\"missing\":\" hello \\u001b[2Jworld\",\"extra\":\" hello\\tthere\""))
         << json.out.toStdString();
+    EXPECT_TRUE(json.out.contains(QStringLiteral("\u202Etxt.anna\""))) << "JSON is exact";
+}
+
+// A CSV cell that a spreadsheet would run as a formula starts with an apostrophe; the
+// rest of the cell, and every other cell, is exact.
+TEST_F(VxScore, CsvCellsThatWouldBeFormulasAreText)
+{
+    write("ref.txt", "the cat sat\n", TextEncoding::Utf8);
+    const QStringList names = {"=1+2.txt", "+a.txt", "-b.txt", "@c.txt", "\td.txt", "\re.txt", "f=g.txt"};
+    for (const QString& name : names)
+        write(name, "the cat sat\n", TextEncoding::Utf8);
+
+    const ToolRun run =
+        vxscore(QStringList{"--lang", "en", "--csv", "class.csv", "--", "ref.txt"} + names, dir.path());
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    QFile file(dir.filePath("class.csv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts).mid(1);
+    ASSERT_EQ(rows.size(), names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString cell = names[i].startsWith(QLatin1String("f=")) ? names[i] : "'" + names[i];
+        EXPECT_TRUE(rows[i].startsWith("\"" + cell + "\",3,3,3,true,100,")) << rows[i].toStdString();
+    }
 }
 
 // File names are bytes: names that are not UTF-8 are read and written as given.

@@ -5,6 +5,7 @@
 
 #include "apppaths.h"
 #include "endonsignal.h"
+#include "nativepath.h"
 #include "visualstyle.h"
 
 #include <QApplication>
@@ -29,7 +30,8 @@ int main(int argc, char* argv[])
     vx::AppContext context;
     context.programPath = vx::programPath();
     context.programFolder = vx::programFolder();
-    context.arguments = QCoreApplication::arguments().mid(1);
+    // File names as given, byte for byte, also where they are not UTF-8 ("/file:").
+    context.arguments = vx::nativeArguments(argc, argv).mid(1);
     context.messages = toStderr ? static_cast<vx::MessageSink*>(&printed) : &dialogs;
 
     auto mainWindow = vx::createWindows(context);

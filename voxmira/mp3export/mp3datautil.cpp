@@ -9,12 +9,52 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 namespace vx::mp3 {
 namespace {
 
 // Where the Xing probe looks, counted from the frame's first header byte.
 constexpr std::int64_t kXingOffset = 36;
+
+std::optional<MpegFrameHeader> fullHeader(const std::uint8_t bytes[4])
+{
+    if ((bytes[1] & 0xE0) != 0xE0) return std::nullopt; // all eleven bits of the sync
+    return decodeFrameHeader(bytes);
+}
+
+// A frame at `at` is taken when the next frame follows it, of the same version, layer
+// and rate, or when it ends the source.
+bool frameConfirmed(ByteSource& source, std::int64_t at, const MpegFrameHeader& frame)
+{
+    const std::int64_t next = at + frame.length;
+    if (next > source.size()) return false;
+    if (next >= source.size() - 4) return true;
+    source.setPosition(next);
+    std::uint8_t bytes[4];
+    if (source.read(bytes, 4) < 4) return false;
+    const std::optional<MpegFrameHeader> following = fullHeader(bytes);
+    return following && following->version == frame.version && following->layer == frame.layer &&
+           following->sampleRate == frame.sampleRate;
+}
+
+// The first confirmed frame at or after `from`; the size of the source when none is.
+std::int64_t nextFrame(ByteSource& source, std::int64_t from)
+{
+    constexpr std::size_t kChunk = 1 << 16;
+    std::vector<std::uint8_t> bytes(kChunk + 3);
+    for (std::int64_t base = from; base < source.size() - 4; base += std::int64_t(kChunk)) {
+        source.setPosition(base);
+        const std::size_t got = source.read(bytes.data(), bytes.size());
+        for (std::size_t i = 0; i + 4 <= got; ++i) {
+            if (bytes[i] != 0xFF) continue;
+            const std::optional<MpegFrameHeader> frame = fullHeader(&bytes[i]);
+            if (frame && frameConfirmed(source, base + std::int64_t(i), *frame))
+                return base + std::int64_t(i);
+        }
+    }
+    return source.size();
+}
 
 Mp3Step skipId3Tag(ByteSource& source, std::int64_t tagStart)
 {
@@ -23,6 +63,11 @@ Mp3Step skipId3Tag(ByteSource& source, std::int64_t tagStart)
     source.read(s, 4);
     const std::int64_t size = std::int64_t(s[0] & 0x7F) << 21 | std::int64_t(s[1] & 0x7F) << 14 |
                               std::int64_t(s[2] & 0x7F) << 7 | std::int64_t(s[3] & 0x7F);
+    if (tagStart + 10 + size > source.size()) {
+        const std::int64_t resumed = nextFrame(source, tagStart + 3);
+        source.setPosition(resumed);
+        return {StepKind::DamagedTag, 0, 0, resumed - tagStart};
+    }
     source.setPosition(tagStart + 10 + size);
     return {StepKind::Id3Tag, 0, 0};
 }

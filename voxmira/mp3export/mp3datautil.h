@@ -20,13 +20,15 @@ enum class StepKind
     Id3Tag,     // an ID3v2 tag (10 + size bytes), wherever it stands
     XingFrame,  // a frame with "Xing" at its byte 36: passed, never copied
     NonFrame,   // four bytes that begin no tag and no usable frame header
+    DamagedTag, // an ID3v2 header whose size runs past the end of the source
 };
 
 struct Mp3Step
 {
     StepKind kind = StepKind::NonFrame;
-    std::int32_t length = 0; // bytes of the audio frame; 0 for every other kind
-    double durationMs = 0;   // duration of the audio frame; 0 for every other kind
+    std::int32_t length = 0;  // bytes of the audio frame; 0 for every other kind
+    double durationMs = 0;    // duration of the audio frame; 0 for every other kind
+    std::int64_t skipped = 0; // DamagedTag: bytes passed, from the header to the next frame
 };
 
 // One step of the walk at the source's position, which it leaves on the first byte
@@ -34,7 +36,12 @@ struct Mp3Step
 // write of its exact length) when `copy` is set, else passed by seeking; a frame cut
 // short by the end of the source throws StreamError when copied. Four bytes that
 // neither begin "ID3" nor a header with a table entry (see decodeFrameHeader) are a
-// non-frame group: consumed, nothing reported; the walk never searches byte by byte.
+// non-frame group: consumed, nothing reported; the walk never searches byte by byte,
+// but for one kind of damage: an ID3v2 header whose size runs past the end of the
+// source (a tag's header written into the middle of a recording) would swallow all
+// that follows, so it is a DamagedTag step instead, which leaves the source on the
+// next frame (the first header, searched byte by byte, that a second header of the
+// same version, layer and rate follows, or that ends the source) or at the end.
 Mp3Step ReadMp3Frame(ByteSource& source, ByteSink& destination, bool copy);
 
 // Walks from the source's position and copies to the destination's position exactly

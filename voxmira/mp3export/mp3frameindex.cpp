@@ -25,6 +25,7 @@ Mp3FrameIndex::Mp3FrameIndex(ByteSource& source)
     while (source.position() < source.size() - 4) {
         const std::int64_t position = source.position();
         const Mp3Step step = ReadMp3Frame(source, nowhere, false);
+        if (step.kind == StepKind::DamagedTag) damage_.push_back({running, position, step.skipped});
         if (step.kind != StepKind::AudioFrame) continue;
         frames_.push_back({position, step.length, step.durationMs});
         runningMs_.push_back(running);

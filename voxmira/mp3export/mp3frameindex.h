@@ -15,6 +15,14 @@
 
 namespace vx::mp3 {
 
+// A damaged tag the walk passed (see ReadMp3Frame): where, and how many bytes.
+struct WalkDamage
+{
+    double atMs = 0;           // running time where it stands
+    std::int64_t position = 0; // its first byte
+    std::int64_t skipped = 0;  // bytes passed up to the next frame (or the end)
+};
+
 struct CopiedRange
 {
     std::int32_t walkedMs = 0; // what CopyMp3Range returns
@@ -31,6 +39,8 @@ public:
                           std::int32_t lengthMs) const;
 
     std::size_t frameCount() const { return frames_.size(); }
+    // The damaged tags of the walk, in order.
+    const std::vector<WalkDamage>& damage() const { return damage_; }
     // Running time after the last frame.
     double totalMs() const { return runningMs_.back(); }
 
@@ -44,6 +54,7 @@ private:
     std::vector<Frame> frames_;
     // Running time at each frame's first byte, then the total: frameCount() + 1 values.
     std::vector<double> runningMs_;
+    std::vector<WalkDamage> damage_;
 };
 
 } // namespace vx::mp3

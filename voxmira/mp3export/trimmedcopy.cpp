@@ -33,8 +33,8 @@ ExportFailure failure(ExportFailure::Stage stage, const StreamError& error)
 
 } // namespace
 
-std::int32_t copyKeptWindows(const std::string& sourcePath, const std::string& outputPath,
-                             std::span<const CopyWindow> windows)
+KeptCopy copyKeptWindows(const std::string& sourcePath, const std::string& outputPath,
+                         std::span<const CopyWindow> windows)
 {
     std::optional<FileSource> source;
     try {
@@ -51,6 +51,7 @@ std::int32_t copyKeptWindows(const std::string& sourcePath, const std::string& o
 
     WatchedSink watched(*output);
     double kept = 0;
+    std::vector<WalkDamage> damage;
     try {
         // One walk of the headers serves every window: the bytes written are those of
         // one CopyMp3Range per window from position 0.
@@ -59,6 +60,7 @@ std::int32_t copyKeptWindows(const std::string& sourcePath, const std::string& o
             throw ExportFailure(ExportFailure::Stage::NotMpegAudio, "no MPEG audio frame", 0);
         for (const CopyWindow& window : windows)
             kept += index.copyRange(*source, watched, window.startMs, window.lengthMs).copiedMs;
+        damage = index.damage();
     } catch (const StreamError& error) {
         throw failure(watched.failed ? ExportFailure::Stage::WriteOutput : ExportFailure::Stage::ReadSource,
                       error);
@@ -68,7 +70,7 @@ std::int32_t copyKeptWindows(const std::string& sourcePath, const std::string& o
     } catch (const StreamError& error) {
         throw failure(ExportFailure::Stage::WriteOutput, error);
     }
-    return walkedMilliseconds(kept);
+    return {walkedMilliseconds(kept), std::move(damage)};
 }
 
 } // namespace vx::mp3

@@ -4,11 +4,13 @@
 // appears whole (replacing a file of that name) or not at all.
 
 #include "blockscan.h"
+#include "mp3frameindex.h"
 
 #include <cstdint>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace vx::mp3 {
 
@@ -34,12 +36,18 @@ private:
     int systemError_;
 };
 
+struct KeptCopy
+{
+    std::int32_t keptMs = 0;        // whole milliseconds of the frames copied
+    std::vector<WalkDamage> damage; // damaged tags passed over in the source
+};
+
 // Copies the windows (CopyMp3Range's rule, each timed from the source's beginning) of
-// `sourcePath` into `outputPath`, one after another. Returns the kept time: the whole
-// milliseconds of the frames copied. A source without MPEG audio frames is refused
-// (NotMpegAudio) before anything is copied. Throws ExportFailure; both files are closed then
-// and no output is left behind (an older file at `outputPath` stays as it was).
-std::int32_t copyKeptWindows(const std::string& sourcePath, const std::string& outputPath,
-                             std::span<const CopyWindow> windows);
+// `sourcePath` into `outputPath`, one after another. Returns the kept time and the
+// damage met. A source without MPEG audio frames is refused (NotMpegAudio) before
+// anything is copied. Throws ExportFailure; both files are closed then and no output is
+// left behind (an older file at `outputPath` stays as it was).
+KeptCopy copyKeptWindows(const std::string& sourcePath, const std::string& outputPath,
+                         std::span<const CopyWindow> windows);
 
 } // namespace vx::mp3

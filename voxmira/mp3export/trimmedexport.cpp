@@ -4,10 +4,10 @@
 #include "blockscan.h"
 #include "decoder.h"
 #include "mp3datautil.h"
+#include "nativepath.h"
 #include "textfile.h"
 #include "trimmedcopy.h"
 
-#include <QFile>
 #include <cstring>
 
 namespace vx {
@@ -43,6 +43,16 @@ QString failureMessage(const mp3::ExportFailure& failure, const QString& source,
     return text;
 }
 
+QString damageLine(const QString& sourcePath, const mp3::WalkDamage& damage)
+{
+    const auto seconds = std::int64_t(damage.atMs / 1000);
+    return QStringLiteral("%1：%2:%3 处有损坏的 ID3 标签（所标长度超出文件末尾），跳过 %4 字节后照常导出。")
+        .arg(extractFileName(shownPath(sourcePath)))
+        .arg(seconds / 60)
+        .arg(seconds % 60, 2, 10, QChar('0'))
+        .arg(damage.skipped);
+}
+
 } // namespace
 
 QString exportFolder(const WritableLocations& places)
@@ -59,17 +69,17 @@ QString exportOutputPath(const QString& exportFolder, const QString& sourcePath,
 
 QString exportStartLine(const QString& sourcePath)
 {
-    return QStringLiteral("准备导出 ") + extractFileName(sourcePath) + QStringLiteral(" ...");
+    return QStringLiteral("准备导出 ") + extractFileName(shownPath(sourcePath)) + QStringLiteral(" ...");
 }
 
 QString oldDurationLine(const QString& sourcePath, std::int32_t wholeSeconds)
 {
-    return extractFileName(sourcePath) + QStringLiteral("原时长:") + minutesSeconds(wholeSeconds);
+    return extractFileName(shownPath(sourcePath)) + QStringLiteral("原时长:") + minutesSeconds(wholeSeconds);
 }
 
 QString newDurationLine(const QString& outputPath, std::int32_t keptMs)
 {
-    return extractFileName(outputPath) + QStringLiteral("新时长:") + minutesSeconds(keptMs / 1000);
+    return extractFileName(shownPath(outputPath)) + QStringLiteral("新时长:") + minutesSeconds(keptMs / 1000);
 }
 
 TrimmedExportResult exportTrimmedCopy(const TrimmedExportInput& input)
@@ -77,24 +87,28 @@ TrimmedExportResult exportTrimmedCopy(const TrimmedExportInput& input)
     TrimmedExportResult result;
     // Frames are copied as they are: a WAV's samples can look like MPEG frame headers,
     // so a container that is not MPEG audio is refused by its first bytes.
-    if (decoding::isSndfileContainer(QFile::encodeName(input.sourcePath).toStdString())) {
+    if (decoding::isSndfileContainer(nativeFromPath(input.sourcePath).toStdString())) {
         result.notMp3 = true;
         result.error = notMp3Message(input.sourcePath);
         return result;
     }
     const QString& folder = input.exportFolder;
-    if (!mp3::DirExists(QFile::encodeName(folder).toStdString()))
-        mp3::ForceDir(QFile::encodeName(folder).toStdString());
+    if (!mp3::DirExists(nativeFromPath(folder).toStdString()))
+        mp3::ForceDir(nativeFromPath(folder).toStdString());
     result.outputPath = exportOutputPath(folder, input.sourcePath, input.requestedFile);
 
     const std::vector<mp3::CopyWindow> windows =
         mp3::blockScan(input.envelope, input.threshold, input.wholeSeconds);
     try {
-        result.keptMs = mp3::copyKeptWindows(QFile::encodeName(input.sourcePath).toStdString(),
-                                             QFile::encodeName(result.outputPath).toStdString(), windows);
+        const mp3::KeptCopy kept =
+            mp3::copyKeptWindows(nativeFromPath(input.sourcePath).toStdString(),
+                                 nativeFromPath(result.outputPath).toStdString(), windows);
+        result.keptMs = kept.keptMs;
+        for (const mp3::WalkDamage& d : kept.damage)
+            result.damageLines.append(damageLine(input.sourcePath, d));
     } catch (const mp3::ExportFailure& failure) {
         result.notMp3 = failure.stage() == mp3::ExportFailure::Stage::NotMpegAudio;
-        result.error = failureMessage(failure, input.sourcePath, result.outputPath);
+        result.error = failureMessage(failure, shownPath(input.sourcePath), shownPath(result.outputPath));
         return result;
     }
     result.ok = true;
@@ -117,7 +131,12 @@ QString notMp3Message(const QString& sourcePath)
 {
     return QStringLiteral("导出失败：只能导出 MP3 文件，这个文件里没有 MP3 音频（可能是 WAV 或其他文件），"
                           "未生成导出文件：\n") +
-           sourcePath;
+           shownPath(sourcePath);
+}
+
+QString exportDamageMessage(const QStringList& damageLines)
+{
+    return QStringLiteral("导出已完成，但源文件有损坏之处：\n") + damageLines.join(QChar('\n'));
 }
 
 QString noRecordingToExportMessage()
@@ -132,7 +151,8 @@ QString exportRecordFailedMessage(const QString& recordPath)
 
 QString cannotLoadForExportMessage(const QString& sourcePath)
 {
-    return QStringLiteral("导出失败：无法读入录音（文件不存在，或不是可以播放的音频文件）：\n") + sourcePath;
+    return QStringLiteral("导出失败：无法读入录音（文件不存在，或不是可以播放的音频文件）：\n") +
+           shownPath(sourcePath);
 }
 
 } // namespace vx

@@ -46,6 +46,7 @@ struct TrimmedExportResult
     QString outputPath;
     std::int32_t keptMs = 0;
     QStringList durationLines; // lines 2 and 3
+    QStringList damageLines;   // one per damaged stretch of the source passed over
     QString error;             // the user's message when not ok
     bool notMp3 = false;       // refused: the source is no MP3 (a WAV, or no MPEG frame)
 };
@@ -63,6 +64,9 @@ bool saveExportRecord(const QString& recordPath, const QStringList& lines);
 
 // The message for a source that is not an MP3.
 QString notMp3Message(const QString& sourcePath);
+// The warning for an export that passed over damage in its source (damageLines).
+QString exportDamageMessage(const QStringList& damageLines);
+
 // The message for an export asked for without a fully loaded recording.
 QString noRecordingToExportMessage();
 QString exportRecordFailedMessage(const QString& recordPath);

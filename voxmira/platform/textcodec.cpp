@@ -139,10 +139,28 @@ bool classroomCharacter(char32_t c)
            c == 0xFEFF || (c >= 0x20000 && c <= 0x3FFFF); // CJK Extensions B and later
 }
 
+bool latinLetter(char32_t c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x1E00 && c <= 0x1EFF);
+}
+
+bool combiningMark(char32_t c)
+{
+    return c >= 0x300 && c <= 0x36F; // Combining Diacritical Marks
+}
+
+// Latin letters may carry combining marks, as text in Unicode's decomposed form does
+// ("u" + U+0308 for "ü", written by some editors and by macOS); a mark after anything
+// else is not classroom text.
 bool classroomText(const QString& text)
 {
-    for (const char32_t c : text.toUcs4())
-        if (!classroomCharacter(c)) return false;
+    char32_t previous = 0;
+    for (const char32_t c : text.toUcs4()) {
+        const bool marksLetter = combiningMark(c) && (latinLetter(previous) || combiningMark(previous));
+        if (!marksLetter && !classroomCharacter(c)) return false;
+        previous = c; // a mark kept here follows a letter, so the next may follow it
+    }
     return true;
 }
 

@@ -44,7 +44,8 @@ DecodedText decodeTextAs(const QByteArray& bytes, TextEncoding encoding);
 
 // The encoding of text without a byte-order mark:
 //  - plain ASCII, and valid UTF-8 whose letters are of the scripts a classroom meets
-//    (Latin, Chinese and their punctuation), are UTF-8;
+//    (Latin, also with combining marks as in decomposed "u" + U+0308, Chinese and
+//    their punctuation), are UTF-8;
 //  - otherwise libuchardet's guess when it names GB18030 or one of its subsets, or a
 //    Latin single-byte encoding;
 //  - otherwise GB18030 when the bytes read as GB18030 text, valid UTF-8 as UTF-8, and

@@ -24,19 +24,64 @@ QStringList splitLines(const QString& text)
     return lines;
 }
 
-std::optional<TextFile> readTextFile(const QString& path, std::optional<TextEncoding> encoding)
+namespace {
+
+// Binary bytes read as text give control characters (a NUL above all) and characters
+// the encoding has no meaning for; a text has almost none of either.
+bool looksLikeText(const DecodedText& decoded)
 {
-    const int descriptor = openNative(path, O_RDONLY);
-    if (descriptor < 0) return std::nullopt;
+    qsizetype odd = 0;
+    for (const QChar c : decoded.text) {
+        const char16_t u = c.unicode();
+        if (u == 0) return false;
+        const bool control = (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != '\v') ||
+                             (u >= 0x7F && u <= 0x9F);
+        if (control || u == QChar::ReplacementCharacter) ++odd;
+    }
+    return odd * 10 <= decoded.text.size(); // at most one in ten
+}
+
+std::optional<TextFile> refuse(InputProblem* problem, InputProblem why)
+{
+    if (problem) *problem = why;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<TextFile> readTextFile(const QString& path, std::optional<TextEncoding> encoding,
+                                     InputProblem* problem)
+{
+    if (problem) *problem = InputProblem::None;
+    // Only a regular file is opened: opening a FIFO waits for a writer, for ever if none
+    // comes, and opening a device can do more than read. O_NONBLOCK and the second look
+    // cover a file swapped for such a thing in between.
+    if (const InputProblem kind = inputFileKind(path); kind != InputProblem::None)
+        return refuse(problem, kind);
+    const int descriptor = openNative(path, O_RDONLY | O_NONBLOCK);
+    if (descriptor < 0)
+        return refuse(problem,
+                      errno == ENOENT || errno == ENOTDIR ? InputProblem::Missing : InputProblem::Unreadable);
     QFile file;
     struct stat status = {};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(descriptor);
-        return std::nullopt;
+        return refuse(problem, InputProblem::NotAFile);
     }
-    const QByteArray bytes = file.readAll();
+    if (status.st_size > maxTextFileBytes) {
+        close(descriptor);
+        return refuse(problem, InputProblem::TooLarge);
+    }
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(descriptor);
+        return refuse(problem, InputProblem::Unreadable);
+    }
+    // A file that grows while it is read is still read no further than the bound.
+    const QByteArray bytes = file.read(maxTextFileBytes + 1);
+    if (bytes.size() > maxTextFileBytes) return refuse(problem, InputProblem::TooLarge);
+    if (file.error() != QFileDevice::NoError) return refuse(problem, InputProblem::Unreadable);
     const DecodedText decoded = encoding ? decodeTextAs(bytes, *encoding) : decodeText(bytes);
+    if (!looksLikeText(decoded)) return refuse(problem, InputProblem::NotText);
     return TextFile{splitLines(decoded.text), decoded.encoding};
 }
 

@@ -11,6 +11,7 @@
 // Paths may carry bytes that are not UTF-8 (see nativepath.h); they reach the file
 // system as they came.
 
+#include "inputfile.h"
 #include "textcodec.h"
 
 #include <QStringList>
@@ -28,10 +29,13 @@ struct TextFile
 // Splits text into lines by the rules above.
 QStringList splitLines(const QString& text);
 
-// nullopt when the file cannot be opened or is not a regular file. `encoding`, when
-// given, is used instead of the guess.
-std::optional<TextFile> readTextFile(const QString& path,
-                                     std::optional<TextEncoding> encoding = std::nullopt);
+// nullopt when the file is not there, is no regular file (a FIFO or device is never
+// opened for reading, so it cannot block), is larger than maxTextFileBytes (it is not
+// read), cannot be read, or is not text (a NUL, or more than one character in ten a
+// control character or a byte the encoding has no meaning for); `problem`, when
+// given, tells which. `encoding`, when given, is used instead of the guess.
+std::optional<TextFile> readTextFile(const QString& path, std::optional<TextEncoding> encoding = std::nullopt,
+                                     InputProblem* problem = nullptr);
 
 // false when the file could not be written; the old file is then unchanged.
 // A text the encoding cannot hold whole is written as UTF-8 with its mark instead.

@@ -2,9 +2,9 @@
 
 namespace vx {
 
-std::optional<QStringList> TranscriptFile::read(const QString& path)
+std::optional<QStringList> TranscriptFile::read(const QString& path, InputProblem* problem)
 {
-    std::optional<TextFile> file = readTextFile(path);
+    std::optional<TextFile> file = readTextFile(path, std::nullopt, problem);
     if (!file) return std::nullopt;
     encoding_ = file->encoding;
     return std::move(file->lines);

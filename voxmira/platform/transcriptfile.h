@@ -13,8 +13,9 @@ namespace vx {
 class TranscriptFile
 {
 public:
-    // The file's lines; nullopt when it cannot be read (the remembered encoding stays).
-    std::optional<QStringList> read(const QString& path);
+    // The file's lines; nullopt when it cannot be read (the remembered encoding stays),
+    // with the reason in `problem` when given (see readTextFile).
+    std::optional<QStringList> read(const QString& path, InputProblem* problem = nullptr);
 
     // false when the file could not be written; the old file is then unchanged.
     bool write(const QString& path, const QStringList& lines) const;

@@ -59,6 +59,8 @@ Tfrmcutplayer::ExportOutcome Tfrmcutplayer::exportRecording(bool reportNotMp3)
         return result.notMp3 ? ExportOutcome::NotMp3 : ExportOutcome::Failed;
     }
     lastExportPath = result.outputPath;
+    for (const QString& line : result.damageLines)
+        Memo2->appendPlainText(line);
     for (const QString& line : result.durationLines)
         Memo2->appendPlainText(line);
     for (const QString& line : result.durationLines)
@@ -69,6 +71,10 @@ Tfrmcutplayer::ExportOutcome Tfrmcutplayer::exportRecording(bool reportNotMp3)
                              vx::MessageIcon::Error);
         return ExportOutcome::Failed;
     }
+    // The export kept all that follows a damaged stretch; the teacher is told where.
+    if (!result.damageLines.isEmpty())
+        context_.showMessage(this, vx::exportDamageMessage(result.damageLines), vx::applicationTitle(),
+                             vx::MessageIcon::Warning);
     exported_ = true;
     return ExportOutcome::Exported;
 }

@@ -10,6 +10,7 @@
 
 #include "apppaths.h"
 #include "bass.h"
+#include "nativepath.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -86,7 +87,7 @@ bool Tfrmcutplayer::loadFile(const QString& path)
     case vx::RecordingLoader::Outcome::Loaded:
         break;
     }
-    lblfilename->setText(vx::extractFileName(recording.currentFile));
+    lblfilename->setText(vx::extractFileName(vx::shownPath(recording.currentFile)));
     DrawWave();
     lblmp3info->setText(vx::durationText(std::int32_t(recording.envelope.size())));
     if (batchFlag() == 0) {

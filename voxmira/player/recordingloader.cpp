@@ -1,6 +1,7 @@
 #include "recordingloader.h"
 
-#include <QFile>
+#include "nativepath.h"
+
 #include <QScopeGuard>
 
 namespace vx {
@@ -26,8 +27,9 @@ RecordingLoader::Outcome RecordingLoader::load(const QString& path, const Hooks&
     });
     releaseStream();
 
-    const QByteArray narrow = QFile::encodeName(path);
-    recording_.currentFile = QFile::decodeName(narrow);
+    // The name's bytes as the file system spells them, also where they are not UTF-8.
+    const QByteArray narrow = nativeFromPath(path);
+    recording_.currentFile = pathFromNative(narrow);
     // A name that does not survive the 8-bit form names another file: do not open that.
     if (recording_.currentFile != path) return Outcome::Failed;
 

@@ -3,8 +3,7 @@
 #include "levelanalysis.h"
 
 #include "bass.h"
-
-#include <QFile>
+#include "nativepath.h"
 
 namespace vx {
 
@@ -18,7 +17,7 @@ ReferenceLoader::Outcome ReferenceLoader::load(const Claim& claim, const QString
                                                std::vector<LevelWord>& envelope)
 {
     if (!claim.current()) return Outcome::Stale;
-    const QByteArray narrow = QFile::encodeName(path);
+    const QByteArray narrow = nativeFromPath(path);
     const HSTREAM check = BASS_StreamCreateFile(FALSE, narrow.constData(), 0, 0, 0);
     if (!isStreamHandle(check)) return Outcome::NotPlayable;
     BASS_StreamFree(check); // opened only to see that it opens

@@ -22,7 +22,12 @@ QString wavPathFor(const QString& recording)
 
 bool isTextReference(const QString& path)
 {
-    return changeFileExt(path, QStringLiteral(".txt")) == path;
+    return changeFileExt(path, QStringLiteral(".txt")).compare(path, Qt::CaseInsensitive) == 0;
+}
+
+QString referenceTranscriptPath(const QString& reference)
+{
+    return isTextReference(reference) ? reference : cachedTranscriptPath(reference);
 }
 
 bool hasTranscriptText(const QStringList& lines)

@@ -19,8 +19,13 @@ bool isWavPath(const QString& path);
 // otherwise the recording's path with the extension ".wav".
 QString wavPathFor(const QString& recording);
 
-// A reference that is its own transcript: its extension is ".txt" in lower case.
+// A reference that is its own transcript: its extension is ".txt" in any case
+// ("Lesson.TXT" as well).
 bool isTextReference(const QString& path);
+
+// The file that holds the reference's text: the reference itself when isTextReference,
+// otherwise its cached transcript.
+QString referenceTranscriptPath(const QString& reference);
 
 // True when the lines hold text once blanks and control characters at both ends of
 // the whole text are removed.

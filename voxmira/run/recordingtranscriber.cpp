@@ -36,10 +36,10 @@ void readDatagrams(QUdpSocket& socket, QStringList& lines)
     }
 }
 
-std::optional<QStringList> cachedTranscript(const QString& path)
+std::optional<QStringList> cachedTranscript(const QString& path, InputProblem& problem)
 {
     TranscriptFile file;
-    std::optional<QStringList> lines = file.read(path);
+    std::optional<QStringList> lines = file.read(path, &problem);
     if (!lines || !hasTranscriptText(*lines)) return std::nullopt;
     return lines;
 }
@@ -79,12 +79,21 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
     const Recognition recognition{request.language.code, request.expected.digest()};
     if (!request.ignoreCache) {
         for (const QString& cache : outputs.usableTranscripts(recognition)) {
-            if (std::optional<QStringList> lines = cachedTranscript(cache)) {
+            InputProblem problem = InputProblem::None;
+            if (std::optional<QStringList> lines = cachedTranscript(cache, problem)) {
                 result.lines = std::move(*lines);
                 result.fromCache = true;
                 return result;
             }
+            if (problem != InputProblem::None && problem != InputProblem::Missing)
+                result.note = unusableCacheText(cache, problem);
         }
+    }
+    // A FIFO or a device would hold the converter or the core until its time limit.
+    if (const InputProblem kind = inputFileKind(request.recording); kind != InputProblem::None) {
+        result.failure =
+            QStringLiteral("无法识别录音“%1”：%2。").arg(request.recording, inputProblemText(kind));
+        return result;
     }
     if (request.cacheOnly) {
         result.failure = QStringLiteral("没有保存的识别结果：") + cachedTranscriptPath(request.recording);

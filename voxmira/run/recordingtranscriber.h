@@ -39,6 +39,7 @@ struct TranscriptionResult
     QString failure;       // why there is no transcript; empty on success
     QString warning;       // a transcript was made but its cache could not be saved
     QStringList displaced; // the run's names beside the recording left to another file (recordingoutputs.h)
+    QString note;          // a cache beside the recording could not be used (so it was made afresh)
 };
 
 TranscriptionResult transcribeRecording(const TranscriptionRequest& request);

@@ -67,6 +67,14 @@ QString noteText(QString text)
     return note;
 }
 
+// The status line held after a program of the run failed: ended from outside, or the
+// recording could not be read.
+QString failureStatus(int exitCode)
+{
+    return endedFromOutside(exitCode) ? QStringLiteral("口语分析未完成：识别程序被外部结束。")
+                                      : QStringLiteral("口语分析未完成：录音未能识别。");
+}
+
 } // namespace
 
 ScoringRun::ScoringRun(AppContext& context, QObject* parent) : QObject(parent), context_(context) {}
@@ -169,7 +177,15 @@ bool ScoringRun::obtainReferenceTranscript(const RunLanguage& language)
     Tfrmselectfile& dialog = *context_.frmselectfile;
     const QString reference = dialog.txttextfile->text();
     if (!dialog.referenceIsEmpty() && !dialog.cbmustai->isChecked()) return true;
-    if (isTextReference(reference)) return true;
+    // A text without a line, or a reference that is not there, leaves nothing to score against.
+    const bool text = isTextReference(reference);
+    if (text && !dialog.referenceIsEmpty()) return true;
+    const InputProblem problem = text ? dialog.referenceProblem() : inputFileKind(reference);
+    if (text || problem != InputProblem::None) {
+        reportFailure(referenceProblemText(reference, problem),
+                      QStringLiteral("口语分析未完成：没有可用的标准答卷。"));
+        return false;
+    }
 
     dialog.Memo1->clear();
     main.AIst = true;
@@ -211,11 +227,16 @@ bool ScoringRun::obtainAnswerTranscript(const RunLanguage& language)
             ? ExpectedText(linesOf(*dialog.Memo1))
             : ExpectedText();
     const RecordingOutputs outputs(answer);
-    // The first cache made as this run would make it that holds text; one that is there
-    // but cannot be read counts as none.
+    // The first cache made as this run would make it that holds text. One that is there
+    // but cannot be used counts as none, and the teacher is told.
     std::optional<QStringList> cached;
     for (const QString& cache : outputs.usableTranscripts({language.code, expected.digest()})) {
-        cached = main.answerFile.read(cache);
+        InputProblem cacheProblem = InputProblem::None;
+        cached = main.answerFile.read(cache, &cacheProblem);
+        if (cacheProblem != InputProblem::None && cacheProblem != InputProblem::Missing &&
+            !dialog.cbmustai->isChecked())
+            context_.showMessage(&main, unusableCacheText(cache, cacheProblem), applicationTitle(),
+                                 MessageIcon::Warning);
         if (cached && hasTranscriptText(*cached)) break;
     }
     if (cached) setLines(*main.Memo1, *cached);
@@ -316,7 +337,7 @@ bool ScoringRun::convert(const QString& source, const QString& wav, const RunLan
     }
     if (const int status = end.exitCode.value_or(-1); status != 0) {
         reportFailure(transcriptionFailureText(TranscriptionStep::Conversion, status, source, language),
-                      endedFromOutside(status));
+                      failureStatus(status));
         return false;
     }
     return true;
@@ -348,18 +369,17 @@ ScoringRun::Outcome ScoringRun::waitForCore(pid_t pid, const QString& recording,
     const int status = end.exitCode.value_or(corestatus::done);
     if (status != corestatus::done) {
         reportFailure(transcriptionFailureText(TranscriptionStep::Recognition, status, recording, language),
-                      endedFromOutside(status));
+                      failureStatus(status));
         return {true, false};
     }
     return {false, false};
 }
 
-void ScoringRun::reportFailure(const QString& text, bool fromOutside)
+void ScoringRun::reportFailure(const QString& text, const QString& status)
 {
     Tfrmmainai& main = *context_.frmmainai;
     main.lblscore->setText(noResultText);
-    main.lblinfo->setText(fromOutside ? QStringLiteral("口语分析未完成：识别程序被外部结束。")
-                                      : QStringLiteral("口语分析未完成：录音未能识别。"));
+    main.lblinfo->setText(status);
     main.lblinfoHeld = true;
     context_.showMessage(&main, text, applicationTitle(), MessageIcon::Warning);
 }

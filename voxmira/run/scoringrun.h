@@ -69,9 +69,9 @@ private:
     // Waits for the speech core started as `pid` while events are handled.
     Outcome waitForCore(pid_t pid, const QString& recording, const QString& wav, const RunLanguage& language,
                         const QString& what);
-    // The message, and the status line held on the failure: the recording could not be
-    // read, or a program was ended from outside.
-    void reportFailure(const QString& text, bool fromOutside = false);
+    // The message, and the status line held on the failure.
+    void reportFailure(const QString& text,
+                       const QString& status = QStringLiteral("口语分析未完成：录音未能识别。"));
     bool closing() const;
 
     AppContext& context_;

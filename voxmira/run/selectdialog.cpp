@@ -2,6 +2,8 @@
 
 #include "apppaths.h"
 #include "fonts.h"
+#include "inputfile.h"
+#include "nativepath.h"
 #include "recordingfiles.h"
 #include "recordingoutputs.h"
 #include "runlanguage.h"
@@ -201,11 +203,11 @@ void Tfrmselectfile::cmdopentextClick(bool fromUser)
 void Tfrmselectfile::reloadReferenceTranscript()
 {
     loadedReference_ = txttextfile->text();
-    QString transcript = vx::changeFileExt(loadedReference_, QStringLiteral(".txt"));
+    QString transcript = vx::referenceTranscriptPath(loadedReference_);
     // A reference recording's transcript that could not be kept beside it is in the
     // private place (recordingoutputs.h).
     if (!loadedReference_.isEmpty() && !vx::isTextReference(loadedReference_) &&
-        !QFileInfo(transcript).isFile()) {
+        vx::inputFileKind(transcript) == vx::InputProblem::Missing) {
         const std::optional<vx::RunLanguage> language = vx::runLanguage(comblang->currentIndex());
         const QStringList kept = vx::RecordingOutputs(loadedReference_)
                                      .usableTranscripts({language ? language->code : QString(), {}});
@@ -213,15 +215,19 @@ void Tfrmselectfile::reloadReferenceTranscript()
     }
     Memo1->clear();
     loadedOneEmptyLine_ = false;
-    if (loadedReference_.isEmpty() || !QFileInfo(transcript).isFile()) return;
-    if (const std::optional<QStringList> lines = referenceFile.read(transcript)) {
+    referenceProblem_ = vx::InputProblem::Missing;
+    if (loadedReference_.isEmpty()) return;
+    if (const std::optional<QStringList> lines = referenceFile.read(transcript, &referenceProblem_)) {
         Memo1->setPlainText(lines->join(QChar('\n')));
         loadedOneEmptyLine_ = lines->size() == 1 && lines->front().isEmpty();
         return;
     }
+    if (referenceProblem_ == vx::InputProblem::Missing) return; // a recording not transcribed yet
     // The file is there but cannot be read: say so rather than score against nothing.
-    context_.showMessage(this, QStringLiteral("无法读取标准答卷的文本文件：") + transcript, windowTitle(),
-                         vx::MessageIcon::Warning);
+    context_.showMessage(this,
+                         QStringLiteral("无法读取标准答卷的文本文件：%1\n（%2）")
+                             .arg(vx::shownPath(transcript), vx::inputProblemText(referenceProblem_)),
+                         windowTitle(), vx::MessageIcon::Warning);
 }
 
 bool Tfrmselectfile::referenceIsEmpty() const

@@ -7,8 +7,10 @@
 // OK closes the dialog only when the answer path names an existing file. The refresh
 // step (cmdopentextClick without a user action) reloads Memo1 from the reference's
 // transcript file: the reference path with the extension ".txt", a text reference
-// being its own transcript (for a recording without one there, the transcript Voxmira
-// kept for it in its private place). User-interface thread only.
+// (".txt" in any case) being its own transcript, and a recording without one there
+// taking the transcript Voxmira kept for it in its private place; a transcript file that
+// is there but cannot be read (no regular file, too large, not text) is reported in a
+// message. User-interface thread only.
 
 #include "shell/appcontext.h"
 
@@ -43,6 +45,10 @@ public:
     // Memo1 holds no line at all: it was emptied and received nothing since. A
     // transcript file of one empty line is not empty.
     bool referenceIsEmpty() const;
+
+    // Why the last reload left Memo1 empty (Missing also for an empty reference path
+    // or a recording not transcribed yet); None when it read the file.
+    vx::InputProblem referenceProblem() const { return referenceProblem_; }
 
     // Language index plus 1 of the last run confirmed with OK; 0 before any.
     int tag = 0;
@@ -81,4 +87,5 @@ private:
     QString lastReferenceChoice_; // in this program run; empty before the first
     QString loadedReference_;
     bool loadedOneEmptyLine_ = false;
+    vx::InputProblem referenceProblem_ = vx::InputProblem::None;
 };

@@ -22,6 +22,21 @@ bool endedFromOutside(int exitCode)
     return false;
 }
 
+QString referenceProblemText(const QString& reference, InputProblem problem)
+{
+    if (reference.isEmpty())
+        return QStringLiteral("没有选择标准答卷，无法判分。请在“标准音频”一栏选择原稿的录音或文本文件。");
+    const QString what = QStringLiteral("标准答卷“%1”").arg(reference);
+    if (problem == InputProblem::None) return what + QStringLiteral("是空的，没有可以比较的文本，无法判分。");
+    return what + QStringLiteral("无法使用：%1。无法判分。").arg(inputProblemText(problem));
+}
+
+QString unusableCacheText(const QString& cache, InputProblem problem)
+{
+    return QStringLiteral("录音旁的识别结果“%1”无法使用：%2。改为重新识别录音。")
+        .arg(cache, inputProblemText(problem));
+}
+
 QString conversionTimeoutText(const QString& recording, const RunLanguage& language)
 {
     return failurePrefix(recording, language) +

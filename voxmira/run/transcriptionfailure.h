@@ -4,6 +4,7 @@
 // converter or of the speech core (the core: 2 command line, 3 no model for the
 // language, 4 sound file unreadable, 5 no sound input).
 
+#include "inputfile.h"
 #include "runlanguage.h"
 
 #include <QString>
@@ -33,6 +34,14 @@ bool endedFromOutside(int exitCode);
 // exitCode -1: the program could not be started.
 QString transcriptionFailureText(TranscriptionStep step, int exitCode, const QString& recording,
                                  const RunLanguage& language);
+
+// The run has no reference to compare with: the path is empty, names nothing usable
+// (`problem`), or names a text reference that holds no line (`problem` None).
+QString referenceProblemText(const QString& reference, InputProblem problem);
+
+// A cached transcript that is there but cannot be used (not text, too large, no
+// regular file): the recording is transcribed afresh.
+QString unusableCacheText(const QString& cache, InputProblem problem);
 
 // The converter did not finish within its time limit and was ended.
 QString conversionTimeoutText(const QString& recording, const RunLanguage& language);

@@ -4,9 +4,11 @@
 // Both keep the view on the newest line when it was there before.
 //
 // A transcript area holds at most maxTranscriptCharacters characters (an hour of
-// speech is about 20,000): past that, its oldest lines leave it, whole, so the newest
-// text always shows and a runaway sender cannot grow it without end. The last line
-// always stays, whatever its length.
+// speech is about 20,000, so some fifteen hours): past that, its oldest lines leave
+// it, whole, so the newest text always shows and a runaway sender cannot grow it
+// without end. The last line always stays, whatever its length. What an area holds,
+// saved as a transcript file (UTF-8 takes at most three bytes a character, UTF-16 and
+// GBK two), stays within what is read back (maxTextFileBytes, 1 MiB).
 
 #include <QtGlobal>
 
@@ -16,7 +18,7 @@ class QPlainTextEdit;
 
 namespace vx {
 
-inline constexpr qsizetype maxTranscriptCharacters = 1'000'000;
+inline constexpr qsizetype maxTranscriptCharacters = 300'000;
 
 // Readies a text area for a transcript: it keeps no undo history, which would
 // otherwise hold every text a line ever had (each partial text replaces the last).

@@ -8,6 +8,7 @@
 #include "widgets/captionpanel.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/namedwidget.h"
+#include "widgets/statusline.h"
 #include "widgets/togglebuttongroup.h"
 
 #include <QAction>
@@ -192,7 +193,7 @@ QWidget* Tfrmmainai::setupTranscriptArea()
     lists->addWidget(CheckListBox2);
     lists->addWidget(Memo1, 1);
     bottom->addLayout(lists, 1);
-    lblinfo = named<vx::ClickableLabel>("lblinfo");
+    lblinfo = named<vx::StatusLine>("lblinfo");
     lblinfo->setFixedHeight(16);
     lblinfo->setTextFormat(Qt::PlainText); // recognised text is shown as it is, never as markup
     lblinfo->setFont(vx::yaheiFont(12));

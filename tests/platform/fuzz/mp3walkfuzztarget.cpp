@@ -57,6 +57,11 @@ void walkStepByStep(const std::vector<std::uint8_t>& data)
         case StepKind::XingFrame:
             require(step.length == 0 && step.durationMs == 0 && copy.size() == copiedBefore);
             break;
+        case StepKind::DamagedTag:
+            // Its size ran past the end: the walk goes on at the next frame, or stops.
+            require(step.length == 0 && step.durationMs == 0 && copy.size() == copiedBefore);
+            require(after - before == step.skipped && after <= source.size());
+            break;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "mpg123decoder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mpg123.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -16,16 +17,45 @@ constexpr std::size_t kReadBuffer = 1 << 16;
 // Frames a seek decodes before its target (see open()).
 constexpr long kSeekPreframes = 8;
 
-ssize_t readFile(void* file, void* buffer, std::size_t bytes)
+// An ID3v2 header at `at` whose tag runs past the end of the file: damage, not a tag
+// (libmpg123 would skip all that follows as the tag's content).
+bool damagedTagAt(const Mpg123Decoder::Input& input, off_t at)
 {
-    auto* f = static_cast<std::FILE*>(file);
-    const std::size_t got = std::fread(buffer, 1, bytes, f);
-    return got == 0 && std::ferror(f) ? -1 : static_cast<ssize_t>(got);
+    unsigned char header[10];
+    const ssize_t got = pread(fileno(input.file), header, sizeof header, at);
+    if (got < 3 || std::memcmp(header, "ID3", 3) != 0) return false;
+    if (got < 10) return true; // a header cut off by the end
+    const off_t size = off_t(header[6] & 0x7F) << 21 | off_t(header[7] & 0x7F) << 14 |
+                       off_t(header[8] & 0x7F) << 7 | off_t(header[9] & 0x7F);
+    return at + 10 + size > input.size;
 }
 
-off_t seekFile(void* file, off_t offset, int whence)
+// Hides the "ID3" of every damaged tag header among bytes read from `start` on, so
+// libmpg123 meets it as junk, searches on for the next frame and the gap is told as
+// skipped bytes, as for any other damage.
+void hideDamagedTags(const Mpg123Decoder::Input& input, off_t start, unsigned char* bytes, std::size_t count)
 {
-    auto* f = static_cast<std::FILE*>(file);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (bytes[i] != 'I') continue;
+        const bool fits = i + 3 <= count;
+        if (fits && (bytes[i + 1] != 'D' || bytes[i + 2] != '3')) continue;
+        if (damagedTagAt(input, start + off_t(i))) bytes[i] = 0;
+    }
+}
+
+ssize_t readFile(void* handle, void* buffer, std::size_t bytes)
+{
+    auto* input = static_cast<Mpg123Decoder::Input*>(handle);
+    const off_t start = ftello(input->file);
+    const std::size_t got = std::fread(buffer, 1, bytes, input->file);
+    if (got == 0 && std::ferror(input->file)) return -1;
+    hideDamagedTags(*input, start, static_cast<unsigned char*>(buffer), got);
+    return static_cast<ssize_t>(got);
+}
+
+off_t seekFile(void* handle, off_t offset, int whence)
+{
+    auto* f = static_cast<Mpg123Decoder::Input*>(handle)->file;
     return fseeko(f, offset, whence) == 0 ? ftello(f) : -1;
 }
 
@@ -87,8 +117,10 @@ std::unique_ptr<Decoder> Mpg123Decoder::open(const std::string& path, const Deco
     for (std::size_t i = 0; i < rateCount; ++i)
         mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
 
+    struct stat status = {};
+    decoder->input_.size = fstat(fileno(file), &status) == 0 ? status.st_size : 0;
     if (mpg123_replace_reader_handle(handle, &readFile, &seekFile, nullptr) != MPG123_OK ||
-        mpg123_open_handle(handle, file) != MPG123_OK)
+        mpg123_open_handle(handle, &decoder->input_) != MPG123_OK)
         throw DecodeError(std::string("cannot open the input: ") + mpg123_strerror(handle));
     long rate = 0;
     int channels = 0;
@@ -119,7 +151,7 @@ std::unique_ptr<Decoder> Mpg123Decoder::open(const std::string& path, const Deco
 }
 
 Mpg123Decoder::Mpg123Decoder(mpg123_handle_struct* handle, std::FILE* file, const DecodeOptions& options)
-    : handle_(handle), file_(file), damage_(options.damage), scanned_(options.seekable)
+    : handle_(handle), file_(file), input_{file, 0}, damage_(options.damage), scanned_(options.seekable)
 {}
 
 Mpg123Decoder::~Mpg123Decoder()

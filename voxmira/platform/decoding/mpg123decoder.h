@@ -5,7 +5,9 @@
 //
 // Decoded frame by frame: past a damaged stretch the decoder searches on for the next
 // frame however far away it is, and frames of another rate or channel count (false
-// frames read from garbage) are dropped; both are told as skipped bytes. A frame cut off
+// frames read from garbage) are dropped; both are told as skipped bytes. An ID3v2
+// header whose size runs past the end of the file (one written into the middle of a
+// recording) is such damage too, not a tag that swallows the rest. A frame cut off
 // at the end, or fewer frames than an Info tag announces, is told as an early end.
 //
 // Opened seekable, the file is scanned once on opening, so the length is exact (also
@@ -41,6 +43,13 @@ public:
     static std::unique_ptr<Decoder> open(const std::string& path, const DecodeOptions& options);
     ~Mpg123Decoder() override;
 
+    // What libmpg123 reads through: the file and its size.
+    struct Input
+    {
+        std::FILE* file;
+        off_t size;
+    };
+
 protected:
     std::int64_t readFrames(std::int16_t* out, std::int64_t frames) override;
     bool seekFrame(std::int64_t frame) override;
@@ -60,6 +69,7 @@ private:
 
     mpg123_handle_struct* handle_;
     std::FILE* file_;
+    Input input_;
     DamageReport* damage_;
     bool scanned_;
     bool exactlyResumable_ = false; // MPEG-1 Layer III, scanned

@@ -11,9 +11,50 @@
 namespace vx {
 namespace {
 
+// Embeddings, overrides and isolates written out ("\u202e"): with them a name could
+// show as another's ("\u202etxt.anna" reads "anna.txt"). Marks and letters of either
+// direction stay as they are.
+QString withVisibleBidi(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+            out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QChar('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 QString esc(const QString& text)
 {
-    return text.toHtmlEscaped();
+    return withVisibleBidi(text).toHtmlEscaped();
+}
+
+// A name or text of the class in the page, isolated from what stands around it, so
+// that right-to-left letters in it never reorder the figures beside it.
+QString isolated(const QString& text)
+{
+    return QStringLiteral("<bdi>") + esc(text) + QStringLiteral("</bdi>");
+}
+
+// The same for text where no element can stand (the title, attributes): between the
+// isolating controls FSI and PDI.
+QString isolatedText(const QString& text)
+{
+    return QChar(0x2068) + withVisibleBidi(text) + QChar(0x2069);
+}
+
+// The alignment with its units shown as esc shows them.
+UnitAlignment withVisibleBidi(UnitAlignment alignment)
+{
+    for (QString& unit : alignment.referenceUnits)
+        unit = withVisibleBidi(unit);
+    for (QString& unit : alignment.answerUnits)
+        unit = withVisibleBidi(unit);
+    return alignment;
 }
 
 const char* const style = R"(
@@ -30,7 +71,8 @@ h2 { font-size: 1.15em; margin: 30px 0 10px; padding-bottom: 4px; border-bottom:
 .counts { color: #666; margin: 10px 0 0; }
 table { border-collapse: collapse; width: 100%; background: #fff; border: 1px solid #e3e0e0; }
 th, td { padding: 6px 12px; border-bottom: 1px solid #eee; text-align: right; white-space: nowrap; }
-th:first-child, td:first-child { text-align: left; white-space: normal; }
+th:first-child, td:first-child { text-align: left; white-space: normal; overflow-wrap: anywhere; }
+.meta, summary, .error, .alignment { overflow-wrap: anywhere; }
 thead th { background: #f1eced; }
 th button { font: inherit; font-weight: 600; color: inherit; background: none; border: 0; padding: 0;
             cursor: pointer; }
@@ -50,6 +92,7 @@ summary { cursor: pointer; font-weight: 600; }
 summary span { font-weight: normal; color: #666; }
 .legend { color: #666; font-size: .9em; margin: 10px 0 6px; }
 .alignment { font-size: 1.1em; }
+.alignment p, .alignment span { unicode-bidi: isolate; }
 @media print { body { background: #fff; } details { break-inside: avoid; } }
 )";
 
@@ -168,8 +211,8 @@ QString table(const QList<ScoredAnswer>& answers, const QStringList& names)
                     .arg(failed ? QStringLiteral(" class=\"failed\"") : QString());
         QString name = QStringLiteral("<a href=\"#answer-%1\" title=\"%2\">%3</a>")
                            .arg(i)
-                           .arg(esc(a.path), esc(names[i]));
-        if (failed) name += QStringLiteral("<span class=\"error\">%1</span>").arg(esc(a.error));
+                           .arg(isolatedText(a.path).toHtmlEscaped(), isolated(names[i]));
+        if (failed) name += QStringLiteral("<span class=\"error\">%1</span>").arg(isolated(a.error));
         html += cell(name, names[i]);
         if (failed) {
             for (int k = 0; k < 5; ++k)
@@ -242,13 +285,14 @@ QString alignedAnswers(const QList<ScoredAnswer>& answers, const QStringList& na
             figures = QStringLiteral("得分 %1% · 流利度 %2%").arg(a.result.score).arg(a.result.fluency);
         html += QStringLiteral("<details id=\"answer-%1\"><summary>%2 <span>— %3</span></summary>")
                     .arg(i)
-                    .arg(esc(names[i]), figures);
+                    .arg(isolated(names[i]), figures);
         if (!a.error.isEmpty()) {
-            html += QStringLiteral("<p class=\"error\">%1</p>").arg(esc(a.error));
+            html += QStringLiteral("<p class=\"error\">%1</p>").arg(isolated(a.error));
         } else {
+            // Each line of the aligned view is a paragraph of its own, isolated by CSS.
             html += QStringLiteral("<p class=\"legend\">%1　%2</p><div class=\"alignment\">%3</div>")
                         .arg(alignmentLegendHtml(), esc(alignmentSummary(a.alignment)),
-                             alignmentHtml(a.alignment));
+                             alignmentHtml(withVisibleBidi(a.alignment)));
         }
         html += QStringLiteral("</details>");
     }
@@ -264,11 +308,12 @@ QString classReportHtml(const QList<ScoredAnswer>& answers, const ClassReportHea
     QString html =
         QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n");
-    html += QStringLiteral("<title>班级判分报告 · %1</title>\n").arg(esc(extractFileName(heading.reference)));
+    html += QStringLiteral("<title>班级判分报告 · %1</title>\n")
+                .arg(isolatedText(extractFileName(heading.reference)).toHtmlEscaped());
     html +=
         QStringLiteral("<style>") + QString::fromUtf8(style) + QStringLiteral("</style>\n</head>\n<body>\n");
     html += QStringLiteral("<header><h1>班级判分报告</h1><p class=\"meta\">原卷：%1 · %2 · %3</p>")
-                .arg(esc(heading.reference), esc(heading.language),
+                .arg(isolated(heading.reference), esc(heading.language),
                      esc(heading.created.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
     html += figuresList(s) + QStringLiteral("<p class=\"counts\">%1</p></header>\n").arg(esc(countsLine(s)));
     html += QStringLiteral("<section><h2>得分分布</h2>") + histogram(s) + QStringLiteral("</section>\n");

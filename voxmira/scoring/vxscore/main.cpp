@@ -106,6 +106,7 @@ QList<ScoredAnswer> scoreAnswers(const QStringList& paths, const QList<ClassTran
             entry.result = comparetranscripts(reference, transcripts[i].lines, wordMode);
             if (aligned) entry.alignment = alignTranscripts(reference, transcripts[i].lines, wordMode);
         }
+        if (!transcripts[i].note.isEmpty()) printError(ScoreReport::terminalText(transcripts[i].note));
         if (!entry.error.isEmpty())
             printError(ScoreReport::terminalText(entry.error));
         else if (!transcripts[i].warning.isEmpty())
@@ -295,6 +296,7 @@ int main(int argc, char* argv[])
                            .arg(parser.value(langOption)));
         return 1;
     }
+    if (!reference.note.isEmpty()) printError(ScoreReport::terminalText(reference.note));
     if (!reference.warning.isEmpty()) printError(ScoreReport::terminalText(reference.warning));
 
     // The reference recording itself was recognised without an expected text.

@@ -21,8 +21,10 @@ int displayWidth(const QString& text)
 
 // Text for the terminal: control characters, which could move the cursor, erase or
 // recolour what the teacher reads, are shown as escapes ("\t", "\x1b"), and so is a
-// backslash ("\\"), so an escape always means the same. A byte of a file name that
-// is not UTF-8 (see nativepath.h) shows as the escape of that byte.
+// backslash ("\\"), so an escape always means the same. Bidirectional controls, with
+// which a name could read as another ("\u202e" turns what follows round), show as
+// escapes too. A byte of a file name that is not UTF-8 (see nativepath.h) shows as the
+// escape of that byte.
 QString visible(const QString& text)
 {
     QString out;
@@ -42,6 +44,8 @@ QString visible(const QString& text)
             out += QStringLiteral("\\r");
         else if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
             out += QStringLiteral("\\x%1").arg(int(c), 2, 16, QChar('0'));
+        else if (isBidiControl(c))
+            out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QChar('0'));
         else if (c >= 0xDC80 && c <= 0xDCFF && !pairedLow)
             out += QStringLiteral("\\x%1").arg(int(c - 0xDC00), 2, 16, QChar('0'));
         else if (QChar::isSurrogate(c) && !pairedLow && !pairedHigh)
@@ -65,7 +69,7 @@ QString percent(const ScoreResult& r, int value)
 
 QStringList figures(const ScoredAnswer& a)
 {
-    if (!a.error.isEmpty()) return {a.path, QStringLiteral("失败")};
+    if (!a.error.isEmpty()) return {visible(a.path), QStringLiteral("失败")};
     const ScoreResult& r = a.result;
     return {visible(a.path),
             percent(r, r.score),
@@ -144,9 +148,14 @@ QString alignmentJson(const ScoredAnswer& a)
     return QChar('[') + steps.join(QChar(',')) + QChar(']');
 }
 
+// A cell a spreadsheet would take for a formula (=, +, -, @ first, or a tab or
+// carriage return, which some programs skip before looking) gets a leading apostrophe,
+// so it shows as the text it is and runs nothing.
 QString csvField(const QString& text)
 {
     QString quoted = text;
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!quoted.isEmpty() && formulaStarts.contains(quoted.front())) quoted.prepend(QChar('\''));
     return QChar('"') + quoted.replace(QChar('"'), QStringLiteral("\"\"")) + QChar('"');
 }
 
@@ -177,6 +186,12 @@ QList<Field> fields(const ScoredAnswer& a)
 }
 
 } // namespace
+
+bool isBidiControl(char16_t c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
 
 QString ScoreReport::table(const QList<ScoredAnswer>& answers)
 {

@@ -11,6 +11,10 @@
 
 namespace vx {
 
+// The bidirectional formatting characters: marks (U+061C, U+200E, U+200F),
+// embeddings and overrides (U+202A..U+202E) and isolates (U+2066..U+2069).
+bool isBidiControl(char16_t c);
+
 struct ScoredAnswer
 {
     QString path; // the answer file as named on the command line
@@ -24,7 +28,7 @@ class ScoreReport
 public:
     // Figures as a table, then the missing and extra units of each answer. Made for a
     // terminal: control characters in file names and texts are shown as escapes
-    // ("\x1b", "\t"), a backslash as "\\".
+    // ("\x1b", "\t"), bidirectional controls too ("\u202e"), a backslash as "\\".
     static QString table(const QList<ScoredAnswer>& answers);
 
     // One JSON object with the keys answer, n1, n2, matched, has_score, score,
@@ -42,7 +46,9 @@ public:
     // Text for the terminal, as the table shows it: control characters as escapes.
     static QString terminalText(const QString& text);
 
-    // The same fields as CSV (RFC 4180), CR LF after every row.
+    // The same fields as CSV (RFC 4180), CR LF after every row. A text that begins with
+    // =, +, -, @, a tab or a carriage return gets a leading apostrophe, so that a
+    // spreadsheet shows it as text instead of running it as a formula.
     static QString csvHeader();
     static QString csvRow(const ScoredAnswer& answer);
 };
