@@ -355,8 +355,9 @@ private slots:
         // Its transcript, cached by an earlier run against the text reference.
         writeBytes(room.path(QStringLiteral("fay.txt")), "he was not\r\n");
         const vx::ExpectedText lesson(QStringList{QStringLiteral("he was not an ill disposed young man")});
-        QVERIFY(vx::writeOutputRecord(room.path(QStringLiteral("fay.txt")),
-                                      {QStringLiteral("fay.mp3"), -1, {}, 0, QStringLiteral("en-US"), lesson.digest()}));
+        QVERIFY(vx::writeOutputRecord(
+            room.path(QStringLiteral("fay.txt")),
+            {QStringLiteral("fay.mp3"), -1, {}, 0, QStringLiteral("en-US"), lesson.digest()}));
         room.score(room.main->cmdselect_eng, answer, reference.isEmpty() ? reference : room.path(reference));
 
         QVERIFY(!QFileInfo::exists(room.path(QStringLiteral("gone.wav"))));
