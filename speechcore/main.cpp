@@ -14,6 +14,8 @@
 #include "capturesource.h"
 #include "corecommandline.h"
 #include "datagramsender.h"
+#include "expectedlanguagemodel.h"
+#include "expectedtext.h"
 #include "expectedtextfile.h"
 #include "modelsettings.h"
 #include "nativepath.h"
@@ -62,6 +64,18 @@ int fail(int status, const QString& message)
 {
     warn(message);
     return status;
+}
+
+ExpectedSearch expectedSearch(const ExpectedText& expected, const QString& language,
+                              const ModelSettings& settings)
+{
+    ExpectedSearch search;
+    const ExpectedTextSettings tuning = settings.expectedTextFor(language);
+    search.languageModel = buildExpectedLanguageModel(expected.spokenSentences(), tuning.discount);
+    search.weight = tuning.weight;
+    // The letter-to-sound rules are English ones.
+    if (language.startsWith(QLatin1String("en"), Qt::CaseInsensitive)) search.guess = guessPronunciation;
+    return search;
 }
 
 void transcribeFile(AudioFileSource& source, Transcriber& transcriber)
@@ -126,22 +140,35 @@ int main(int argc, char* argv[])
         if (!capture.open(error)) return fail(NoAudioInput, QString::fromLocal8Bit(error.c_str()));
     }
 
-    // The expected text is read but not yet listened for; a file that cannot serve is said.
+    ExpectedText expected;
     if (line.expectedTextFile) {
-        const ExpectedTextFile expected = readExpectedTextFile(*line.expectedTextFile);
-        if (!expected.problem.isEmpty()) warn(expected.problem + QStringLiteral("; recognising without it"));
+        const ExpectedTextFile text = readExpectedTextFile(*line.expectedTextFile);
+        if (!text.problem.isEmpty()) warn(text.problem + QStringLiteral("; recognising without it"));
+        expected = parseExpectedText(text.text, line.language);
     }
 
     std::unique_ptr<Recognizer> recognizer;
     try {
-        recognizer = std::make_unique<Recognizer>(*model);
+        if (!expected.isEmpty()) {
+            // The expected text only helps: where it cannot be listened for, the
+            // recording is still heard.
+            try {
+                recognizer =
+                    std::make_unique<Recognizer>(*model, expectedSearch(expected, line.language, settings));
+            } catch (const ExpectedSearchError& e) {
+                warn(QString::fromLocal8Bit(e.what()) + QStringLiteral("; recognising without it"));
+                expected = ExpectedText();
+            }
+        }
+        if (!recognizer) recognizer = std::make_unique<Recognizer>(*model);
     } catch (const RecognizerError& e) {
         return fail(NoModel, QString::fromLocal8Bit(e.what()));
     }
 
     DatagramSender sender(line.port);
-    Transcriber transcriber(*recognizer, line.language,
-                            [&](std::string_view message) { sender.send(message); });
+    Transcriber transcriber(
+        *recognizer, line.language, [&](std::string_view message) { sender.send(message); },
+        expected.isEmpty() ? nullptr : &expected);
     if (line.mode == CoreMode::LiveListening) {
         listen(capture, transcriber);
         return Done;

@@ -48,6 +48,20 @@ std::optional<ModelPaths> ModelSettings::modelFor(const QString& language) const
     return model;
 }
 
+ExpectedTextSettings ModelSettings::expectedTextFor(const QString& language) const
+{
+    const IniFile ini(path_);
+    const auto fraction = [&](const char* key, double fallback) {
+        bool ok = false;
+        const double value = ini.readString(language, key, QString()).trimmed().toDouble(&ok);
+        return ok && value > 0 && value < 1 ? value : fallback;
+    };
+    ExpectedTextSettings settings;
+    settings.weight = fraction("ExpectedTextWeight", ExpectedTextSettings::defaultWeight);
+    settings.discount = fraction("ExpectedTextDiscount", ExpectedTextSettings::defaultDiscount);
+    return settings;
+}
+
 QString modelProblem(const ModelPaths& model)
 {
     const QFileInfo acoustic(model.acousticModel);

@@ -12,6 +12,21 @@
 // leads to, where the settings file is a link). "en-US" falls back, key by
 // key, to Debian's model (package pocketsphinx-en-us); other languages have no model
 // unless the file names all three. Models must be for 16 kHz audio.
+//
+// Listening for an expected text (/expect) is tuned in the same section:
+//
+//   ExpectedTextWeight=0.3   ; share of the expected text's language model in the
+//                            ; interpolation with the general one, above 0 and below 1
+//   ExpectedTextDiscount=0.1 ; what each pair of words in the text gives up for the
+//                            ; text's words in another order, above 0 and below 1
+//
+// A key left out, or a value that is no number in that range, takes the default. The
+// defaults were measured with bench_expectedtext on the LibriVox recordings (weights 0.1
+// to 0.9, discounts 0.1 to 0.5): with a discount of 0.1 or 0.2, weights of 0.2 to 0.5
+// flag 0.3 to 1.3 % of the correctly read words (27 % without the expected text, 3.3 % at
+// a weight of 0.3 with a discount of 0.5), and higher weights and discounts let more
+// misread words ("tower" in the text, "power" read) and more words of a text that was
+// not read pass as heard. A weight of 0.3 sits inside the good range.
 
 #include <QString>
 #include <optional>
@@ -25,6 +40,14 @@ struct ModelPaths
     QString dictionary;    // a file
 };
 
+struct ExpectedTextSettings
+{
+    static constexpr double defaultWeight = 0.3;
+    static constexpr double defaultDiscount = 0.1;
+    double weight = defaultWeight;
+    double discount = defaultDiscount;
+};
+
 class ModelSettings
 {
 public:
@@ -36,6 +59,8 @@ public:
     // The model of a language (codes compare without regard to case); nullopt when the
     // language has none.
     std::optional<ModelPaths> modelFor(const QString& language) const;
+
+    ExpectedTextSettings expectedTextFor(const QString& language) const;
 
     const QString& settingsPath() const { return path_; }
 

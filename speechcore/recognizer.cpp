@@ -1,25 +1,137 @@
 #include "recognizer.h"
 
+#include <cmath>
 #include <pocketsphinx.h>
 #include <sphinxbase/err.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace vx::speechcore {
+namespace {
+
+const char* const expectedSearchName = "expected";
+
+// The ARPA text as a file PocketSphinx can open by name, kept only in memory.
+class MemoryFile
+{
+public:
+    explicit MemoryFile(const QByteArray& bytes) : descriptor_(memfd_create("expected.arpa", MFD_CLOEXEC))
+    {
+        for (qsizetype done = 0; descriptor_ >= 0 && done < bytes.size();) {
+            const ssize_t n = write(descriptor_, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n <= 0) {
+                close(descriptor_);
+                descriptor_ = -1;
+                break;
+            }
+            done += n;
+        }
+    }
+    ~MemoryFile()
+    {
+        if (descriptor_ >= 0) close(descriptor_);
+    }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+
+    std::string path() const
+    {
+        return descriptor_ < 0 ? std::string() : "/proc/self/fd/" + std::to_string(descriptor_);
+    }
+
+private:
+    int descriptor_;
+};
+
+} // namespace
 
 Recognizer::Recognizer(const ModelPaths& model)
+{
+    load(model, true);
+}
+
+Recognizer::Recognizer(const ModelPaths& model, const ExpectedSearch& expected)
+{
+    load(model, false);
+    listenFor(model, expected);
+}
+
+void Recognizer::load(const ModelPaths& model, bool withGeneralSearch)
 {
     // PocketSphinx reports every step of loading on stderr; the core speaks for itself.
     err_set_logfp(nullptr);
     const std::string hmm = model.acousticModel.toStdString();
     const std::string lm = model.languageModel.toStdString();
     const std::string dict = model.dictionary.toStdString();
-    config_ = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm", lm.c_str(), "-dict",
-                          dict.c_str(), nullptr);
+    // Without the general model at start, no search is built now: the expected one is
+    // built once, after the words it needs are in the dictionary.
+    config_ = withGeneralSearch ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm",
+                                              lm.c_str(), "-dict", dict.c_str(), nullptr)
+                                : cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict",
+                                              dict.c_str(), nullptr);
     if (config_) decoder_ = ps_init(config_);
-    if (!decoder_ || ps_start_utt(decoder_) < 0) {
-        if (decoder_) ps_free(decoder_);
-        if (config_) cmd_ln_free_r(config_);
-        throw RecognizerError("cannot load the speech model " + hmm);
+    if (!decoder_ || (withGeneralSearch && ps_start_utt(decoder_) < 0))
+        fail("cannot load the speech model " + hmm);
+}
+
+void Recognizer::listenFor(const ModelPaths& model, const ExpectedSearch& expected)
+{
+    for (const QString& word : expected.languageModel.vocabulary) {
+        const QByteArray utf8 = word.toUtf8();
+        char* known = ps_lookup_word(decoder_, utf8.constData());
+        if (known) {
+            ckd_free(known);
+            continue;
+        }
+        const QString phones =
+            !expected.guess ? QString() : expected.guess(word, [this](const QString& other) {
+                char* found = ps_lookup_word(decoder_, other.toUtf8().constData());
+                const QString result = found ? QString::fromUtf8(found) : QString();
+                ckd_free(found);
+                return result;
+            });
+        if (phones.isEmpty() ||
+            ps_add_word(decoder_, utf8.constData(), phones.toUtf8().constData(), FALSE) < 0)
+            unpronounceable_ << word;
     }
+
+    logmath_t* logmath = ps_get_logmath(decoder_);
+    const std::string generalPath = model.languageModel.toStdString();
+    ngram_model_t* general = ngram_model_read(config_, generalPath.c_str(), NGRAM_AUTO, logmath);
+    if (!general) fail("cannot load the language model " + generalPath, true);
+    const MemoryFile arpa(expected.languageModel.arpa);
+    ngram_model_t* text = ngram_model_read(config_, arpa.path().c_str(), NGRAM_ARPA, logmath);
+    if (!text) {
+        ngram_model_free(general);
+        fail("cannot build the expected text's language model", true);
+    }
+    // The set adds its weights to scores that already carry the language weight, which
+    // would make the share hardly matter; raised to that weight, it acts as a share of
+    // the probabilities.
+    const double languageWeight = cmd_ln_float32_r(config_, "-lw");
+    ngram_model_t* models[] = {general, text};
+    char generalName[] = "general", textName[] = "expected";
+    char* names[] = {generalName, textName};
+    const float32 weights[] = {float32(std::pow(1.0 - expected.weight, languageWeight)),
+                               float32(std::pow(expected.weight, languageWeight))};
+    ngram_model_t* set = ngram_model_set_init(config_, models, names, weights, 2);
+    ngram_model_free(general); // the set holds its own references
+    ngram_model_free(text);
+    if (!set) fail("cannot combine the language models", true);
+    const int added = ps_set_lm(decoder_, expectedSearchName, set);
+    ngram_model_free(set); // the search holds its own reference
+    if (added < 0 || ps_set_search(decoder_, expectedSearchName) < 0 || ps_start_utt(decoder_) < 0)
+        fail("cannot listen for the expected text", true);
+}
+
+void Recognizer::fail(const std::string& message, bool expectedSearch)
+{
+    if (decoder_) ps_free(decoder_);
+    if (config_) cmd_ln_free_r(config_);
+    decoder_ = nullptr;
+    config_ = nullptr;
+    if (expectedSearch) throw ExpectedSearchError(message);
+    throw RecognizerError(message);
 }
 
 Recognizer::~Recognizer()
@@ -28,7 +140,6 @@ Recognizer::~Recognizer()
     ps_free(decoder_);
     cmd_ln_free_r(config_);
 }
-
 void Recognizer::process(const std::int16_t* samples, std::size_t count)
 {
     ps_process_raw(decoder_, samples, count, FALSE, FALSE);

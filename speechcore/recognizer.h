@@ -4,10 +4,20 @@
 // The decoder's voice activity detector drops silence and tells whether speech is
 // going on; between sentences the decoder keeps an utterance open, so audio can be
 // fed at any time. Loading a model takes a second or two. Not thread-safe.
+//
+// Listening for an expected text: the decoder's language model is then a PocketSphinx
+// n-gram set of the general model and the expected text's model, interpolated, built
+// once before any audio. Words of the expected text the dictionary lacks are added
+// with the search's guessed pronunciation or, where it has none, left to the general
+// model. One ExpectedSearch may serve any number of recognisers, on any threads.
 
+#include "expectedlanguagemodel.h"
 #include "modelsettings.h"
+#include "pronunciationguess.h"
 
+#include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -22,11 +32,32 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The model loaded, but the expected text could not be listened for.
+class ExpectedSearchError : public RecognizerError
+{
+public:
+    using RecognizerError::RecognizerError;
+};
+
+// What a recogniser needs to listen for an expected text.
+struct ExpectedSearch
+{
+    ExpectedLanguageModel languageModel;
+    // Share of the expected text's model in the interpolation with the general model,
+    // above 0 and below 1 (see ExpectedTextSettings).
+    double weight = ExpectedTextSettings::defaultWeight;
+    // A pronunciation for a word the dictionary lacks (empty: none); may be empty.
+    std::function<QString(const QString& word, const PronunciationLookup& lookup)> guess;
+};
+
 class Recognizer
 {
 public:
     // Throws RecognizerError when the model cannot be loaded.
     explicit Recognizer(const ModelPaths& model);
+    // Listens for the expected text, interpolated with the general model. Throws
+    // ExpectedSearchError when the model loads but the expected text cannot be used.
+    Recognizer(const ModelPaths& model, const ExpectedSearch& expected);
     ~Recognizer();
     Recognizer(const Recognizer&) = delete;
     Recognizer& operator=(const Recognizer&) = delete;
@@ -40,7 +71,17 @@ public:
     // Ends the current sentence and returns its final words; the next sentence begins.
     std::string endSentence();
 
+    // The words the expected text brought that the dictionary lacked and that could be
+    // given no pronunciation (these are left to the general model).
+    const QStringList& unpronounceable() const { return unpronounceable_; }
+
 private:
+    void load(const ModelPaths& model, bool withGeneralSearch);
+    void listenFor(const ModelPaths& model, const ExpectedSearch& expected);
+    // Frees what was made and throws.
+    [[noreturn]] void fail(const std::string& message, bool expectedSearch = false);
+
+    QStringList unpronounceable_;
     cmd_ln_s* config_ = nullptr;
     ps_decoder_s* decoder_ = nullptr;
 };

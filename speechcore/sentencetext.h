@@ -5,11 +5,22 @@
 // word "i" (and its contractions i'm, i'll, i've, i'd) is written "I"; the sentence
 // ends with a full stop, "。" for Chinese ("zh-*"), where the blanks between Chinese
 // words are dropped as Chinese is written without them. An empty hypothesis stays empty.
+//
+// Words in the expected text's spelling (expectedspelling.h) are left as they are
+// written there: a sentence that begins with one keeps its case, and one that ends with
+// one keeps its closing mark (".", "!", "?", "。", "！", "？", also before closing quotes);
+// only a comma or semicolon there gives way to the full stop.
 
+#include "expectedspelling.h"
+
+#include <QList>
 #include <QString>
 
 namespace vx::speechcore {
 
+QString displaySentence(const QList<SpelledWord>& words, const QString& language);
+
+// The recogniser's blank-separated words, none in an expected spelling.
 QString displaySentence(const QString& hypothesis, const QString& language);
 
 } // namespace vx::speechcore

@@ -4,8 +4,8 @@
 
 namespace vx::speechcore {
 
-Transcriber::Transcriber(Recognizer& recognizer, QString language, Send send)
-    : recognizer_(recognizer), language_(std::move(language)), send_(std::move(send)),
+Transcriber::Transcriber(Recognizer& recognizer, QString language, Send send, const ExpectedText* expected)
+    : recognizer_(recognizer), language_(std::move(language)), send_(std::move(send)), expected_(expected),
       segmenter_(partialInterval, maxSentence)
 {}
 
@@ -42,19 +42,32 @@ void Transcriber::decodePiece(const std::int16_t* samples, std::size_t count)
     }
 }
 
-void Transcriber::sendPartial(const std::string& words)
+QList<SpelledWord> Transcriber::spelled(const std::string& hypothesis) const
 {
-    if (words.empty()) return;
-    send_("P" + words);
+    const QStringList words = QString::fromUtf8(hypothesis).split(QChar(' '), Qt::SkipEmptyParts);
+    return expected_ ? spellAsExpected(words, *expected_) : asRecognised(words);
+}
+
+void Transcriber::sendPartial(const std::string& hypothesis)
+{
+    if (hypothesis.empty()) return;
+    if (expected_) {
+        QStringList texts;
+        for (const SpelledWord& word : spelled(hypothesis))
+            texts << word.text;
+        send_("P" + texts.join(QChar(' ')).toUtf8().toStdString());
+    } else {
+        send_("P" + hypothesis);
+    }
     partialSent_ = true;
 }
 
 void Transcriber::finishSentence()
 {
-    const std::string words = recognizer_.endSentence();
-    const QString text = displaySentence(QString::fromUtf8(words), language_);
+    const std::string hypothesis = recognizer_.endSentence();
+    const QString text = displaySentence(spelled(hypothesis), language_);
     if (!text.isEmpty()) {
-        if (!partialSent_) sendPartial(words);
+        if (!partialSent_) sendPartial(hypothesis);
         send_("F" + text.toUtf8().toStdString());
     }
     partialSent_ = false;

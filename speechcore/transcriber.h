@@ -6,7 +6,11 @@
 // each of which the voice activity decides on sentences. A sentence that yields no
 // words sends nothing; each "F" is preceded by at least one "P". Messages leave
 // through the send function, in order, on the calling thread.
+//
+// Given an expected text (which must outlive the transcriber), the words of both
+// texts that stand for its words are written in its spelling (expectedspelling.h).
 
+#include "expectedspelling.h"
 #include "recognizer.h"
 #include "sentencesegmenter.h"
 
@@ -31,7 +35,7 @@ public:
 
     using Send = std::function<void(std::string_view)>;
 
-    Transcriber(Recognizer& recognizer, QString language, Send send);
+    Transcriber(Recognizer& recognizer, QString language, Send send, const ExpectedText* expected = nullptr);
 
     void feed(const std::int16_t* samples, std::size_t count);
 
@@ -40,12 +44,14 @@ public:
 
 private:
     void decodePiece(const std::int16_t* samples, std::size_t count);
-    void sendPartial(const std::string& words);
+    void sendPartial(const std::string& hypothesis);
     void finishSentence();
+    QList<SpelledWord> spelled(const std::string& hypothesis) const;
 
     Recognizer& recognizer_;
     QString language_;
     Send send_;
+    const ExpectedText* expected_;
     SentenceSegmenter segmenter_;
     std::vector<std::int16_t> pending_;
     bool partialSent_ = false;

@@ -86,3 +86,20 @@ TEST(ModelSettings, ProblemsOfAModelAreNamed)
     model.acousticModel = dir.filePath("nowhere");
     EXPECT_TRUE(modelProblem(model).contains("does not exist"));
 }
+
+TEST(ModelSettings, ExpectedTextTuningPerLanguageWithDefaults)
+{
+    QTemporaryDir dir;
+    write(dir.filePath("speechcore.ini"), "[en-US]\nExpectedTextWeight=0.25\nExpectedTextDiscount=0.75\n"
+                                          "[de-DE]\nExpectedTextWeight=1.5\nExpectedTextDiscount=abc\n"
+                                          "[zh-CN]\nExpectedTextWeight=0\n");
+    const ModelSettings settings(dir.filePath("speechcore.ini"));
+    const ExpectedTextSettings english = settings.expectedTextFor("en-US");
+    EXPECT_DOUBLE_EQ(english.weight, 0.25);
+    EXPECT_DOUBLE_EQ(english.discount, 0.75);
+    for (const char* language : {"de-DE", "zh-CN", "fr-FR"}) {
+        const ExpectedTextSettings other = settings.expectedTextFor(language);
+        EXPECT_DOUBLE_EQ(other.weight, ExpectedTextSettings::defaultWeight) << language;
+        EXPECT_DOUBLE_EQ(other.discount, ExpectedTextSettings::defaultDiscount) << language;
+    }
+}

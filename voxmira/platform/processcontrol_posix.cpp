@@ -103,27 +103,28 @@ std::vector<pid_t> processIds()
     return ids;
 }
 
-// posix_spawn returns while the child's exec is still under way: for a moment /proc
-// shows it with the starter's command line, or none, and a search by name and
-// arguments would pass it over. Waits until it shows the program's own first word (or
-// second, after a script's interpreter), or has ended, for at most two seconds.
-void waitUntilExecShows(pid_t pid, const QByteArray& program)
+QByteArray readProcFile(const QByteArray& path)
 {
+    QFile file(QString::fromLocal8Bit(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// posix_spawn returns while the child's exec is still under way: for a moment /proc
+// shows it with the starter's own executable and command line (the memory they share
+// until the exec), or with no command line, and a search by name and arguments would
+// pass it over. Waits until it shows a command line of its own (for a script, the
+// interpreter's), or has ended, for at most two seconds.
+void waitUntilExecShows(pid_t pid)
+{
+    static const QByteArray ownCommandLine = readProcFile("/proc/self/cmdline");
     const QByteArray dir = "/proc/" + QByteArray::number(pid);
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (std::chrono::steady_clock::now() < giveUp) {
-        QFile file(QString::fromLocal8Bit(dir + "/cmdline"));
-        if (!file.open(QIODevice::ReadOnly)) return; // ended and reaped
-        const QByteArray words = file.readAll();
-        // A script shows its interpreter first and itself second.
-        if (words.startsWith(program + '\0') || words.mid(words.indexOf('\0') + 1).startsWith(program + '\0'))
-            return;
-        QFile stat(QString::fromLocal8Bit(dir + "/stat"));
-        if (stat.open(QIODevice::ReadOnly)) {
-            const QByteArray line = stat.readAll();
-            const qsizetype state = line.lastIndexOf(')') + 2;
-            if (state >= 2 && state < line.size() && line[state] == 'Z') return; // ended
-        }
+        const QByteArray words = readProcFile(dir + "/cmdline");
+        if (!words.isEmpty() && words != ownCommandLine) return;
+        const QByteArray stat = readProcFile(dir + "/stat");
+        const qsizetype state = stat.lastIndexOf(')') + 2;
+        if (state < 2 || state >= stat.size() || stat[state] == 'Z') return; // ended
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 }
@@ -168,7 +169,7 @@ pid_t spawn(const QString& commandLine, ShowMode mode, const QString& programFol
     posix_spawnattr_destroy(&attr);
     close(output);
     if (rc != 0) return -1;
-    waitUntilExecShows(pid, args.front());
+    waitUntilExecShows(pid);
     return pid;
 }
 
