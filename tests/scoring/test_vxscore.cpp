@@ -1,6 +1,7 @@
 // vxscore end to end: transcript files in every encoding, JSON, CSV, table, failures.
 
 #include "expectedtext.h"
+#include "outputrecord.h"
 #include "rawprocess.h"
 #include "recordingoutputs.h"
 #include "standincore.h"
@@ -8,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <filesystem>
@@ -230,6 +233,54 @@ TEST_F(VxScore, RecordingsAreTranscribedBesideThemselvesAndABrokenOneGetsItsRow)
     EXPECT_TRUE(expecting.err.contains(dir.filePath("anna.txt"))) << expecting.err.toStdString();
     ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
     EXPECT_EQ(cache.readAll(), "he was not\r\n");
+}
+
+// Real speech heard against the reference's text (LibriVox sentences, encoded to MP3 as
+// answers arrive): a perfect reading scores high and its cache records what it was heard
+// against; a passage the pupil did not read and a sentence they skipped stay missing.
+TEST_F(VxScore, ReadingsHeardAgainstTheReferenceScoreWhatWasRead)
+{
+    const QString dashwood = "And Mr. John Dashwood had then leisure to consider how much there might be "
+                             "prudently in his power to do for them.";
+    const QString reference = write("lesson.txt", dashwood + "\r\n", TextEncoding::Utf8);
+    const QString skipping =
+        write("lesson2.txt", "He was not an ill-disposed young man.\r\nShe was sorry to leave her home.\r\n",
+              TextEncoding::Utf8);
+    const QString dora = dir.filePath("dora.mp3");
+    const QString emil = dir.filePath("emil.mp3");
+    ASSERT_EQ(QProcess::execute("lame", {"--quiet", "-b", "64", librivox + "0870.wav", dora}), 0);
+    ASSERT_EQ(QProcess::execute("lame", {"--quiet", "-b", "64", librivox + "0880.wav", emil}), 0);
+    auto rows = [](const ToolRun& run) {
+        QList<QJsonObject> objects;
+        for (const QString& line : run.out.split('\n', Qt::SkipEmptyParts))
+            objects << QJsonDocument::fromJson(line.toUtf8()).object();
+        return objects;
+    };
+
+    const ToolRun run = vxscore({"--lang", "en", "--json", "--jobs", "2", reference, dora, emil}, {}, 180000);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    const QList<QJsonObject> scored = rows(run);
+    ASSERT_EQ(scored.size(), 2) << run.out.toStdString();
+    EXPECT_GE(scored[0]["score"].toInt(), 90) << run.out.toStdString();
+    EXPECT_LE(scored[1]["score"].toInt(), 20) << "a passage not read: " << run.out.toStdString();
+    const std::optional<OutputRecord> record = readOutputRecord(dir.filePath("dora.txt"));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->recording, "dora.mp3");
+    EXPECT_EQ(record->language, "en-US");
+    EXPECT_EQ(record->expected, ExpectedText(QStringList{dashwood}).digest());
+
+    const ToolRun skipped = vxscore({"--lang", "en", "--json", skipping, emil}, {}, 180000);
+    EXPECT_EQ(skipped.status, 0) << skipped.err.toStdString();
+    const QList<QJsonObject> read = rows(skipped);
+    ASSERT_EQ(read.size(), 1) << skipped.out.toStdString();
+    const QStringList missing = read[0]["missing"].toString().split(' ', Qt::SkipEmptyParts);
+    for (const QString word : {"She", "was", "sorry", "to", "leave", "her", "home"})
+        EXPECT_TRUE(missing.contains(word)) << word.toStdString() << ": " << skipped.out.toStdString();
+    EXPECT_LE(read[0]["score"].toInt(), 60) << skipped.out.toStdString();
+    EXPECT_EQ(
+        readOutputRecord(dir.filePath("emil.txt"))->expected,
+        ExpectedText(QStringList{"He was not an ill-disposed young man.", "She was sorry to leave her home."})
+            .digest());
 }
 
 // vxscore beside a stand-in core that tells what it was given (tests/run/echocore.cpp):
