@@ -758,6 +758,38 @@ private slots:
         QCOMPARE(room.answerLines().at(1), "heard " + copy);
     }
 
+    // With the cache ignored, a reference recording beside the teacher's text of the same
+    // name ("english_reference.mp3" and ".txt", as the demo once had) is transcribed
+    // again into the private place; the teacher's text stays, and stands again next time.
+    void ignoringTheCacheKeepsTheTeachersTextBesideTheReferenceRecording()
+    {
+        Classroom room(QStringLiteral(VX_ECHO_CORE));
+        const QString answer = room.recording(QStringLiteral("anna.mp3"));
+        const QString reference = room.recording(QStringLiteral("english_reference.mp3"));
+        const QString teachers = room.path(QStringLiteral("english_reference.txt"));
+        QVERIFY(writeBytes(teachers, "I like to read books in the library.\r\n"));
+
+        room.score(room.main->cmdselect_eng, answer, reference, true);
+        QVERIFY2(room.messages.messages.empty(), qPrintable(room.shownMessages()));
+        QList<CoreCall> calls = room.coreCalls();
+        QCOMPARE(calls.size(), 2);
+        const QString referenceWav = room.path(QStringLiteral("english_reference.wav"));
+        QCOMPARE(calls[0].value(QStringLiteral("/filename:")), referenceWav);
+        QCOMPARE(calls[1].expected, "plain recognition|heard " + referenceWav + '|');
+        QCOMPARE(readBytes(teachers), QByteArray("I like to read books in the library.\r\n"));
+        const QString kept = room.privateCopy(QStringLiteral("english_reference.mp3"),
+                                              QStringLiteral("english_reference.txt"));
+        QVERIFY(readBytes(kept).contains("heard " + referenceWav.toUtf8()));
+        QVERIFY2(room.main->lblinfo->text().contains(
+                     QStringLiteral("保留了录音旁原有的文件 english_reference.txt")),
+                 qPrintable(room.main->lblinfo->text()));
+
+        room.score(room.main->cmdselect_eng, answer, reference);
+        calls = room.coreCalls();
+        QCOMPARE(calls.size(), 3);
+        QCOMPARE(calls[2].expected, QStringLiteral("I like to read books in the library.|"));
+    }
+
     // A cache made by the window stands for vxscore and one made by vxscore for the
     // window: both hear the same reference as the same expected text.
     void windowAndVxscoreShareTheirCaches()
