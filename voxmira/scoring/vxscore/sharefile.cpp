@@ -71,14 +71,16 @@ std::optional<ShareHeader> parseHeader(const QJsonObject& o)
     const QJsonValue expectedText = o.value(QLatin1String("expected_text"));
     if (wholeNumber(o.value(QLatin1String("vxscore_share"))) != formatVersion || !index || !count ||
         *count < 1 || *count > INT_MAX || *index < 1 || *index > *count || !answers || *answers < 0 ||
-        !transcript || !(encoding.isNull() || encoding.isString()) || !expectedText.isBool() ||
+        !transcript || !(encoding.isNull() || encoding.isString()) ||
+        !(expectedText.isUndefined() || expectedText.isBool()) ||
         !o.value(QLatin1String("positions")).isArray())
         return std::nullopt;
     h.share = {int(*index), int(*count)};
     h.answerCount = *answers;
     h.referenceTranscript = *transcript;
     h.encoding = encoding.toString();
-    h.expectedText = expectedText.toBool();
+    // A share of a vxscore that did not yet write the key was heard plainly.
+    h.expectedText = expectedText.toBool(false);
     const struct
     {
         const char* key;

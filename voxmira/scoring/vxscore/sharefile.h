@@ -10,7 +10,8 @@
 //    "answers":40,"answers_sha256":"…","order_sha256":"…","positions":[1,5,…]}
 //
 // "expected_text" is false when the answers were heard without the reference's text
-// (--no-expect). "answers" counts the answers of all shares, "answers_sha256" and "order_sha256" are
+// (--no-expect; a share without the key, from a vxscore before it, counts as false).
+// "answers" counts the answers of all shares, "answers_sha256" and "order_sha256" are
 // answerSetDigest and answerOrderDigest of their names, "positions" the place of each
 // of this share's answers among them. Each further line is one answer exactly as
 // ScoreReport::jsonLine writes it (with its alignment, or its failure reason), in the
