@@ -1,7 +1,8 @@
 // One scoring run in the main window, offscreen, from OK to the score: a 25-second
 // English answer (the five LibriVox recordings of pocketsphinx-testdata as one MP3)
 // against a reference text, transcribed afresh each time ("忽略缓存" ticked). Side by
-// side in one run with the speech core alone on the same WAV, the time the run may
+// side in one run with the speech core alone on the same WAV and the same expected text
+// (the reference, as the run hands it over with "/expect:"), the time the run may
 // take being that plus its fixed pause after the core (500 ms) plus one second.
 // Rounds are interleaved; each counts with its fastest round.
 //
@@ -37,15 +38,16 @@ const QString programs = QStringLiteral(VX_PROGRAM_DIR "/");
 const QString librivox =
     QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-");
 
-double coreAlone(const QString& wav, quint16 port)
+double coreAlone(const QString& wav, const QString& expected, quint16 port)
 {
     QProcess core;
     core.setStandardOutputFile(QProcess::nullDevice());
     core.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
-    core.start(programs + "nimbrelspeechcore.exe", {"/runid:6", "/key:", "/region:", "/filename:" + wav,
-                                                    "/lang:en-US", "/port:" + QString::number(port)});
+    core.start(programs + "nimbrelspeechcore.exe",
+               {"/runid:6", "/key:", "/region:", "/filename:" + wav, "/lang:en-US",
+                "/port:" + QString::number(port), "/expect:" + expected});
     core.waitForFinished(-1);
     return clock.elapsed() / 1000.0;
 }
@@ -90,7 +92,7 @@ int main(int argc, char* argv[])
     sink.bind(QHostAddress::LocalHost, 0);
     double alone = std::numeric_limits<double>::max(), run = alone;
     for (int round = 0; round < rounds; ++round) {
-        const double core = coreAlone(wav, sink.localPort());
+        const double core = coreAlone(wav, reference, sink.localPort());
         while (sink.hasPendingDatagrams())
             sink.readDatagram(nullptr, 0);
         QElapsedTimer clock;

@@ -1,6 +1,7 @@
 // vxscore over a class of ten recordings, side by side in one run with the same work
 // done by hand: the converter and then the speech core on each recording, one after
-// the other. vxscore runs with --fresh (no cached transcripts) and --jobs 1 and 2.
+// the other, each answer recognised against the reference's text ("/expect:") as vxscore
+// does it. vxscore runs with --fresh (no cached transcripts) and --jobs 1 and 2.
 // Rounds are interleaved; each variant counts with its fastest round.
 //
 // usage: bench_vxscore [rounds]      (default 2)
@@ -69,9 +70,9 @@ int main(int argc, char* argv[])
         for (const QString& mp3 : recordings) {
             const QString wav = mp3.chopped(4) + QStringLiteral(".wav");
             total += timed(programs + "mp3towav.exe", {mp3, wav});
-            total +=
-                timed(programs + "nimbrelspeechcore.exe",
-                      {"/runid:6", "/key:", "/region:", "/filename:" + wav, "/lang:en-US", "/port:" + port});
+            total += timed(programs + "nimbrelspeechcore.exe",
+                           {"/runid:6", "/key:", "/region:", "/filename:" + wav, "/lang:en-US",
+                            "/port:" + port, "/expect:" + reference});
             QFile::remove(wav);
             sink.readAll();
         }

@@ -38,7 +38,7 @@ record en-us "$out/demo.Mp3" "Good morning everyone." "Today I want to talk abou
 record en-us "$out/mp3files/english_answer.mp3" "I like to read books in the library." \
     "Every weekend I go there with my friend." "We read stories and we learn new words."
 cp "$src/english_reference.txt" "$out/mp3files/english_reference.txt"
-record en-us "$out/mp3files/english_reference.mp3" "I like to read books in the library." \
+record en-us "$out/mp3files/english_teacher.mp3" "I like to read books in the library." \
     "Every weekend I go there with my friends." "We read stories and learn many new words."
 record cmn "$out/mp3files/chinese_answer.mp3" "我每天早上七点起床。" "然后我和妈妈一起吃早饭。" "我喜欢学习中文。"
 cp "$src/chinese_reference.txt" "$out/mp3files/chinese_reference.txt"

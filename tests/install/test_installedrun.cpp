@@ -54,7 +54,7 @@ private slots:
             QCOMPARE(shown.text, QStringLiteral("提示：请将mp3文件放到 mp3files文件夹: ") + data +
                                      QStringLiteral("mp3files"));
         const QString answer = data + QStringLiteral("mp3files/english_answer.mp3");
-        const QString reference = data + QStringLiteral("mp3files/english_reference.mp3");
+        const QString reference = data + QStringLiteral("mp3files/english_teacher.mp3");
         QVERIFY(QFileInfo::exists(answer) && QFileInfo::exists(reference));
         QVERIFY(main->floorfilename.startsWith(data));
 
@@ -77,7 +77,7 @@ private slots:
         // The prepared log in the read-only program folder took the line, in place.
         const QByteArray log = readBytes(program + QStringLiteral("voxmira.log"));
         QVERIFY(log.startsWith(prepared));
-        QVERIFY(log.mid(prepared.size()).contains("english_reference.mp3\tenglish_answer.mp3\t"));
+        QVERIFY(log.mid(prepared.size()).contains("english_teacher.mp3\tenglish_answer.mp3\t"));
         QVERIFY(!QFileInfo::exists(data + QStringLiteral("voxmira.log")));
 
         // What the run writes beside the program went to the data folder.

@@ -6,13 +6,18 @@
 #include "player/playerwindow.h"
 #include "run/scoringrun.h"
 #include "run/selectdialog.h"
+#include "run/transcriptlines.h"
 #include "scoring/alignmentwindow.h"
 #include "shell/mainwindow.h"
 #include "widgets/captionpanel.h"
 #include "widgets/clickablelabel.h"
 
+#include "expectedtext.h"
 #include "loopbackhttpserver.h"
+#include "outputrecord.h"
 #include "processcontrol.h"
+#include "recordingoutputs.h"
+#include "standincore.h"
 #include "testfiles.h"
 
 #include <QAction>
@@ -38,6 +43,7 @@
 #include <functional>
 #include <memory>
 
+using vx::test::CoreCall;
 using vx::test::readBytes;
 using vx::test::writeBytes;
 
@@ -67,6 +73,7 @@ struct Classroom
     {
         folder = dir.path() + '/';
         QDir::setCurrent(dir.path());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(folder + QStringLiteral("cache")));
         QDir(folder).mkdir(QStringLiteral("mp3files"));
         QFile::link(corePath, folder + QStringLiteral("nimbrelspeechcore.exe"));
         QFile::link(QStringLiteral(VX_PROGRAM_DIR "/mp3towav.exe"), folder + QStringLiteral("mp3towav.exe"));
@@ -136,6 +143,18 @@ struct Classroom
     }
 
     QStringList answerLines() const { return main->Memo1->toPlainText().split(QChar('\n')); }
+
+    QList<CoreCall> coreCalls() const
+    {
+        return vx::test::coreCalls(folder + QStringLiteral("nimbrelspeechcore.exe"));
+    }
+
+    void setExpectText(bool on) { context.frmcutplayer->ini.writeBool("vxlab", "expecttext", on); }
+
+    QString privateCopy(const QString& recording, const QString& name) const
+    {
+        return vx::RecordingOutputs(path(recording)).privateFolder() + name;
+    }
 
     // The record service of this classroom: "recordservice.ini" beside the program.
     void recordServiceAt(quint16 port) const
@@ -249,12 +268,13 @@ private slots:
 
         // The second run takes the cached transcript and starts no core (with the debug
         // item ticked a started core would write its log).
-        writeBytes(cache, "he was not an ill disposed young man\r\n");
+        const QStringList heard = room.answerLines();
+        const int score = room.scoreShown();
         room.main->mnudebug->setChecked(true);
         room.score(room.main->cmdselect_eng, answer, reference);
-        QCOMPARE(room.answerLines().front(), referenceLines.front());
+        QCOMPARE(room.answerLines(), heard);
         QVERIFY(!QFileInfo::exists(room.coreLog()));
-        QCOMPARE(room.scoreShown(), 50);
+        QCOMPARE(room.scoreShown(), score);
         QCOMPARE(readBytes(room.scoreLog()).count("\r\n"), 2);
 
         // Ignoring the cache transcribes again and replaces the cached transcript.
@@ -266,6 +286,9 @@ private slots:
     void referenceRecordingIsTranscribedIntoTheDialogOnceAndThenCached()
     {
         Classroom room;
+        // A transcript someone left beside the answer stands when answers are heard
+        // without the reference's text.
+        room.setExpectText(false);
         const QString answer = room.recording(QStringLiteral("ben.mp3"));
         writeBytes(room.path(QStringLiteral("ben.txt")), referenceLines.back().toUtf8());
         const QString reference = room.recording(QStringLiteral("lesson2.mp3"));
@@ -329,7 +352,12 @@ private slots:
         writeBytes(room.path(QStringLiteral("Lesson.TXT")), "he was not an ill disposed young man\r\n");
         const QString answer = room.path(QStringLiteral("fay.mp3"));
         writeBytes(answer, "not decodable, never converted");
-        writeBytes(room.path(QStringLiteral("fay.txt")), "he was not\r\n"); // its cached transcript
+        // Its transcript, cached by an earlier run against the text reference.
+        writeBytes(room.path(QStringLiteral("fay.txt")), "he was not\r\n");
+        const vx::ExpectedText lesson(QStringList{QStringLiteral("he was not an ill disposed young man")});
+        QVERIFY(vx::writeOutputRecord(
+            room.path(QStringLiteral("fay.txt")),
+            {QStringLiteral("fay.mp3"), -1, {}, 0, QStringLiteral("en-US"), lesson.digest()}));
         room.score(room.main->cmdselect_eng, answer, reference.isEmpty() ? reference : room.path(reference));
 
         QVERIFY(!QFileInfo::exists(room.path(QStringLiteral("gone.wav"))));
@@ -358,8 +386,12 @@ private slots:
         RecordService service;
         const QString answer = room.recording(QStringLiteral("gus.mp3"));
         const QString reference = room.recording(QStringLiteral("lesson6.mp3"));
-        writeBytes(room.path(QStringLiteral("gus.txt")), "stale answer\r\n");
-        writeBytes(room.path(QStringLiteral("lesson6.txt")), "stale reference\r\n");
+        // Transcripts an earlier run made, so they are Voxmira's own to replace.
+        for (const auto& [name, recording] :
+             {std::pair{"gus.txt", "gus.mp3"}, {"lesson6.txt", "lesson6.mp3"}}) {
+            writeBytes(room.path(name), "stale transcript\r\n");
+            QVERIFY(vx::writeOutputRecord(room.path(name), {recording}));
+        }
         LabelTexts shown({room.main->lblscore, room.main->lblinfo});
         room.score(room.main->cmdselect_eng, answer, reference, true);
         QVERIFY2(room.messages.messages.empty(), qPrintable(room.shownMessages()));
@@ -404,10 +436,12 @@ private slots:
 
     // A cached answer of blank lines, or of binary bytes, is transcribed again (the
     // latter with a word to the teacher); a transcript that comes out empty is saved
-    // and compared, and recorded nowhere.
+    // and compared, and recorded nowhere. Such files, not Voxmira's own, stand for
+    // answers heard without the reference's text, and stay as they are.
     void unusableCachesAreTranscribedAgainAndAnEmptyTranscriptRecordsNothing()
     {
         Classroom room;
+        room.setExpectText(false);
         RecordService service;
         const QString reference = room.referenceText(QStringLiteral("lesson7.txt"));
         const QString answer = room.recording(QStringLiteral("hal.mp3"));
@@ -416,13 +450,16 @@ private slots:
             {"  \r\n\t\r\n", QString()},
             {QByteArray("\0\x01\x02\x03mp3\0\0", 10), QStringLiteral("hal.txt”无法使用：不是文本文件")},
         };
+        const QString kept = room.privateCopy(QStringLiteral("hal.mp3"), QStringLiteral("hal.txt"));
         for (const auto& [bytes, says] : caches) {
             writeBytes(cache, bytes);
+            QDir(QFileInfo(kept).path()).removeRecursively();
             room.messages.messages.clear();
             room.score(room.main->cmdselect_eng, answer, reference);
             QCOMPARE(room.messages.messages.size(), size_t(says.isEmpty() ? 0 : 1));
             QVERIFY2(room.shownMessages().contains(says), qPrintable(room.shownMessages()));
-            QVERIFY(QString::fromUtf8(readBytes(cache)).contains(QStringLiteral("young man")));
+            QCOMPARE(readBytes(cache), bytes);
+            QVERIFY(QString::fromUtf8(readBytes(kept)).contains(QStringLiteral("young man")));
             QVERIFY2(room.scoreShown() >= 40, qPrintable(room.main->lblscore->text()));
         }
         QCOMPARE(service.requests, 2);
@@ -617,6 +654,169 @@ private slots:
         if (!screenshot.isEmpty())
             QVERIFY(room.main->window()->grab().save(screenshot + QStringLiteral(".main.png")));
         if (!screenshot.isEmpty()) QVERIFY(const_cast<vx::AlignmentWindow*>(window)->grab().save(screenshot));
+    }
+
+    // The answer's core hears the reference's lines; the reference's core hears none;
+    // with "expecttext" off the command line is the one without the switch.
+    void answerIsRecognisedAgainstTheReferenceAndItsCacheRemembersWhich()
+    {
+        Classroom room(QStringLiteral(VX_ECHO_CORE));
+        const QString answer = room.recording(QStringLiteral("anna.mp3"));
+        const QString reference = room.recording(QStringLiteral("lesson.mp3"));
+        room.score(room.main->cmdselect_eng, answer, reference);
+        QVERIFY2(room.messages.messages.empty(), qPrintable(room.shownMessages()));
+        QList<CoreCall> calls = room.coreCalls();
+        QCOMPARE(calls.size(), 2);
+        const QString port = QStringLiteral("/port:%1").arg(room.main->IdUDPServer1->localPort());
+        const QString referenceWav = room.path(QStringLiteral("lesson.wav"));
+        QCOMPARE(
+            calls[0].arguments,
+            (QStringList{"/runid:6", "/key:", "/region:", "/filename:" + referenceWav, "/lang:en-US", port}));
+        QVERIFY(!readBytes(room.folder + QStringLiteral("runvoxmira.bat")).contains("/expect"));
+        // The reference transcript as the run holds it is the answer's expected text,
+        // in a file that is gone once the core has ended.
+        QCOMPARE(calls[1].arguments.mid(0, 6),
+                 (QStringList{"/runid:6", "/key:", "/region:",
+                              "/filename:" + room.path(QStringLiteral("anna.wav")), "/lang:en-US", port}));
+        QCOMPARE(calls[1].arguments.size(), 7);
+        QCOMPARE(calls[1].expected, "plain recognition|heard " + referenceWav + '|');
+        QVERIFY(!calls[1].value(QStringLiteral("/expect:")).isEmpty());
+        QVERIFY(!QFileInfo::exists(calls[1].value(QStringLiteral("/expect:"))));
+        QCOMPARE(room.answerLines().front(), QStringLiteral("plain recognition"));
+        const vx::ExpectedText expected(vx::linesOf(*room.context.frmselectfile->Memo1));
+        QCOMPARE(vx::readOutputRecord(room.path(QStringLiteral("anna.txt")))->expected, expected.digest());
+        QCOMPARE(vx::readOutputRecord(room.path(QStringLiteral("lesson.txt")))->expected, QByteArray());
+
+        // The same reference: the cached transcripts stand.
+        room.score(room.main->cmdselect_eng, answer, reference);
+        QCOMPARE(room.coreCalls().size(), 2);
+        // Another reference: the answer's cache does not stand for it.
+        const QString text = room.referenceText(QStringLiteral("lesson2.txt"));
+        room.score(room.main->cmdselect_eng, answer, text);
+        calls = room.coreCalls();
+        QCOMPARE(calls.size(), 3);
+        QCOMPARE(calls[2].expected, referenceLines.join('|') + '|');
+        QCOMPARE(room.answerLines().front(), referenceLines.front());
+
+        // Turned off, the answer is heard plainly, by the command line without the switch.
+        room.setExpectText(false);
+        room.score(room.main->cmdselect_eng, answer, text);
+        calls = room.coreCalls();
+        QCOMPARE(calls.size(), 4);
+        QCOMPARE(calls[3].arguments,
+                 (QStringList{"/runid:6", "/key:", "/region:",
+                              "/filename:" + room.path(QStringLiteral("anna.wav")), "/lang:en-US", port}));
+        QCOMPARE(calls[3].expected, QStringLiteral("-"));
+        QCOMPARE(vx::readOutputRecord(room.path(QStringLiteral("anna.txt")))->expected, QByteArray());
+        QVERIFY2(room.scoreShown() >= 0, qPrintable(room.main->lblscore->text()));
+    }
+
+    // "anna.mp3" beside an unrelated recording "anna.wav" and a transcript someone else
+    // left as "anna.txt": neither is replaced, and each recording gets its own transcript.
+    void filesBesideTheRecordingsAreNeverReplaced()
+    {
+        Classroom room(QStringLiteral(VX_ECHO_CORE));
+        const QString answer = room.recording(QStringLiteral("anna.mp3"));
+        const QString other = room.path(QStringLiteral("anna.wav"));
+        QVERIFY(QFile::copy(librivox + QStringLiteral("0890.wav"), other));
+        const QString older = room.path(QStringLiteral("anna.txt"));
+        QVERIFY(writeBytes(older, "he was not an ill disposed young man\r\n"));
+        const QByteArray otherBytes = readBytes(other);
+        const QString reference = room.referenceText(QStringLiteral("lesson.txt"));
+
+        // Recognised without an expected text, the older transcript is used as it is.
+        room.setExpectText(false);
+        room.score(room.main->cmdselect_eng, answer, reference);
+        QCOMPARE(room.coreCalls().size(), 0);
+        QCOMPARE(room.scoreShown(), 50);
+
+        // Against the reference it does not stand, and it stays.
+        room.setExpectText(true);
+        room.score(room.main->cmdselect_eng, answer, reference);
+        QVERIFY2(room.messages.messages.empty(), qPrintable(room.shownMessages()));
+        QCOMPARE(room.coreCalls().size(), 1);
+        const QString copy = room.privateCopy(QStringLiteral("anna.mp3"), QStringLiteral("anna.wav"));
+        QCOMPARE(room.answerLines().at(1), "heard " + copy);
+        QCOMPARE(readBytes(older), QByteArray("he was not an ill disposed young man\r\n"));
+        QCOMPARE(readBytes(other), otherBytes);
+        const QString note = room.main->lblinfo->text();
+        QVERIFY2(note.endsWith(
+                     "；保留了录音旁原有的文件 anna.wav、anna.txt；Voxmira 的识别结果和 WAV 副本存放在 " +
+                     room.folder + "cache/voxmira/"),
+                 qPrintable(note));
+
+        // The other recording is heard from its own sound, its transcript kept apart.
+        room.score(room.main->cmdselect_eng, other, reference);
+        QCOMPARE(room.coreCalls().size(), 2);
+        QCOMPARE(room.answerLines().at(1), "heard " + other);
+        QCOMPARE(readBytes(older), QByteArray("he was not an ill disposed young man\r\n"));
+        QVERIFY(QFileInfo::exists(room.privateCopy(QStringLiteral("anna.wav"), QStringLiteral("anna.txt"))));
+
+        // Both transcripts stand from where they were kept.
+        room.score(room.main->cmdselect_eng, answer, reference);
+        QCOMPARE(room.coreCalls().size(), 2);
+        QCOMPARE(room.answerLines().at(1), "heard " + copy);
+    }
+
+    // With the cache ignored, a reference recording beside the teacher's text of the same
+    // name ("english_reference.mp3" and ".txt", as the demo once had) is transcribed
+    // again into the private place; the teacher's text stays, and stands again next time.
+    void ignoringTheCacheKeepsTheTeachersTextBesideTheReferenceRecording()
+    {
+        Classroom room(QStringLiteral(VX_ECHO_CORE));
+        const QString answer = room.recording(QStringLiteral("anna.mp3"));
+        const QString reference = room.recording(QStringLiteral("english_reference.mp3"));
+        const QString teachers = room.path(QStringLiteral("english_reference.txt"));
+        QVERIFY(writeBytes(teachers, "I like to read books in the library.\r\n"));
+
+        room.score(room.main->cmdselect_eng, answer, reference, true);
+        QVERIFY2(room.messages.messages.empty(), qPrintable(room.shownMessages()));
+        QList<CoreCall> calls = room.coreCalls();
+        QCOMPARE(calls.size(), 2);
+        const QString referenceWav = room.path(QStringLiteral("english_reference.wav"));
+        QCOMPARE(calls[0].value(QStringLiteral("/filename:")), referenceWav);
+        QCOMPARE(calls[1].expected, "plain recognition|heard " + referenceWav + '|');
+        QCOMPARE(readBytes(teachers), QByteArray("I like to read books in the library.\r\n"));
+        const QString kept = room.privateCopy(QStringLiteral("english_reference.mp3"),
+                                              QStringLiteral("english_reference.txt"));
+        QVERIFY(readBytes(kept).contains("heard " + referenceWav.toUtf8()));
+        QVERIFY2(room.main->lblinfo->text().contains(
+                     QStringLiteral("保留了录音旁原有的文件 english_reference.txt")),
+                 qPrintable(room.main->lblinfo->text()));
+
+        room.score(room.main->cmdselect_eng, answer, reference);
+        calls = room.coreCalls();
+        QCOMPARE(calls.size(), 3);
+        QCOMPARE(calls[2].expected, QStringLiteral("I like to read books in the library.|"));
+    }
+
+    // A cache made by the window stands for vxscore and one made by vxscore for the
+    // window: both hear the same reference as the same expected text.
+    void windowAndVxscoreShareTheirCaches()
+    {
+        Classroom room(QStringLiteral(VX_ECHO_CORE));
+        const QString vxscore = room.folder + QStringLiteral("vxscore");
+        QVERIFY(QFile::copy(QStringLiteral(VX_PROGRAM_DIR "/vxscore"), vxscore));
+        QVERIFY(QFile::setPermissions(vxscore, QFile::ReadOwner | QFile::ExeOwner));
+        const QString reference = room.path(QStringLiteral("lesson.txt"));
+        QVERIFY(writeBytes(reference, referenceLines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n\r\n"));
+        const QString anna = room.recording(QStringLiteral("anna.mp3"));
+        const QString ben = room.recording(QStringLiteral("ben.wav"));
+
+        room.score(room.main->cmdselect_eng, anna, reference);
+        QCOMPARE(room.coreCalls().size(), 1);
+        QProcess tool;
+        tool.start(vxscore, {QStringLiteral("--lang"), QStringLiteral("en"), reference, anna, ben});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 0);
+        const QList<CoreCall> calls = room.coreCalls();
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls[1].value(QStringLiteral("/filename:")), ben);
+        QCOMPARE(calls[1].expected, calls[0].expected);
+
+        room.score(room.main->cmdselect_eng, ben, reference);
+        QCOMPARE(room.coreCalls().size(), 2);
+        QCOMPARE(room.answerLines().at(1), "heard " + ben);
     }
 
     void cancelRestoresTheButtonOfTheLastRunAndWritesNothing()

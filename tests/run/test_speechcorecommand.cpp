@@ -46,6 +46,13 @@ TEST(SpeechCoreCommand, BothCommandLinesToTheCharacter)
               QStringLiteral(
                   "/opt/voxmira/nimbrelspeechcore.exe /runid:5 /key:0123abcd /region:eastasia /lang:zh-CN"));
 
+    // An answer recognised against an expected text: one switch more, after all others.
+    FileTranscription answer = job;
+    answer.expectedTextPath = QStringLiteral("/tmp/voxmira-expect-Ab12Cd.txt");
+    EXPECT_EQ(fileTranscriptionSwitches(access, answer),
+              fileTranscriptionSwitches(access, job) +
+                  QStringLiteral(" /expect:\"/tmp/voxmira-expect-Ab12Cd.txt\""));
+
     // Empty key and region are passed on as they are; the port is the server's own.
     const FileTranscription english{QStringLiteral("/tmp/a.WAV"), QStringLiteral("en-US"), 40123};
     EXPECT_EQ(fileTranscriptionSwitches({}, english),
@@ -80,6 +87,10 @@ TEST(SpeechCoreCommand, EveryValueReachesTheCoreAsOneWord)
             speechCoreCommandLine(path, fileTranscriptionSwitches(access, {c.wav, "de-DE", 8848})));
         EXPECT_EQ(file, (QStringList{path, "/runid:6", "/key:" + c.key, "/region:" + c.region,
                                      "/filename:" + c.wav, "/lang:de-DE", "/port:8848"}));
+        const QString expected = c.folder + QStringLiteral("expect \" /port:1.txt");
+        EXPECT_EQ(splitCommandLine(speechCoreCommandLine(
+                      path, fileTranscriptionSwitches(access, {c.wav, "de-DE", 8848, expected}))),
+                  file + QStringList{"/expect:" + expected});
         const QStringList live = splitCommandLine(liveListeningCommandLine(path, access, "zh-CN"));
         EXPECT_EQ(live,
                   (QStringList{path, "/runid:5", "/key:" + c.key, "/region:" + c.region, "/lang:zh-CN"}));

@@ -1,10 +1,16 @@
 // vxscore end to end: transcript files in every encoding, JSON, CSV, table, failures.
 
+#include "expectedtext.h"
+#include "outputrecord.h"
 #include "rawprocess.h"
+#include "recordingoutputs.h"
+#include "standincore.h"
 #include "textcodec.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <filesystem>
@@ -23,11 +29,12 @@ struct ToolRun
 
 // The status is -1 when the program ended by a signal or had not ended within the
 // time given (it is then killed).
-ToolRun vxscore(const QStringList& arguments, const QString& workingDirectory = {}, int timeoutMs = 30000)
+ToolRun vxscore(const QStringList& arguments, const QString& workingDirectory = {}, int timeoutMs = 30000,
+                const QString& program = QStringLiteral(VX_PROGRAM_DIR "/vxscore"))
 {
     QProcess process;
     process.setWorkingDirectory(workingDirectory);
-    process.start(QStringLiteral(VX_PROGRAM_DIR "/vxscore"), arguments);
+    process.start(program, arguments);
     const bool ended = process.waitForFinished(timeoutMs);
     if (!ended) {
         process.kill();
@@ -63,6 +70,10 @@ const QString librivox = "/usr/share/pocketsphinx/test/data/librivox/sense_and_s
 class VxScore : public ::testing::Test
 {
 protected:
+    // Transcripts that cannot stay beside their recordings go below the test's folder.
+    void SetUp() override { qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath("cache"))); }
+    void TearDown() override { qunsetenv("XDG_CACHE_HOME"); }
+
     QString write(const QString& name, const QString& text, TextEncoding encoding)
     {
         const QString path = dir.filePath(name);
@@ -203,17 +214,141 @@ TEST_F(VxScore, RecordingsAreTranscribedBesideThemselvesAndABrokenOneGetsItsRow)
     EXPECT_TRUE(QFile::exists(dir.filePath("ben.txt")));
     EXPECT_FALSE(QFile::exists(dir.filePath("broken.txt")));
 
-    // A cached transcript is used as it is; --fresh transcribes again.
+    // A transcript Voxmira did not write (a teacher's, an older version's) is used as it
+    // is when recognising without the expected text; --fresh transcribes again.
     QFile cache(dir.filePath("anna.txt"));
     ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
     cache.write("he was not\r\n");
     cache.close();
-    const QString cached = vxscore({"--lang", "en", "--json", reference, mp3}).out;
+    const QString cached = vxscore({"--lang", "en", "--json", "--no-expect", reference, mp3}).out;
     EXPECT_TRUE(cached.contains("\"matched\":3,"));
     EXPECT_TRUE(
         cached.contains(alignmentJson({"he", "was", "not", "-an", "-ill", "-disposed", "-young", "-man"})))
         << cached.toStdString();
-    EXPECT_TRUE(vxscore({"--lang", "en", "--json", "--fresh", reference, mp3}).out.contains("\"n2\":8,"));
+    EXPECT_TRUE(vxscore({"--lang", "en", "--json", "--fresh", "--no-expect", reference, mp3})
+                    .out.contains("\"n2\":8,"));
+    // Against the expected text it does not stand, and it stays.
+    const ToolRun expecting = vxscore({"--lang", "en", "--json", reference, mp3});
+    EXPECT_TRUE(expecting.out.contains("\"n2\":8,")) << expecting.out.toStdString();
+    EXPECT_TRUE(expecting.err.contains(dir.filePath("anna.txt"))) << expecting.err.toStdString();
+    ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cache.readAll(), "he was not\r\n");
+}
+
+// Real speech heard against the reference's text (LibriVox sentences, encoded to MP3 as
+// answers arrive): a perfect reading scores high and its cache records what it was heard
+// against; a passage the pupil did not read and a sentence they skipped stay missing.
+TEST_F(VxScore, ReadingsHeardAgainstTheReferenceScoreWhatWasRead)
+{
+    const QString dashwood = "And Mr. John Dashwood had then leisure to consider how much there might be "
+                             "prudently in his power to do for them.";
+    const QString reference = write("lesson.txt", dashwood + "\r\n", TextEncoding::Utf8);
+    const QString skipping =
+        write("lesson2.txt", "He was not an ill-disposed young man.\r\nShe was sorry to leave her home.\r\n",
+              TextEncoding::Utf8);
+    const QString dora = dir.filePath("dora.mp3");
+    const QString emil = dir.filePath("emil.mp3");
+    ASSERT_EQ(QProcess::execute("lame", {"--quiet", "-b", "64", librivox + "0870.wav", dora}), 0);
+    ASSERT_EQ(QProcess::execute("lame", {"--quiet", "-b", "64", librivox + "0880.wav", emil}), 0);
+    auto rows = [](const ToolRun& run) {
+        QList<QJsonObject> objects;
+        for (const QString& line : run.out.split('\n', Qt::SkipEmptyParts))
+            objects << QJsonDocument::fromJson(line.toUtf8()).object();
+        return objects;
+    };
+
+    const ToolRun run = vxscore({"--lang", "en", "--json", "--jobs", "2", reference, dora, emil}, {}, 180000);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    const QList<QJsonObject> scored = rows(run);
+    ASSERT_EQ(scored.size(), 2) << run.out.toStdString();
+    EXPECT_GE(scored[0]["score"].toInt(), 90) << run.out.toStdString();
+    EXPECT_LE(scored[1]["score"].toInt(), 20) << "a passage not read: " << run.out.toStdString();
+    const std::optional<OutputRecord> record = readOutputRecord(dir.filePath("dora.txt"));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->recording, "dora.mp3");
+    EXPECT_EQ(record->language, "en-US");
+    EXPECT_EQ(record->expected, ExpectedText(QStringList{dashwood}).digest());
+
+    const ToolRun skipped = vxscore({"--lang", "en", "--json", skipping, emil}, {}, 180000);
+    EXPECT_EQ(skipped.status, 0) << skipped.err.toStdString();
+    const QList<QJsonObject> read = rows(skipped);
+    ASSERT_EQ(read.size(), 1) << skipped.out.toStdString();
+    const QStringList missing = read[0]["missing"].toString().split(' ', Qt::SkipEmptyParts);
+    for (const QString word : {"She", "was", "sorry", "to", "leave", "her", "home"})
+        EXPECT_TRUE(missing.contains(word)) << word.toStdString() << ": " << skipped.out.toStdString();
+    EXPECT_LE(read[0]["score"].toInt(), 60) << skipped.out.toStdString();
+    EXPECT_EQ(
+        readOutputRecord(dir.filePath("emil.txt"))->expected,
+        ExpectedText(QStringList{"He was not an ill-disposed young man.", "She was sorry to leave her home."})
+            .digest());
+}
+
+// vxscore beside a stand-in core that tells what it was given (tests/run/echocore.cpp):
+// the answers are heard against the reference's transcript, the reference recording
+// plainly; nothing beside the recordings is replaced, with one note saying where the
+// transcripts went instead; --no-expect gives the command line without the switch.
+TEST_F(VxScore, AnswersAreHeardAgainstTheReferenceAndNothingBesideThemIsReplaced)
+{
+    const QString program = dir.filePath("program/");
+    ASSERT_TRUE(QDir().mkpath(program));
+    ASSERT_TRUE(QFile::copy(VX_PROGRAM_DIR "/vxscore", program + "vxscore"));
+    ASSERT_TRUE(QFile::setPermissions(program + "vxscore", QFile::ReadOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::link(VX_ECHO_CORE, program + "nimbrelspeechcore.exe"));
+    ASSERT_TRUE(QFile::link(VX_PROGRAM_DIR "/mp3towav.exe", program + "mp3towav.exe"));
+
+    const QString librivox =
+        "/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-";
+    // The demo's teacher reading under the name it once had, beside the teacher's text.
+    const QString lesson = dir.filePath("english_reference.mp3");
+    ASSERT_TRUE(QFile::copy(VX_PROGRAM_DIR "/mp3files/english_teacher.mp3", lesson));
+    const QString teachers = dir.filePath("english_reference.txt");
+    ASSERT_TRUE(QFile::copy(VX_PROGRAM_DIR "/mp3files/english_reference.txt", teachers));
+    const QString anna = dir.filePath("anna.mp3");
+    ASSERT_EQ(QProcess::execute("lame", {"--quiet", "-b", "64", librivox + "0930.wav", anna}), 0);
+    const QString other = dir.filePath("anna.wav");
+    ASSERT_TRUE(QFile::copy(librivox + "0890.wav", other));
+    const QByteArray teachersBytes = vx::test::readBytes(teachers);
+    const QByteArray otherBytes = vx::test::readBytes(other);
+
+    const ToolRun run = vxscore({"--lang", "en", "--fresh", "--jobs", "2", lesson, anna, other}, {}, 30000,
+                                program + "vxscore");
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    const QList<vx::test::CoreCall> calls = vx::test::coreCalls(program + "nimbrelspeechcore.exe");
+    ASSERT_EQ(calls.size(), 3);
+    const QString lessonWav = dir.filePath("english_reference.wav");
+    EXPECT_EQ(calls[0].value("/filename:"), lessonWav);
+    EXPECT_EQ(calls[0].expected, "-");
+    const QString heardLesson = "plain recognition|heard " + lessonWav + '|';
+    EXPECT_EQ(calls[1].expected, heardLesson);
+    EXPECT_EQ(calls[2].expected, heardLesson);
+
+    EXPECT_EQ(vx::test::readBytes(teachers), teachersBytes);
+    EXPECT_EQ(vx::test::readBytes(other), otherBytes);
+    EXPECT_EQ(run.err.count("保留了录音旁原有的文件"), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(teachers) && run.err.contains(other)) << run.err.toStdString();
+    // Each recording has its own transcript, heard from its own sound.
+    const vx::Recognition recognition{"en-US", vx::ExpectedText(heardLesson.split('|')).digest()};
+    const QString annaCopy = vx::RecordingOutputs(anna).privateFolder() + "anna.wav";
+    for (const auto& [recording, heard] : {std::pair{anna, annaCopy}, std::pair{other, other}}) {
+        const QStringList usable = vx::RecordingOutputs(recording).usableTranscripts(recognition);
+        ASSERT_EQ(usable.size(), 1) << recording.toStdString();
+        EXPECT_TRUE(vx::test::readBytes(usable.front()).contains("heard " + heard.toUtf8()))
+            << heard.toStdString();
+    }
+
+    // Without the expected text: the answers' caches do not stand, and the core is
+    // started without the switch.
+    const ToolRun plain =
+        vxscore({"--lang", "en", "--no-expect", lesson, anna, other}, {}, 30000, program + "vxscore");
+    EXPECT_EQ(plain.status, 0) << plain.err.toStdString();
+    const QList<vx::test::CoreCall> after = vx::test::coreCalls(program + "nimbrelspeechcore.exe");
+    ASSERT_EQ(after.size(), 5);
+    for (const vx::test::CoreCall& call : after.mid(3)) {
+        EXPECT_EQ(call.expected, "-");
+        EXPECT_EQ(call.arguments.mid(0, 3), (QStringList{"/runid:6", "/key:", "/region:"}));
+        EXPECT_EQ(call.arguments.mid(4, 1), QStringList{"/lang:en-US"});
+        EXPECT_EQ(call.arguments.size(), 6);
+    }
 }
 
 // Files that are no texts fail their rows at once, each with its reason, and the class
@@ -274,7 +409,8 @@ TEST_F(VxScore, FilesThatAreNoTextsFailTheirRowsAndTheClassGoesOn)
 }
 
 // A cached transcript that cannot be used, binary bytes or a file of 2 GB (which once
-// ended the class run), is said so and the recording transcribed afresh.
+// ended the class run), is said so and the recording transcribed afresh. (Files that
+// are not Voxmira's own stand only for answers heard without the reference's text.)
 TEST_F(VxScore, UnusableCachesAreTranscribedAfresh)
 {
     const QString reference =
@@ -290,7 +426,8 @@ TEST_F(VxScore, UnusableCachesAreTranscribedAfresh)
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(2) << 30));
     huge.close();
 
-    const ToolRun run = vxscore({"--lang", "en", "--json", "--jobs", "2", reference, anna, ben}, {}, 300000);
+    const ToolRun run =
+        vxscore({"--lang", "en", "--json", "--no-expect", "--jobs", "2", reference, anna, ben}, {}, 300000);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("“" + dir.filePath("anna.txt") + "”无法使用：不是文本文件"))
         << run.err.toStdString();

@@ -217,6 +217,8 @@ TEST_F(VxScoreShares, MergeRefusesSharesThatDoNotMakeOneWholeClass)
     const QString fewer = remade("fewer.json", QStringList{"--lang", "zh", "lesson.txt"} + answers.mid(1));
     const QString encoded =
         remade("encoded.json", QStringList{"--lang", "zh", "--encoding", "UTF-8", "lesson.txt"} + answers);
+    const QString plain =
+        remade("plain.json", QStringList{"--lang", "zh", "--no-expect", "lesson.txt"} + answers);
 
     QByteArray bytes = readBytes(dir.filePath(parts[1]));
     ASSERT_TRUE(
@@ -225,6 +227,10 @@ TEST_F(VxScoreShares, MergeRefusesSharesThatDoNotMakeOneWholeClass)
                            QByteArray(bytes).replace("\"reference\":\"我\"", "\"reference\":\"你\"")));
     ASSERT_NE(readBytes(dir.filePath("forged.json")), bytes);
     ASSERT_TRUE(writeBytes(dir.filePath("table.json"), "答卷,得分\r\n"));
+    // A share of a vxscore that heard every answer plainly and did not say so.
+    ASSERT_TRUE(
+        writeBytes(dir.filePath("older.json"), QByteArray(bytes).replace("\"expected_text\":true,", "")));
+    ASSERT_NE(readBytes(dir.filePath("older.json")), bytes);
 
     const struct
     {
@@ -238,6 +244,8 @@ TEST_F(VxScoreShares, MergeRefusesSharesThatDoNotMakeOneWholeClass)
         {{parts[0], english, parts[2]}, "语言不同"},
         {{parts[0], fewer, parts[2]}, "答卷名单不同"},
         {{parts[0], encoded, parts[2]}, "文本编码不同"},
+        {{parts[0], plain, parts[2]}, "答卷识别方式不同"},
+        {{parts[0], "older.json", parts[2]}, "答卷识别方式不同"},
         {{parts[0], "cut.json", parts[2]}, "cut.json"},
         {{parts[0], "forged.json", parts[2]}, "forged.json（第"},
         {{parts[0], "table.json", parts[2]}, "table.json（第 1 行）"},

@@ -4,6 +4,7 @@
 #include "processcontrol.h"
 #include "recognitiontext.h"
 #include "recordingfiles.h"
+#include "recordingoutputs.h"
 #include "speechcorelaunch.h"
 #include "transcriptfile.h"
 #include "transcriptionfailure.h"
@@ -46,8 +47,27 @@ std::optional<QStringList> cachedTranscript(const QString& path, InputProblem& p
 bool saveTranscript(const QString& path, const QStringList& lines)
 {
     TranscriptFile file;
-    if (nativeFileSize(path) >= 0) file.read(path); // an existing cache keeps its encoding
+    if (nativeFileSize(path) > 0) file.read(path); // an earlier cache keeps its encoding
     return file.write(path, lines);
+}
+
+// The converter from the recording to `wav`; empty on success, else the failure text.
+QString convert(const TranscriptionRequest& request, const QString& wav)
+{
+    auto pace = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+    const pid_t converter =
+        startProgram(converterCommandLine(request.recording, wav), ShowMode::Hidden, request.programFolder);
+    if (converter < 0)
+        return transcriptionFailureText(TranscriptionStep::Conversion, -1, request.recording,
+                                        request.language);
+    const ProgramEnd end = waitForProgram(
+        converter, request.limits.converterLimit(nativeFileSize(request.recording)),
+        [converter] { return startedProgramRunning(converter); }, pace);
+    if (end.timedOut) return conversionTimeoutText(request.recording, request.language);
+    if (end.exitCode.value_or(-1) != 0)
+        return transcriptionFailureText(TranscriptionStep::Conversion, end.exitCode.value_or(-1),
+                                        request.recording, request.language);
+    return {};
 }
 
 } // namespace
@@ -55,16 +75,19 @@ bool saveTranscript(const QString& path, const QStringList& lines)
 TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
 {
     TranscriptionResult result;
-    const QString cache = cachedTranscriptPath(request.recording);
+    const RecordingOutputs outputs(request.recording);
+    const Recognition recognition{request.language.code, request.expected.digest()};
     if (!request.ignoreCache) {
-        InputProblem problem = InputProblem::None;
-        if (std::optional<QStringList> lines = cachedTranscript(cache, problem)) {
-            result.lines = std::move(*lines);
-            result.fromCache = true;
-            return result;
+        for (const QString& cache : outputs.usableTranscripts(recognition)) {
+            InputProblem problem = InputProblem::None;
+            if (std::optional<QStringList> lines = cachedTranscript(cache, problem)) {
+                result.lines = std::move(*lines);
+                result.fromCache = true;
+                return result;
+            }
+            if (problem != InputProblem::None && problem != InputProblem::Missing)
+                result.note = unusableCacheText(cache, problem);
         }
-        if (problem != InputProblem::None && problem != InputProblem::Missing)
-            result.note = unusableCacheText(cache, problem);
     }
     // A FIFO or a device would hold the converter or the core until its time limit.
     if (const InputProblem kind = inputFileKind(request.recording); kind != InputProblem::None) {
@@ -73,33 +96,25 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
         return result;
     }
     if (request.cacheOnly) {
-        result.failure = QStringLiteral("没有保存的识别结果：") + cache;
+        result.failure = QStringLiteral("没有保存的识别结果：") + cachedTranscriptPath(request.recording);
         return result;
     }
 
-    const QString wav = wavPathFor(request.recording);
-    auto pace = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+    QString wav = request.recording;
     if (!isWavPath(request.recording)) {
-        const pid_t converter = startProgram(converterCommandLine(request.recording, wav), ShowMode::Hidden,
-                                             request.programFolder);
-        if (converter < 0) {
-            result.failure = transcriptionFailureText(TranscriptionStep::Conversion, -1, request.recording,
-                                                      request.language);
+        const OutputPlace copy = outputs.placeWavCopy();
+        if (copy.path.isEmpty()) {
+            result.failure = noPlaceForOutputText(request.recording);
             return result;
         }
-        const ProgramEnd end = waitForProgram(
-            converter, request.limits.converterLimit(nativeFileSize(request.recording)),
-            [converter] { return startedProgramRunning(converter); }, pace);
-        if (end.timedOut) {
-            result.failure = conversionTimeoutText(request.recording, request.language);
+        if (!copy.displaced.isEmpty()) result.displaced << copy.displaced;
+        result.failure = convert(request, copy.path);
+        if (!result.failure.isEmpty()) {
+            RecordingOutputs::release(copy);
             return result;
         }
-        if (end.exitCode.value_or(-1) != 0) {
-            result.failure =
-                transcriptionFailureText(TranscriptionStep::Conversion, end.exitCode.value_or(-1),
-                                         request.recording, request.language);
-            return result;
-        }
+        outputs.recordWavCopy(copy);
+        wav = copy.path;
     }
 
     QUdpSocket socket;
@@ -108,7 +123,11 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
             transcriptionFailureText(TranscriptionStep::Recognition, -1, request.recording, request.language);
         return result;
     }
-    const FileTranscription job{wav, request.language.code, socket.localPort()};
+    const ExpectedTextFile expectedFile(request.expected); // removed when this transcription ends
+    const FileTranscription job{wav, request.language.code, socket.localPort(), expectedFile.path()};
+    // An expected text that could not be handed over was not recognised against.
+    const Recognition made{recognition.language,
+                           job.expectedTextPath.isEmpty() ? QByteArray() : recognition.expected};
     const QString commandLine = speechCoreCommandLine(request.programFolder + QLatin1String(coreFileName),
                                                       fileTranscriptionSwitches(request.access, job));
     const pid_t core = startFileTranscription(commandLine, false, request.programFolder);
@@ -131,7 +150,16 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
         result.lines.clear();
         return result;
     }
-    if (!saveTranscript(cache, result.lines)) result.warning = QStringLiteral("无法保存识别结果：") + cache;
+    if (result.timedOut) return result; // a transcript cut short is used but not kept
+
+    const OutputPlace cache = outputs.placeTranscript();
+    if (!cache.displaced.isEmpty()) result.displaced << cache.displaced;
+    if (cache.path.isEmpty() || !saveTranscript(cache.path, result.lines) ||
+        !outputs.recordTranscript(cache, made)) {
+        RecordingOutputs::release(cache);
+        result.warning = QStringLiteral("无法保存识别结果：") +
+                         (cache.path.isEmpty() ? cachedTranscriptPath(request.recording) : cache.path);
+    }
     return result;
 }
 

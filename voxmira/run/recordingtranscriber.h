@@ -1,14 +1,16 @@
 #pragma once
-// Turns one recording into its transcript outside the windows (vxscore): the cached
-// transcript beside the recording when it holds text, otherwise the converter makes
-// the WAV copy (unless the recording is a WAV file), the speech core transcribes it
-// to a UDP socket of this transcription's own, and the transcript is saved as the
-// cache. The same files, command lines, time limits and failure texts as the scoring
-// run in the main window.
+// Turns one recording into its transcript outside the windows (vxscore): a cached
+// transcript made for the recording against the same expected text (see
+// recordingoutputs.h) when it holds text, otherwise the converter makes the WAV copy
+// (unless the recording is a WAV file), the speech core transcribes it to a UDP socket
+// of this transcription's own, against the expected text when one is given, and the
+// transcript is saved as the cache. The same files, command lines, time limits and
+// failure texts as the scoring run in the main window.
 //
 // Blocking, and safe to run on several threads at once: each transcription has its
-// own core process and its own port.
+// own core process, its own port and its own files.
 
+#include "expectedtext.h"
 #include "programwait.h"
 #include "runlanguage.h"
 #include "speechserviceaccess.h"
@@ -21,6 +23,7 @@ struct TranscriptionRequest
 {
     QString recording;
     RunLanguage language;
+    ExpectedText expected;    // none: recognised without an expected text
     bool ignoreCache = false; // transcribe again although a cached transcript exists
     bool cacheOnly = false;   // take the cached transcript or fail; run and write nothing
     QString programFolder;    // where the converter and the speech core are, with a separator
@@ -32,9 +35,10 @@ struct TranscriptionResult
 {
     QStringList lines;
     bool fromCache = false;
-    bool timedOut = false; // the core was ended at its limit; the lines hold what arrived
+    bool timedOut = false; // the core was ended at its limit; the lines hold what arrived (not cached)
     QString failure;       // why there is no transcript; empty on success
     QString warning;       // a transcript was made but its cache could not be saved
+    QStringList displaced; // the run's names beside the recording left to another file (recordingoutputs.h)
     QString note;          // a cache beside the recording could not be used (so it was made afresh)
 };
 

@@ -1,5 +1,6 @@
 #include "scoringrun.h"
 
+#include "expectedtext.h"
 #include "player/levelenvelope.h"
 #include "player/playerwindow.h"
 #include "recordingfiles.h"
@@ -127,10 +128,17 @@ void ScoringRun::restoreButtonsAfterCancel(QPushButton* sender)
 
 void ScoringRun::run(QPushButton* sender, const RunLanguage& language)
 {
+    displaced_.clear();
     prepare(sender, language);
     if (closing() || !obtainReferenceTranscript(language) || closing()) return;
     if (!obtainAnswerTranscript(language) || closing()) return;
     scoreAndRecord(sender, language);
+    // Once per run, after what the score says: where outputs went that could not go
+    // beside their recordings.
+    if (!displaced_.isEmpty()) {
+        QLabel& status = *context_.frmmainai->lblinfo;
+        status.setText(status.text() + QStringLiteral("；") + displacedOutputsNote(displaced_, true));
+    }
 }
 
 void ScoringRun::prepare(QPushButton* sender, const RunLanguage& language)
@@ -182,11 +190,12 @@ bool ScoringRun::obtainReferenceTranscript(const RunLanguage& language)
     dialog.Memo1->clear();
     main.AIst = true;
     const auto answerAgain = qScopeGuard([&main] { main.AIst = false; });
-    const QString wav = wavPathFor(reference);
+    const RecordingOutputs outputs(reference);
     const double seconds = context_.frmcutplayer->teacherEnvelope.size() / double(kWindowsPerSecond);
-    if (!isWavPath(reference) && !convert(reference, wav, language, QStringLiteral("转换原稿录音"), seconds))
-        return false;
+    const QString wav = wavCopy(outputs, reference, language, QStringLiteral("转换原稿录音"), seconds);
+    if (wav.isEmpty()) return false;
 
+    // The reference is recognised without an expected text.
     const SpeechServiceAccess access{main.SubscriptionKey, main.SubscriptionArea};
     const FileTranscription job{wav, language.code, main.IdUDPServer1->localPort()};
     main.lblscore->setText(analysingText);
@@ -202,7 +211,7 @@ bool ScoringRun::obtainReferenceTranscript(const RunLanguage& language)
     if (outcome.failed) return false;
     // A transcript cut short by the time limit is used but not kept as the cache.
     if (!outcome.timedOut)
-        dialog.referenceFile.write(cachedTranscriptPath(reference), linesOf(*dialog.Memo1));
+        saveTranscript(outputs, dialog.referenceFile, linesOf(*dialog.Memo1), {language.code, {}});
     return true;
 }
 
@@ -213,26 +222,35 @@ bool ScoringRun::obtainAnswerTranscript(const RunLanguage& language)
     const QString answer = dialog.txtmp3file->text();
     main.lblscore->setText(countingText);
 
-    const QString cache = cachedTranscriptPath(answer);
-    // A cache that is there but cannot be used counts as none, and the teacher is told.
-    InputProblem cacheProblem = InputProblem::None;
-    const std::optional<QStringList> cached = main.answerFile.read(cache, &cacheProblem);
-    if (cacheProblem != InputProblem::None && cacheProblem != InputProblem::Missing &&
-        !dialog.cbmustai->isChecked())
-        context_.showMessage(&main, unusableCacheText(cache, cacheProblem), applicationTitle(),
-                             MessageIcon::Warning);
+    const ExpectedText expected =
+        context_.frmcutplayer->ini.readBool(section, QStringLiteral("expecttext"), true)
+            ? ExpectedText(linesOf(*dialog.Memo1))
+            : ExpectedText();
+    const RecordingOutputs outputs(answer);
+    // The first cache made as this run would make it that holds text. One that is there
+    // but cannot be used counts as none, and the teacher is told.
+    std::optional<QStringList> cached;
+    for (const QString& cache : outputs.usableTranscripts({language.code, expected.digest()})) {
+        InputProblem cacheProblem = InputProblem::None;
+        cached = main.answerFile.read(cache, &cacheProblem);
+        if (cacheProblem != InputProblem::None && cacheProblem != InputProblem::Missing &&
+            !dialog.cbmustai->isChecked())
+            context_.showMessage(&main, unusableCacheText(cache, cacheProblem), applicationTitle(),
+                                 MessageIcon::Warning);
+        if (cached && hasTranscriptText(*cached)) break;
+    }
     if (cached) setLines(*main.Memo1, *cached);
     if (!dialog.cbmustai->isChecked() && cached && hasTranscriptText(*cached)) {
         PDelay(3000);
         return true;
     }
 
-    const QString wav = wavPathFor(answer);
-    const double seconds = context_.frmcutplayer->recording.seconds;
-    if (!isWavPath(answer) && !convert(answer, wav, language, QStringLiteral("转换答卷录音"), seconds))
-        return false;
+    const QString wav = wavCopy(outputs, answer, language, QStringLiteral("转换答卷录音"),
+                                context_.frmcutplayer->recording.seconds);
+    if (wav.isEmpty()) return false;
     const SpeechServiceAccess access{main.SubscriptionKey, main.SubscriptionArea};
-    const FileTranscription job{wav, language.code, main.IdUDPServer1->localPort()};
+    const ExpectedTextFile expectedFile(expected); // removed when the run has the transcript
+    const FileTranscription job{wav, language.code, main.IdUDPServer1->localPort(), expectedFile.path()};
     main.Memo1->clear();
     main.lblscore->setText(analysingText);
     killexe(main.corefilename, main.ownCores());
@@ -244,8 +262,39 @@ bool ScoringRun::obtainAnswerTranscript(const RunLanguage& language)
     if (outcome.failed) return false;
     PDelay(500);
     main.handlePendingDatagrams();
-    if (!outcome.timedOut) main.answerFile.write(cachedTranscriptPath(wav), linesOf(*main.Memo1));
+    // An expected text that could not be handed over was not recognised against.
+    const QByteArray against = job.expectedTextPath.isEmpty() ? QByteArray() : expected.digest();
+    if (!outcome.timedOut)
+        saveTranscript(outputs, main.answerFile, linesOf(*main.Memo1), {language.code, against});
     return true;
+}
+
+QString ScoringRun::wavCopy(const RecordingOutputs& outputs, const QString& recording,
+                            const RunLanguage& language, const QString& what, double seconds)
+{
+    if (isWavPath(recording)) return recording;
+    const OutputPlace copy = outputs.placeWavCopy();
+    if (copy.path.isEmpty()) {
+        reportFailure(noPlaceForOutputText(recording));
+        return {};
+    }
+    if (!copy.displaced.isEmpty()) displaced_ << copy.displaced;
+    if (!convert(recording, copy.path, language, what, seconds)) {
+        RecordingOutputs::release(copy);
+        return {};
+    }
+    outputs.recordWavCopy(copy);
+    return copy.path;
+}
+
+void ScoringRun::saveTranscript(const RecordingOutputs& outputs, TranscriptFile& file,
+                                const QStringList& lines, const Recognition& recognition)
+{
+    const OutputPlace cache = outputs.placeTranscript();
+    if (!cache.displaced.isEmpty()) displaced_ << cache.displaced;
+    if (cache.path.isEmpty() || !file.write(cache.path, lines) ||
+        !outputs.recordTranscript(cache, recognition))
+        RecordingOutputs::release(cache);
 }
 
 void ScoringRun::scoreAndRecord(QPushButton* sender, const RunLanguage& language)

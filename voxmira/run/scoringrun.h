@@ -3,7 +3,10 @@
 // selection dialog, the embedded player with the answer and the reference, the
 // reference and answer transcripts (a text reference, a cached transcript, or the
 // converter and the speech core filling the text areas through the result channel),
-// the comparison, the score log and the record upload.
+// the comparison, the score log and the record upload. The answer is recognised
+// against the reference's lines unless "expecttext" in section "vxlab" of the
+// configuration file is 0; where its outputs go and which cache stands for it is
+// recordingoutputs.h's rule.
 //
 // Everything runs on the user-interface thread inside the button's click; the waits
 // handle events, so datagrams, timers and painting go on. The converter and the core
@@ -11,6 +14,7 @@
 // a message naming the recording and the language, and such a run records nothing.
 
 #include "programwait.h"
+#include "recordingoutputs.h"
 #include "runlanguage.h"
 #include "shell/appcontext.h"
 
@@ -21,6 +25,8 @@
 class QPushButton;
 
 namespace vx {
+
+class TranscriptFile;
 
 class ScoringRun : public QObject
 {
@@ -48,6 +54,12 @@ private:
     void run(QPushButton* sender, const RunLanguage& language);
     void prepare(QPushButton* sender, const RunLanguage& language);
     bool obtainReferenceTranscript(const RunLanguage& language);
+    // The WAV copy the core reads: the recording itself when it is a WAV file, else
+    // made by the converter; empty when it could not be made (reported).
+    QString wavCopy(const RecordingOutputs& outputs, const QString& recording, const RunLanguage& language,
+                    const QString& what, double seconds);
+    void saveTranscript(const RecordingOutputs& outputs, TranscriptFile& file, const QStringList& lines,
+                        const Recognition& recognition);
     bool obtainAnswerTranscript(const RunLanguage& language);
     void scoreAndRecord(QPushButton* sender, const RunLanguage& language);
 
@@ -63,6 +75,7 @@ private:
     bool closing() const;
 
     AppContext& context_;
+    QStringList displaced_; // the run's names beside recordings left to other files, for one note
 };
 
 } // namespace vx

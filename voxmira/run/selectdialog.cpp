@@ -2,8 +2,11 @@
 
 #include "apppaths.h"
 #include "fonts.h"
+#include "inputfile.h"
 #include "nativepath.h"
 #include "recordingfiles.h"
+#include "recordingoutputs.h"
+#include "runlanguage.h"
 #include "transcriptlines.h"
 #include "widgets/namedwidget.h"
 
@@ -200,7 +203,16 @@ void Tfrmselectfile::cmdopentextClick(bool fromUser)
 void Tfrmselectfile::reloadReferenceTranscript()
 {
     loadedReference_ = txttextfile->text();
-    const QString transcript = vx::referenceTranscriptPath(loadedReference_);
+    QString transcript = vx::referenceTranscriptPath(loadedReference_);
+    // A reference recording's transcript that could not be kept beside it is in the
+    // private place (recordingoutputs.h).
+    if (!loadedReference_.isEmpty() && !vx::isTextReference(loadedReference_) &&
+        vx::inputFileKind(transcript) == vx::InputProblem::Missing) {
+        const std::optional<vx::RunLanguage> language = vx::runLanguage(comblang->currentIndex());
+        const QStringList kept = vx::RecordingOutputs(loadedReference_)
+                                     .usableTranscripts({language ? language->code : QString(), {}});
+        if (!kept.isEmpty()) transcript = kept.front();
+    }
     Memo1->clear();
     loadedOneEmptyLine_ = false;
     referenceProblem_ = vx::InputProblem::Missing;

@@ -7,9 +7,10 @@
 // OK closes the dialog only when the answer path names an existing file. The refresh
 // step (cmdopentextClick without a user action) reloads Memo1 from the reference's
 // transcript file: the reference path with the extension ".txt", a text reference
-// (".txt" in any case) being its own transcript; a transcript file that is there but
-// cannot be read (no regular file, too large, not text) is reported in a message.
-// User-interface thread only.
+// (".txt" in any case) being its own transcript, and a recording without one there
+// taking the transcript Voxmira kept for it in its private place; a transcript file that
+// is there but cannot be read (no regular file, too large, not text) is reported in a
+// message. User-interface thread only.
 
 #include "shell/appcontext.h"
 

@@ -44,7 +44,10 @@ QString fileTranscriptionSwitches(const SpeechServiceAccess& access, const FileT
 {
     return QStringLiteral(" /runid:6") + accessSwitches(access) + QStringLiteral(" /filename:") +
            quoteArgument(job.wavPath) + QStringLiteral(" /lang:") + quoteArgumentIfNeeded(job.languageCode) +
-           QStringLiteral(" /port:") + QString::number(job.port);
+           QStringLiteral(" /port:") + QString::number(job.port) +
+           (job.expectedTextPath.isEmpty()
+                ? QString()
+                : QStringLiteral(" /expect:") + quoteArgument(job.expectedTextPath));
 }
 
 ArgumentsFilter coresReportingTo(quint16 port)

@@ -3,6 +3,9 @@
 //
 // File transcription: the core's path in double quotes, then
 //     /runid:6 /key:K /region:R /filename:"W" /lang:L /port:N
+// and, for an answer recognised against an expected text, after them all
+//     /expect:"E"
+// where E names a UTF-8 file holding the expected text.
 // Live listening: the core's path, then
 //     /runid:5 /key:K /region:R /lang:L
 // Values are written as they are. Only where a value would not reach the core whole
@@ -27,6 +30,7 @@ struct FileTranscription
     QString wavPath;
     QString languageCode;             // "zh-CN", "en-US" or "de-DE"
     quint16 port = liveListeningPort; // the application's UDP server
+    QString expectedTextPath;         // empty: no " /expect:" switch
 };
 
 // Takes the speech cores that send to `port`, by their arguments: "/port:N" (switch
@@ -41,7 +45,7 @@ QString quoteArgument(const QString& text);
 // text unchanged unless it holds a blank, a tab or a double quote (then quoteArgument).
 QString quoteArgumentIfNeeded(const QString& text);
 
-// " /runid:6 /key:K /region:R /filename:"W" /lang:L /port:N"
+// " /runid:6 /key:K /region:R /filename:"W" /lang:L /port:N", then " /expect:"E"" when given
 QString fileTranscriptionSwitches(const SpeechServiceAccess& access, const FileTranscription& job);
 
 // The core's path in double quotes followed by the switches.

@@ -20,9 +20,10 @@ bool isRecordingPath(const QString& path);
 struct ClassTranscript
 {
     QStringList lines;
-    QString error;   // empty when the lines are the file's transcript
-    QString warning; // a transcript that was made but not cached, or was cut short
-    QString note;    // a cache beside the recording that could not be used
+    QString error;         // empty when the lines are the file's transcript
+    QString warning;       // a transcript that was made but not cached, or was cut short
+    QString note;          // a cache beside the recording that could not be used
+    QStringList displaced; // names beside the recording left to other files (recordingoutputs.h)
 };
 
 // Reported on the calling thread each time a recording is done.

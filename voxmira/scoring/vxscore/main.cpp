@@ -2,10 +2,11 @@
 // the same comparison as Voxmira. Answers and the reference are transcript files or
 // recordings (MP3, WAV), which are transcribed as the scoring run does it: the cached
 // transcript beside the recording, else the converter and the speech core beside
-// this program.
+// this program. Answers are recognised against the reference's text unless
+// --no-expect is given.
 //
-//   vxscore --lang zh|en|de [--fresh] [--jobs N] [--encoding NAME] [--json | --csv FILE]
-//           [--html FILE] [--answers-from LIST] REFERENCE ANSWER...
+//   vxscore --lang zh|en|de [--fresh] [--no-expect] [--jobs N] [--encoding NAME]
+//           [--json | --csv FILE] [--html FILE] [--answers-from LIST] REFERENCE ANSWER...
 //   vxscore --lang zh|en|de --shard K/N --json FILE [...] REFERENCE ANSWER...
 //   vxscore --merge [--json | --csv FILE] [--html FILE] SHARE...
 //   vxscore --lang zh|en|de --reference-only [--fresh] [--encoding NAME] REFERENCE
@@ -26,6 +27,7 @@
 #include "mergecommand.h"
 #include "nativepath.h"
 #include "recordingfiles.h"
+#include "recordingoutputs.h"
 #include "runlanguage.h"
 #include "sharefile.h"
 #include "textcodec.h"
@@ -124,7 +126,9 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "按原卷为答卷判分，与 Voxmira 的判分相同。原卷和答卷可以是文本文件，也可以是录音"
-        "（MP3、WAV）：录音先识别成文本，识别结果保存在录音旁的 .txt 文件中，下次直接使用。\n"
+        "（MP3、WAV）：录音先识别成文本，答卷录音按原卷的文本识别。识别结果保存在录音旁的 .txt "
+        "文件中，下次按同一原卷判分时直接使用；录音旁的同名文件若不是 Voxmira 为该录音写的，"
+        "则不覆盖，改存在 ~/.cache/voxmira/ 中。\n"
         "人数多时可分份判分：各份（集群上作业数组的各个任务，或一台机器上的几个进程）用 --shard "
         "各写一个结果文件，--merge 再合成与一次判分完全相同的表格、CSV 和报告。原卷是录音时，"
         "先用 --reference-only 识别一次，各份只读它的识别结果。"));
@@ -146,7 +150,10 @@ int main(int argc, char* argv[])
                        "离线用浏览器打开。"),
         QStringLiteral("FILE"));
     const QCommandLineOption freshOption(QStringLiteral("fresh"),
-                                         QStringLiteral("忽略录音旁已保存的识别结果，重新识别。"));
+                                         QStringLiteral("忽略已保存的识别结果，重新识别。"));
+    const QCommandLineOption noExpectOption(
+        QStringLiteral("no-expect"), QStringLiteral("识别答卷录音时不参照原卷的文本（默认参照原卷文本识别；"
+                                                    "不支持 /expect 的语音核心须用此项）。"));
     const QCommandLineOption jobsOption(
         QStringLiteral("jobs"), QStringLiteral("同时识别的录音数，默认为处理器核数。"), QStringLiteral("N"));
     const QCommandLineOption encodingOption(
@@ -169,8 +176,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption referenceOnlyOption(
         QStringLiteral("reference-only"),
         QStringLiteral("只读入原卷：录音则识别并保存识别结果，再输出其文本。分份判分前运行一次。"));
-    parser.addOptions({langOption, jsonOption, jsonFileOption, csvOption, htmlOption, freshOption, jobsOption,
-                       encodingOption, answersFromOption, shardOption, mergeOption, referenceOnlyOption});
+    parser.addOptions({langOption, jsonOption, jsonFileOption, csvOption, htmlOption, freshOption,
+                       noExpectOption, jobsOption, encodingOption, answersFromOption, shardOption,
+                       mergeOption, referenceOnlyOption});
     parser.addPositionalArgument(QStringLiteral("REFERENCE"), QStringLiteral("原卷：文本文件或录音。"));
     parser.addPositionalArgument(QStringLiteral("ANSWER"), QStringLiteral("答卷：文本文件或录音。"),
                                  QStringLiteral("ANSWER..."));
@@ -238,6 +246,8 @@ int main(int argc, char* argv[])
             return 1;
         }
         if (!reference.warning.isEmpty()) printError(ScoreReport::terminalText(reference.warning));
+        if (!reference.displaced.isEmpty())
+            printError(ScoreReport::terminalText(displacedOutputsNote(reference.displaced)));
         for (const QString& line : reference.lines)
             printOut(ScoreReport::terminalText(line) + QChar('\n'));
         return 0;
@@ -289,6 +299,9 @@ int main(int argc, char* argv[])
     if (!reference.note.isEmpty()) printError(ScoreReport::terminalText(reference.note));
     if (!reference.warning.isEmpty()) printError(ScoreReport::terminalText(reference.warning));
 
+    // The reference recording itself was recognised without an expected text.
+    if (!parser.isSet(noExpectOption)) request.expected = ExpectedText(reference.lines);
+
     QList<qsizetype> positions;
     QStringList scoredFiles = answerFiles;
     if (share) {
@@ -299,6 +312,10 @@ int main(int argc, char* argv[])
     }
     const QList<ClassTranscript> answers =
         loadClassTranscripts(scoredFiles, request, textEncoding, jobs, reportProgress);
+    QStringList displaced = reference.displaced;
+    for (const ClassTranscript& answer : answers)
+        displaced += answer.displaced;
+    if (!displaced.isEmpty()) printError(ScoreReport::terminalText(displacedOutputsNote(displaced)));
     const bool aligned = share || outputs.jsonLines || !outputs.htmlPath.isEmpty();
     const QList<ScoredAnswer> scored =
         scoreAnswers(scoredFiles, answers, reference.lines, language->wordMode, aligned);
@@ -316,6 +333,7 @@ int main(int argc, char* argv[])
     h.share = *share;
     h.language = parser.value(langOption);
     h.encoding = textEncoding ? encodingName(*textEncoding) : QString();
+    h.expectedText = !parser.isSet(noExpectOption);
     h.reference = files.first();
     h.referenceSha256 = fileSha256(files.first());
     h.referenceTranscript = reference.lines;

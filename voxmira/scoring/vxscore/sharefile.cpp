@@ -32,6 +32,7 @@ QString headerLine(const ShareHeader& h)
                .arg(h.share.index)
                .arg(h.share.count)
                .arg(text(h.language), h.encoding.isEmpty() ? QStringLiteral("null") : text(h.encoding)) +
+           QStringLiteral("\"expected_text\":%1,").arg(h.expectedText ? "true" : "false") +
            QStringLiteral("\"reference\":%1,\"reference_sha256\":%2,\"reference_transcript\":%3,")
                .arg(text(h.reference), text(h.referenceSha256), jsonList(h.referenceTranscript)) +
            QStringLiteral("\"answers\":%1,\"answers_sha256\":%2,\"order_sha256\":%3,\"positions\":[%4]}")
@@ -67,15 +68,19 @@ std::optional<ShareHeader> parseHeader(const QJsonObject& o)
     const auto answers = wholeNumber(o.value(QLatin1String("answers")));
     const auto transcript = stringList(o.value(QLatin1String("reference_transcript")));
     const QJsonValue encoding = o.value(QLatin1String("encoding"));
+    const QJsonValue expectedText = o.value(QLatin1String("expected_text"));
     if (wholeNumber(o.value(QLatin1String("vxscore_share"))) != formatVersion || !index || !count ||
         *count < 1 || *count > INT_MAX || *index < 1 || *index > *count || !answers || *answers < 0 ||
         !transcript || !(encoding.isNull() || encoding.isString()) ||
+        !(expectedText.isUndefined() || expectedText.isBool()) ||
         !o.value(QLatin1String("positions")).isArray())
         return std::nullopt;
     h.share = {int(*index), int(*count)};
     h.answerCount = *answers;
     h.referenceTranscript = *transcript;
     h.encoding = encoding.toString();
+    // A share of a vxscore that did not yet write the key was heard plainly.
+    h.expectedText = expectedText.toBool(false);
     const struct
     {
         const char* key;

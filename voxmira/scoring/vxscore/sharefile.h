@@ -5,10 +5,12 @@
 // JSON Lines in UTF-8. The first line describes the share and what it was scored
 // against, so a merge can tell whether the shares belong together and are complete:
 //
-//   {"vxscore_share":1,"share":2,"shares":4,"language":"en","encoding":null,
+//   {"vxscore_share":1,"share":2,"shares":4,"language":"en","encoding":null,"expected_text":true,
 //    "reference":"lesson.mp3","reference_sha256":"…","reference_transcript":["…"],
 //    "answers":40,"answers_sha256":"…","order_sha256":"…","positions":[1,5,…]}
 //
+// "expected_text" is false when the answers were heard without the reference's text
+// (--no-expect; a share without the key, from a vxscore before it, counts as false).
 // "answers" counts the answers of all shares, "answers_sha256" and "order_sha256" are
 // answerSetDigest and answerOrderDigest of their names, "positions" the place of each
 // of this share's answers among them. Each further line is one answer exactly as
@@ -29,10 +31,11 @@ namespace vx {
 struct ShareHeader
 {
     AnswerShare share;
-    QString language;        // as --lang names it: "zh", "en" or "de"
-    QString encoding;        // encodingName of --encoding; empty when guessed
-    QString reference;       // the reference file as named on the command line
-    QString referenceSha256; // of the reference file's bytes, in hex
+    QString language;         // as --lang names it: "zh", "en" or "de"
+    QString encoding;         // encodingName of --encoding; empty when guessed
+    bool expectedText = true; // answers heard against the reference's text
+    QString reference;        // the reference file as named on the command line
+    QString referenceSha256;  // of the reference file's bytes, in hex
     QStringList referenceTranscript;
     qsizetype answerCount = 0; // of all shares
     QString answerSetSha256;

@@ -17,6 +17,7 @@ QString difference(const ShareHeader& a, const ShareHeader& b)
         {"总份数", a.share.count == b.share.count},
         {"语言", a.language == b.language},
         {"文本编码", a.encoding == b.encoding},
+        {"答卷识别方式", a.expectedText == b.expectedText},
         {"原卷", a.reference == b.reference},
         {"原卷内容", a.referenceSha256 == b.referenceSha256},
         {"原卷识别结果", a.referenceTranscript == b.referenceTranscript},

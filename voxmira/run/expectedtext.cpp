@@ -1,0 +1,36 @@
+#include "expectedtext.h"
+
+#include "recordingfiles.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QTemporaryFile>
+
+namespace vx {
+
+ExpectedText::ExpectedText(const QStringList& referenceLines)
+{
+    qsizetype end = referenceLines.size();
+    while (end > 0 && !hasTranscriptText({referenceLines[end - 1]}))
+        --end;
+    for (qsizetype i = 0; i < end; ++i)
+        bytes_ += referenceLines[i].toUtf8() + '\n';
+    if (!bytes_.isEmpty()) digest_ = QCryptographicHash::hash(bytes_, QCryptographicHash::Sha256).toHex();
+}
+
+ExpectedTextFile::ExpectedTextFile(const ExpectedText& text)
+{
+    if (text.isNone()) return;
+    // QTemporaryFile makes the file readable and writable by its owner alone.
+    file_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/voxmira-expect-XXXXXX.txt"));
+    if (!file_->open() || file_->write(text.bytes()) != text.bytes().size() || !file_->flush()) file_.reset();
+}
+
+ExpectedTextFile::~ExpectedTextFile() = default;
+
+QString ExpectedTextFile::path() const
+{
+    return file_ ? file_->fileName() : QString();
+}
+
+} // namespace vx

@@ -1,0 +1,153 @@
+#include "recordingoutputs.h"
+
+#include "nativepath.h"
+#include "outputrecord.h"
+#include "recordingfiles.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vx {
+namespace {
+
+bool nameTaken(const QString& path)
+{
+    struct stat info = {};
+    return lstat(nativeFromPath(path).constData(), &info) == 0;
+}
+
+// Creates the folder and those missing above it; the private ones are the user's alone.
+bool makePrivateFolder(const QString& folder)
+{
+    const QByteArray path = nativeFromPath(folder);
+    for (qsizetype cut = path.indexOf('/', 1); cut > 0; cut = path.indexOf('/', cut + 1))
+        mkdir(path.left(cut).constData(), 0700);
+    struct stat info = {};
+    return stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+QString fileNameOf(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QChar('/')) + 1);
+}
+
+} // namespace
+
+RecordingOutputs::RecordingOutputs(QString recording) : recording_(std::move(recording)) {}
+
+QString RecordingOutputs::privateRoot()
+{
+    QString base = pathFromNative(qgetenv("XDG_CACHE_HOME"));
+    if (!base.startsWith(QChar('/'))) base = QDir::homePath() + QStringLiteral("/.cache");
+    if (!base.endsWith(QChar('/'))) base += QChar('/');
+    return base + QStringLiteral("voxmira/");
+}
+
+QString RecordingOutputs::privateFolder() const
+{
+    const QByteArray absolute = nativeFromPath(QFileInfo(recording_).absoluteFilePath());
+    const QByteArray key = QCryptographicHash::hash(absolute, QCryptographicHash::Sha256).toHex().left(16);
+    return privateRoot() + QString::fromLatin1(key) + QChar('/');
+}
+
+QStringList RecordingOutputs::usableTranscripts(const Recognition& recognition) const
+{
+    auto madeAsAsked = [&](const OutputRecord& record) {
+        return record.recording == fileNameOf(recording_) && record.language == recognition.language &&
+               record.expected == recognition.expected;
+    };
+    QStringList usable;
+    const QString beside = cachedTranscriptPath(recording_);
+    if (nativeFileSize(beside) >= 0) {
+        // Voxmira's output for another recording never stands for this one.
+        const std::optional<OutputRecord> record = validOutputRecord(beside);
+        if (record ? madeAsAsked(*record) : recognition.expected.isEmpty()) usable << beside;
+    }
+    const QString inPrivate = privateFolder() + fileNameOf(beside);
+    if (const std::optional<OutputRecord> record = validOutputRecord(inPrivate);
+        record && madeAsAsked(*record))
+        usable << inPrivate;
+    return usable;
+}
+
+OutputPlace RecordingOutputs::placeWavCopy() const
+{
+    return place(wavPathFor(recording_));
+}
+
+OutputPlace RecordingOutputs::placeTranscript() const
+{
+    return place(cachedTranscriptPath(recording_));
+}
+
+OutputPlace RecordingOutputs::place(const QString& beside) const
+{
+    // A recording that is not there claims nothing: the converter will say so.
+    if (nativeFileSize(recording_) < 0) return {beside, {}, false};
+    if (!nameTaken(beside)) {
+        const int descriptor = openNative(beside, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC);
+        if (descriptor >= 0) {
+            close(descriptor);
+            // Recorded at once, so a run that ends before its output is written leaves
+            // a name the next run for this recording may take again.
+            writeOutputRecord(beside, {recording_});
+            return {beside, {}, true};
+        }
+    } else if (ownOutputRecord(beside, recording_)) {
+        return {beside, {}, false};
+    }
+    const QString folder = privateFolder();
+    if (!makePrivateFolder(folder)) return {{}, beside, false};
+    return {folder + fileNameOf(beside), beside, false};
+}
+
+bool RecordingOutputs::recordWavCopy(const OutputPlace& place) const
+{
+    return writeOutputRecord(place.path, {recording_}, FileIdentity::ModificationTime);
+}
+
+bool RecordingOutputs::recordTranscript(const OutputPlace& place, const Recognition& recognition) const
+{
+    OutputRecord record{recording_};
+    record.language = recognition.language;
+    record.expected = recognition.expected;
+    return writeOutputRecord(place.path, record);
+}
+
+void RecordingOutputs::release(const OutputPlace& place)
+{
+    if (!place.claimed || nativeFileSize(place.path) != 0) return;
+    unlink(nativeFromPath(place.path).constData());
+    removeOutputRecord(place.path);
+}
+
+QString noPlaceForOutputText(const QString& recording)
+{
+    return QStringLiteral("无法识别录音“%1”：录音所在的文件夹和 %2 都不能写入。")
+        .arg(shownPath(recording), shownPath(RecordingOutputs::privateRoot()));
+}
+
+QString displacedOutputsNote(const QStringList& displaced, bool fileNamesOnly)
+{
+    if (displaced.isEmpty()) return {};
+    QStringList kept, unwritable;
+    for (const QString& path : displaced)
+        (nameTaken(path) ? kept : unwritable) << shownPath(fileNamesOnly ? fileNameOf(path) : path);
+    QStringList parts;
+    if (!kept.isEmpty()) parts << QStringLiteral("保留了录音旁原有的文件 ") + kept.join(QStringLiteral("、"));
+    if (!unwritable.isEmpty())
+        parts << QStringLiteral("录音旁不能写入 ") + unwritable.join(QStringLiteral("、"));
+    QString place = shownPath(RecordingOutputs::privateRoot());
+    if (const QString home = QDir::homePath() + QChar('/'); place.startsWith(home))
+        place = QStringLiteral("~/") + place.mid(home.size());
+    return parts.join(QStringLiteral("；")) + QStringLiteral("；Voxmira 的识别结果和 WAV 副本存放在 ") +
+           place;
+}
+
+} // namespace vx
