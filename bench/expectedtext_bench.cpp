@@ -16,7 +16,7 @@
 //
 // usage: bench_expectedtext [--with "KEY=VALUE ..."]... [--rounds N]
 //   --with     also run the expected-text cases with these settings of section [en-US]
-//              (ExpectedTextWeight=0.3 ExpectedTextDiscount=0.2), on a copy of the core
+//              (ExpectedTextWeight=0.1 ExpectedTextDiscount=0.2), on a copy of the core
 //              beside a speechcore.ini of its own: how the defaults were chosen
 //   --rounds   timing rounds (default 3)
 

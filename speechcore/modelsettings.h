@@ -15,18 +15,22 @@
 //
 // Listening for an expected text (/expect) is tuned in the same section:
 //
-//   ExpectedTextWeight=0.3   ; share of the expected text's language model in the
+//   ExpectedTextWeight=0.07  ; share of the expected text's language model in the
 //                            ; interpolation with the general one, above 0 and below 1
 //   ExpectedTextDiscount=0.1 ; what each pair of words in the text gives up for the
 //                            ; text's words in another order, above 0 and below 1
 //
 // A key left out, or a value that is no number in that range, takes the default. The
-// defaults were measured with bench_expectedtext on the LibriVox recordings (weights 0.1
-// to 0.9, discounts 0.1 to 0.5): with a discount of 0.1 or 0.2, weights of 0.2 to 0.5
-// flag 0.3 to 1.3 % of the correctly read words (27 % without the expected text, 3.3 % at
-// a weight of 0.3 with a discount of 0.5), and higher weights and discounts let more
-// misread words ("tower" in the text, "power" read) and more words of a text that was
-// not read pass as heard. A weight of 0.3 sits inside the good range.
+// defaults were measured with bench_expectedtext on the LibriVox recordings (weights 0.01
+// to 0.9, discounts 0.05 to 0.5). The weight trades two faults: at 0.05 and below the
+// recogniser's own errors come back (3.5 % of correctly read words flagged at 0.05, 13 %
+// at 0.01, 27 % without the expected text); from 0.1 up, words of a passage that was not
+// read are heard where the reader said something else (its worst passage 22 %, against
+// 5 % for a perfect transcript), and misreadings that sound almost like the text's word
+// ("tower" for "power") pass more often (4 of 9 caught at 0.6). A weight of 0.07 flags
+// 1.8 % of correctly read words, 96 % of the words not said and keeps every passage not
+// read at 14 % or less. The discount matters little from 0.05 to 0.2; 0.3 and above let
+// more of a passage not read pass.
 
 #include <QString>
 #include <optional>
@@ -42,7 +46,7 @@ struct ModelPaths
 
 struct ExpectedTextSettings
 {
-    static constexpr double defaultWeight = 0.3;
+    static constexpr double defaultWeight = 0.07;
     static constexpr double defaultDiscount = 0.1;
     double weight = defaultWeight;
     double discount = defaultDiscount;
