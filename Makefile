@@ -4,18 +4,29 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+# Tests and benchmarks are configured when asked for (make test, make bench, or
+# BUILD_TESTING=ON); otherwise the build keeps what it had, and a new one builds the
+# programs alone, needing no test libraries.
+BUILD_TESTING ?=
+# What scripts/setup.sh installs: the packages the target needs.
+SETUP_FOR ?= run
 
 .PHONY: all setup configure build run test bench deb clean
 
 all: build
 
+test: BUILD_TESTING = ON
+test: SETUP_FOR = run test deb
+bench: BUILD_TESTING = ON
+bench: SETUP_FOR = run test bench
+deb: SETUP_FOR = run deb
+
 setup:
-	@scripts/setup.sh
+	@scripts/setup.sh $(SETUP_FOR)
 
-$(BUILD_DIR)/build.ninja: | setup
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
-
-configure: setup $(BUILD_DIR)/build.ninja
+# Configures again whenever the build type or the tests' option differs from the cache.
+configure: setup
+	@scripts/configure.sh $(BUILD_DIR) $(BUILD_TYPE) $(BUILD_TESTING)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)

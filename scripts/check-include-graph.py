@@ -4,15 +4,15 @@
 Every #include "..." of a source file is resolved to the file it names (relative to
 the including file, to voxmira/, or by name in the folder that holds it) and becomes
 an edge from the including file's folder to that file's folder. A folder is a
-subsystem of voxmira/ (platform with its audio and speech parts), or one of the
-programs beside it. Prints the graph and any cycle; exits 1 when there is one.
+subsystem of voxmira/ (media with its decoding, audio and speech parts), or one of
+the programs beside it. Prints the graph and any cycle; exits 1 when there is one.
 """
 import os
 import re
 import sys
 
 root = os.path.abspath(os.path.join(os.path.dirname(__file__), '..'))
-programs = ['qrillo', 'speechcore', 'converter', 'teacherconsole']
+programs = ['qrillo', 'speechcore', 'converter', 'vxscore', 'teacherconsole']
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 

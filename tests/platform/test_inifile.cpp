@@ -120,8 +120,9 @@ TEST_F(IniFileTest, ChinesePathsRoundTripInEveryEncoding)
         IniFile(path()).writeString("vxlab", "stfile_cn", chinese);
         EXPECT_EQ(IniFile(path()).readString("vxlab", "stfile_cn", ""), chinese);
         EXPECT_EQ(vx::decodeText(readBytes(path())).encoding, encoding) << "the file keeps its encoding";
-        if (!bytes.isEmpty())
+        if (!bytes.isEmpty()) {
             EXPECT_EQ(IniFile(path()).readString("system", "teacherip", ""), QStringLiteral("教师机"));
+        }
     }
 }
 

@@ -28,7 +28,9 @@ TEST(NativePath, EveryByteStringComesBackWhole)
         SCOPED_TRACE(bytes.toHex().toStdString());
         const QString path = pathFromNative(bytes);
         EXPECT_EQ(nativeFromPath(path), bytes);
-        if (QString::fromUtf8(bytes).toUtf8() == bytes) EXPECT_EQ(path, QString::fromUtf8(bytes));
+        if (QString::fromUtf8(bytes).toUtf8() == bytes) {
+            EXPECT_EQ(path, QString::fromUtf8(bytes));
+        }
     }
     EXPECT_EQ(pathFromNative("r\xe9").size(), 2);
     EXPECT_EQ(shownPath(pathFromNative("r\xe9ponse \xf0\x9f\x98\x80")),

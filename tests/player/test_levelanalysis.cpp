@@ -285,9 +285,10 @@ TEST(ReferenceLoader, ANewerClaimWinsAndFailuresChangeNothing)
     vx::RecordingLoadHooks hooks;
     hooks.handEventsEvery = std::chrono::milliseconds(0);
     hooks.handleEvents = [&] {
-        if (handOvers++ == 0)
+        if (handOvers++ == 0) {
             EXPECT_EQ(loader.load(loader.claim(), qpath(shorter), {}, envelope),
                       vx::ReferenceLoader::Outcome::Loaded);
+        }
     };
     const vx::ReferenceLoader::Claim first = loader.claim();
     EXPECT_EQ(loader.load(first, qpath(longer), hooks, envelope), vx::ReferenceLoader::Outcome::Stale);

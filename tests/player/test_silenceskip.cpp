@@ -43,7 +43,9 @@ TEST(SilenceSkip, DecisionsByDistanceToTheNextLoudWindow)
         const auto d = decideSkip(quietNow, 100, envelopeWithLoud(500, {c.loudAt}, loud), 200, 1);
         EXPECT_EQ(d.kind, c.kind) << c.loudAt;
         EXPECT_EQ(d.windowsAhead, c.ahead) << c.loudAt;
-        if (c.kind == SkipDecision::Skip) EXPECT_EQ(d.targetWindow, c.target);
+        if (c.kind == SkipDecision::Skip) {
+            EXPECT_EQ(d.targetWindow, c.target);
+        }
     }
 }
 

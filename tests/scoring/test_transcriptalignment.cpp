@@ -124,12 +124,17 @@ void expectWellFormed(const QStringList& ref, const QStringList& ans, const QLis
 {
     qsizetype i = 0, j = 0;
     for (const AlignmentStep& s : steps) {
-        if (s.reference >= 0) ASSERT_EQ(s.reference, i++);
-        if (s.answer >= 0) ASSERT_EQ(s.answer, j++);
+        if (s.reference >= 0) {
+            ASSERT_EQ(s.reference, i++);
+        }
+        if (s.answer >= 0) {
+            ASSERT_EQ(s.answer, j++);
+        }
         ASSERT_EQ(s.reference >= 0, s.op != AlignmentOp::Insertion);
         ASSERT_EQ(s.answer >= 0, s.op != AlignmentOp::Omission);
-        if (s.reference >= 0 && s.answer >= 0)
+        if (s.reference >= 0 && s.answer >= 0) {
             ASSERT_EQ(ref[s.reference] == ans[s.answer], s.op == AlignmentOp::Match);
+        }
     }
     EXPECT_EQ(i, ref.size());
     EXPECT_EQ(j, ans.size());

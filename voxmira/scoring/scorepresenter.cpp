@@ -68,11 +68,9 @@ bool ScorePresenter::processword(const QStringList& txt1, const QStringList& txt
     lastScored_.reset();
     if (result.hasScore) {
         const Tfrmselectfile* dialog = window_.context().frmselectfile;
-        lastScored_ = ScoredTexts{txt1, txt2, ifeng};
-        if (dialog) {
-            lastScored_->referenceName = extractFileName(dialog->txttextfile->text());
-            lastScored_->answerName = extractFileName(dialog->txtmp3file->text());
-        }
+        lastScored_ =
+            ScoredTexts{txt1, txt2, ifeng, dialog ? extractFileName(dialog->txttextfile->text()) : QString(),
+                        dialog ? extractFileName(dialog->txtmp3file->text()) : QString()};
     }
     window_.mnualign->setEnabled(lastScored_.has_value());
     if (alignmentWindow_ && alignmentWindow_->isVisible()) refreshAlignment();

@@ -5,7 +5,10 @@
 // Input: records of one flag byte (bit 0: reference transcript, bit 1: another
 // machine), a 16-bit little-endian length and that many bytes of datagram (fewer at
 // the end of the input). After every datagram the transcript holds no more than its
-// limit, save a last line that is longer by itself.
+// limit, save a last line that is longer by itself; a datagram from another machine
+// changes neither transcript; and a final text from this machine stands whole as the
+// transcript's last line but one (the limit keeps the last lines), where it holds no
+// character that breaks or ends a line.
 
 #include "app/startup.h"
 #include "run/selectdialog.h"
@@ -51,6 +54,14 @@ Windows& windows()
     return *made;
 }
 
+// No control character, and neither of Unicode's line and paragraph separators.
+bool onOneLine(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x2028 || c.unicode() == 0x2029) return false;
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -67,8 +78,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += 3 + length;
 
         w.main->AIst = flags & 1;
-        const QHostAddress sender(flags & 2 ? QStringLiteral("192.0.2.7") : QStringLiteral("127.0.0.1"));
+        const bool foreign = flags & 2;
+        const QHostAddress sender(foreign ? QStringLiteral("192.0.2.7") : QStringLiteral("127.0.0.1"));
+        const QString before[] = {areas[0]->toPlainText(), areas[1]->toPlainText()};
         w.main->IdUDPServer1UDPRead(datagram, sender);
+
+        if (foreign && (areas[0]->toPlainText() != before[0] || areas[1]->toPlainText() != before[1]))
+            std::abort(); // another machine wrote into a transcript
+        const QString text = QString::fromUtf8(datagram);
+        if (!foreign && text.startsWith('F') && onOneLine(text)) {
+            const QTextDocument& document = *areas[w.main->AIst ? 1 : 0]->document();
+            const int lastButOne = document.blockCount() - 2;
+            if (lastButOne < 0 || document.findBlockByNumber(lastButOne).text() != text.mid(1))
+                std::abort(); // the final text is not the transcript's line
+        }
 
         for (QPlainTextEdit* area : areas) {
             const QTextDocument& document = *area->document();
