@@ -15,22 +15,23 @@
 //
 // Listening for an expected text (/expect) is tuned in the same section:
 //
-//   ExpectedTextWeight=0.07  ; share of the expected text's language model in the
+//   ExpectedTextWeight=0.3   ; share of the expected text's language model in the
 //                            ; interpolation with the general one, above 0 and below 1
 //   ExpectedTextDiscount=0.1 ; what each pair of words in the text gives up for the
 //                            ; text's words in another order, above 0 and below 1
 //
 // A key left out, or a value that is no number in that range, takes the default. The
 // defaults were measured with bench_expectedtext on the LibriVox recordings (weights 0.01
-// to 0.9, discounts 0.05 to 0.5). The weight trades two faults: at 0.05 and below the
-// recogniser's own errors come back (3.5 % of correctly read words flagged at 0.05, 13 %
-// at 0.01, 27 % without the expected text); from 0.1 up, words of a passage that was not
-// read are heard where the reader said something else (its worst passage 22 %, against
-// 5 % for a perfect transcript), and misreadings that sound almost like the text's word
-// ("tower" for "power") pass more often (4 of 9 caught at 0.6). A weight of 0.07 flags
-// 1.8 % of correctly read words, 96 % of the words not said and keeps every passage not
-// read at 14 % or less. The discount matters little from 0.05 to 0.2; 0.3 and above let
-// more of a passage not read pass.
+// to 0.9, discounts 0.05 to 0.5). The weight trades two faults. Low, the recogniser's own
+// errors come back: 3.5 % of correctly read words flagged at 0.05, 13 % at 0.01 (27 %
+// without the expected text), and a voice it hears poorly gains little (the demo's
+// synthetic English answer: 58 % at 0.07, 79 % at 0.3, 50 % plain). High, words of the
+// text are heard in what the reader said instead: from 0.1 up the worst passage not read
+// scores 22 % (14 % at 0.07, 5 % for a perfect transcript), and from 0.6 misreadings that
+// sound almost like the text's word ("tower" read for "power") pass more often. A weight
+// of 0.3 flags 0.3 % of correctly read words and 94.5 % of the words not said; a site
+// whose readers the recogniser hears well may prefer 0.07 (1.8 % and 96.4 %). The
+// discount matters little from 0.05 to 0.2; 0.3 and above let more of a passage pass.
 
 #include <QString>
 #include <optional>
@@ -46,7 +47,7 @@ struct ModelPaths
 
 struct ExpectedTextSettings
 {
-    static constexpr double defaultWeight = 0.07;
+    static constexpr double defaultWeight = 0.3;
     static constexpr double defaultDiscount = 0.1;
     double weight = defaultWeight;
     double discount = defaultDiscount;
