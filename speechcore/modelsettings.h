@@ -28,6 +28,15 @@
 // misread words ("tower" in the text, "power" read) and more words of a text that was
 // not read pass as heard. A weight of 0.3 sits inside the good range.
 
+// How many recognisers decode a recording's sentences side by side (file transcription
+// only; live listening always has one), in the [General] section:
+//
+//   [General]
+//   Threads=2                ; 1 to 64; missing or another value: the number of
+//                            ; processor cores (defaultThreads)
+//
+// The core's /threads switch overrides it.
+
 #include <QString>
 #include <optional>
 
@@ -61,6 +70,12 @@ public:
     std::optional<ModelPaths> modelFor(const QString& language) const;
 
     ExpectedTextSettings expectedTextFor(const QString& language) const;
+
+    static constexpr int maxThreads = 64;
+    // The processor cores this process may run on.
+    static int defaultThreads();
+    // Threads of [General]; nullopt when it is missing or not a number from 1 to maxThreads.
+    std::optional<int> threads() const;
 
     const QString& settingsPath() const { return path_; }
 

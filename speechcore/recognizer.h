@@ -20,6 +20,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 struct ps_decoder_s;
 struct cmd_ln_s;
@@ -62,6 +63,11 @@ public:
     Recognizer(const Recognizer&) = delete;
     Recognizer& operator=(const Recognizer&) = delete;
 
+    // Forgets every earlier recording (the front end's noise and speech state, the
+    // cepstral mean) and opens a sentence: what follows decodes as on a recogniser
+    // just loaded, whatever it decoded before.
+    void beginRecording();
+
     void process(const std::int16_t* samples, std::size_t count);
     bool inSpeech() const;
 
@@ -75,6 +81,10 @@ public:
     // given no pronunciation (these are left to the general model).
     const QStringList& unpronounceable() const { return unpronounceable_; }
 
+    // The decoder's settings, model parameters included (a voice-activity detector made
+    // from them hears as this recogniser does). Owned by the recogniser.
+    cmd_ln_s* settings() const;
+
 private:
     void load(const ModelPaths& model, bool withGeneralSearch);
     void listenFor(const ModelPaths& model, const ExpectedSearch& expected);
@@ -82,6 +92,9 @@ private:
     [[noreturn]] void fail(const std::string& message, bool expectedSearch = false);
 
     QStringList unpronounceable_;
+    // The live cepstral mean as loaded: mean, running sum and frames counted.
+    std::vector<float> initialMean_, initialSum_;
+    int initialFrames_ = 0;
     cmd_ln_s* config_ = nullptr;
     ps_decoder_s* decoder_ = nullptr;
 };
