@@ -50,6 +50,11 @@ TEST(SpeechCoreCommand, BothCommandLinesToTheCharacter)
     const FileTranscription english{QStringLiteral("/tmp/a.WAV"), QStringLiteral("en-US"), 40123};
     EXPECT_EQ(fileTranscriptionSwitches({}, english),
               QStringLiteral(" /runid:6 /key: /region: /filename:\"/tmp/a.WAV\" /lang:en-US /port:40123"));
+    // A number of recognisers goes last; the window's run passes none.
+    EXPECT_EQ(
+        fileTranscriptionSwitches({}, {QStringLiteral("/tmp/a.WAV"), QStringLiteral("en-US"), 40123, 3}),
+        QStringLiteral(
+            " /runid:6 /key: /region: /filename:\"/tmp/a.WAV\" /lang:en-US /port:40123 /threads:3"));
     EXPECT_EQ(liveListeningCommandLine(core, {}, QStringLiteral("zh-CN")),
               QStringLiteral("/opt/voxmira/nimbrelspeechcore.exe /runid:5 /key: /region: /lang:zh-CN"));
 }

@@ -108,7 +108,7 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
             transcriptionFailureText(TranscriptionStep::Recognition, -1, request.recording, request.language);
         return result;
     }
-    const FileTranscription job{wav, request.language.code, socket.localPort()};
+    const FileTranscription job{wav, request.language.code, socket.localPort(), request.coreThreads};
     const QString commandLine = speechCoreCommandLine(request.programFolder + QLatin1String(coreFileName),
                                                       fileTranscriptionSwitches(request.access, job));
     const pid_t core = startFileTranscription(commandLine, false, request.programFolder);

@@ -44,7 +44,9 @@ QString fileTranscriptionSwitches(const SpeechServiceAccess& access, const FileT
 {
     return QStringLiteral(" /runid:6") + accessSwitches(access) + QStringLiteral(" /filename:") +
            quoteArgument(job.wavPath) + QStringLiteral(" /lang:") + quoteArgumentIfNeeded(job.languageCode) +
-           QStringLiteral(" /port:") + QString::number(job.port);
+           QStringLiteral(" /port:") + QString::number(job.port) +
+           (job.recognizers > 0 ? QStringLiteral(" /threads:") + QString::number(job.recognizers)
+                                : QString());
 }
 
 ArgumentsFilter coresReportingTo(quint16 port)
