@@ -76,9 +76,9 @@ void Recognizer::load(const ModelPaths& model, bool withGeneralSearch)
     if (!decoder_ || (withGeneralSearch && ps_start_utt(decoder_) < 0))
         fail("cannot load the speech model " + hmm);
     const cmn_t* mean = ps_get_feat(decoder_)->cmn_struct;
-    initialMean_.assign(mean->cmn_mean, mean->cmn_mean + mean->veclen);
-    initialSum_.assign(mean->sum, mean->sum + mean->veclen);
-    initialFrames_ = mean->nframe;
+    initialMean_.mean.assign(mean->cmn_mean, mean->cmn_mean + mean->veclen);
+    initialMean_.sum.assign(mean->sum, mean->sum + mean->veclen);
+    initialMean_.frames = mean->nframe;
 }
 
 void Recognizer::listenFor(const ModelPaths& model, const ExpectedSearch& expected)
@@ -148,14 +148,15 @@ Recognizer::~Recognizer()
     cmd_ln_free_r(config_);
 }
 
-void Recognizer::beginRecording()
+void Recognizer::beginRecording(const CepstralMean& start)
 {
+    const CepstralMean& state = start.mean.size() == initialMean_.mean.size() ? start : initialMean_;
     ps_end_utt(decoder_);
     ps_start_stream(decoder_);
     cmn_t* mean = ps_get_feat(decoder_)->cmn_struct;
-    std::copy(initialMean_.begin(), initialMean_.end(), mean->cmn_mean);
-    std::copy(initialSum_.begin(), initialSum_.end(), mean->sum);
-    mean->nframe = initialFrames_;
+    std::copy(state.mean.begin(), state.mean.end(), mean->cmn_mean);
+    std::copy(state.sum.begin(), state.sum.end(), mean->sum);
+    mean->nframe = state.frames;
     ps_start_utt(decoder_);
 }
 

@@ -40,6 +40,15 @@ public:
     using RecognizerError::RecognizerError;
 };
 
+// The live cepstral mean of PocketSphinx's feature computation: the mean subtracted
+// from each frame, the running sum it is updated from and the frames counted. An empty
+// one stands for the state as loaded.
+struct CepstralMean
+{
+    std::vector<float> mean, sum;
+    int frames = 0;
+};
+
 // What a recogniser needs to listen for an expected text.
 struct ExpectedSearch
 {
@@ -63,10 +72,14 @@ public:
     Recognizer(const Recognizer&) = delete;
     Recognizer& operator=(const Recognizer&) = delete;
 
-    // Forgets every earlier recording (the front end's noise and speech state, the
-    // cepstral mean) and opens a sentence: what follows decodes as on a recogniser
-    // just loaded, whatever it decoded before.
-    void beginRecording();
+    // Forgets every earlier recording (the front end's noise and speech state) and opens
+    // a sentence with the given cepstral mean (empty: as loaded): what follows decodes
+    // as on a recogniser just loaded that had heard the speech the mean comes from,
+    // whatever this one decoded before.
+    void beginRecording(const CepstralMean& start = {});
+
+    // The cepstral mean as loaded.
+    const CepstralMean& initialMean() const { return initialMean_; }
 
     void process(const std::int16_t* samples, std::size_t count);
     bool inSpeech() const;
@@ -92,9 +105,7 @@ private:
     [[noreturn]] void fail(const std::string& message, bool expectedSearch = false);
 
     QStringList unpronounceable_;
-    // The live cepstral mean as loaded: mean, running sum and frames counted.
-    std::vector<float> initialMean_, initialSum_;
-    int initialFrames_ = 0;
+    CepstralMean initialMean_;
     cmd_ln_s* config_ = nullptr;
     ps_decoder_s* decoder_ = nullptr;
 };

@@ -7,7 +7,9 @@ namespace vx::speechcore {
 SentenceCutter::SentenceCutter(SpeechDetector& detector, Cut cut, std::int64_t leadIn)
     : detector_(detector), cut_(std::move(cut)), leadIn_(leadIn),
       segmenter_(Transcriber::partialInterval, Transcriber::maxSentence)
-{}
+{
+    next_.startMean = detector_.cepstralMean();
+}
 
 void SentenceCutter::feed(const std::int16_t* samples, std::size_t count)
 {
@@ -50,6 +52,7 @@ void SentenceCutter::endSentence()
     cut_(std::move(next_));
     next_ = SentenceAudio();
     next_.index = index + 1;
+    next_.startMean = detector_.cepstralMean();
     pieceStarts_.clear();
     first_ = false;
 }

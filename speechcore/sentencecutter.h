@@ -10,7 +10,8 @@
 // recording, each later one with up to `leadIn` samples of what came before it (whole
 // pieces, after the previous sentence), for the recogniser's detector to learn the
 // room's noise. The pieces after which the transcriber would send a partial text go
-// with it. A sentence in which the detector never heard speech does not exist.
+// with it, and the cepstral mean the detector followed up to it. A sentence in which the
+// detector never heard speech does not exist.
 //
 // Counts are in 16 kHz samples. Not thread-safe; the sentence callback runs on the
 // calling thread.
@@ -30,6 +31,8 @@ struct SentenceAudio
     std::vector<std::int16_t> samples;
     // Sample counts from the start of `samples` after which a partial text is due.
     std::vector<std::int64_t> partialsAfter;
+    // The cepstral mean a recogniser decoding the whole recording would start it with.
+    CepstralMean startMean;
 };
 
 class SentenceCutter

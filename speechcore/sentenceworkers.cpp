@@ -34,6 +34,12 @@ void SentenceWorkers::submit(SentenceAudio&& sentence)
         });
 }
 
+int SentenceWorkers::waiting()
+{
+    const std::lock_guard lock(mutex_);
+    return int(queue_.size());
+}
+
 void SentenceWorkers::finish()
 {
     {

@@ -40,6 +40,8 @@ public:
 
     // Workers started so far.
     int started() const { return int(threads_.size()); }
+    // Sentences handed in that no worker has taken yet.
+    int waiting();
 
 private:
     void work(std::unique_ptr<Recognizer> recognizer);

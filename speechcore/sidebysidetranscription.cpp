@@ -5,6 +5,8 @@
 #include "voiceactivity.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace vx::speechcore {
 namespace {
@@ -13,7 +15,7 @@ namespace {
 void decodeSentence(Recognizer& recognizer, const SentenceAudio& sentence, SentenceMessages messages,
                     InOrderRelease& release)
 {
-    recognizer.beginRecording();
+    recognizer.beginRecording(sentence.startMean);
     const std::int64_t total = std::int64_t(sentence.samples.size());
     auto partial = sentence.partialsAfter.begin();
     for (std::int64_t at = 0; at < total;) {
@@ -38,7 +40,7 @@ int transcribeSideBySide(const ReadAudio& read, std::unique_ptr<Recognizer> firs
 {
     std::unique_ptr<VoiceActivity> detector;
     try {
-        detector = std::make_unique<VoiceActivity>(first->settings());
+        detector = std::make_unique<VoiceActivity>(*first);
     } catch (const std::runtime_error&) {
         // Without a detector of its own the recording is still heard, on one recogniser.
         Transcriber transcriber(*first, how.language, send, how.expected);
@@ -62,6 +64,12 @@ int transcribeSideBySide(const ReadAudio& read, std::unique_ptr<Recognizer> firs
         cutter.feed(samples.data(), samples.size());
         samples.clear();
         release.sendReady();
+        // A long recording is read no further ahead of the workers than a few sentences
+        // (30 s at most each), so what waits for them stays small.
+        while (workers.waiting() >= 2 * how.recognizers) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            release.sendReady();
+        }
     }
     cutter.finish();
     release.sendAll(cutter.sentences());

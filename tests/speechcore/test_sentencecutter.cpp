@@ -21,6 +21,8 @@ public:
     explicit ScriptedDetector(std::string script) : script_(std::move(script)) {}
     bool hearsSpeechAfter(const std::int16_t*, std::size_t) override { return script_.at(piece_++) == 's'; }
     void sentenceEnded() override { endedAfter.push_back(piece_); }
+    // Tells how many sentences it has heard end.
+    CepstralMean cepstralMean() const override { return {{}, {}, int(endedAfter.size())}; }
     std::vector<std::size_t> endedAfter;
 
 private:
@@ -95,6 +97,9 @@ TEST(SentenceCutter, NumbersSentencesAndMarksTheirPartialTexts)
     ASSERT_EQ(sentences.size(), 2u);
     EXPECT_EQ(sentences[0].index, 0);
     EXPECT_EQ(sentences[1].index, 1);
+    // Each starts with the mean followed up to the end of the one before.
+    EXPECT_EQ(sentences[0].startMean.frames, 0);
+    EXPECT_EQ(sentences[1].startMean.frames, 1);
     EXPECT_EQ(sentences[0].partialsAfter, (std::vector<std::int64_t>{5 * piece, 8 * piece}));
     // The second: one piece of lead-in (12), then speech from 13; the last piece is short.
     EXPECT_EQ(pieces(sentences[1]), "12-16");
