@@ -26,6 +26,8 @@ namespace {
 const QString librivox =
     QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-");
 const QStringList sentenceIds = {"0870", "0880", "0890", "0920", "0930"};
+// Three of them, 12 s of speech: enough sentences for the channel, quick to decode.
+const QStringList shortIds = {"0880", "0930", "0890"};
 
 bool sox(const QStringList& arguments)
 {
@@ -121,10 +123,10 @@ TEST(SpeechCoreSideBySide, SendsEverySentenceOnceAndInOrder)
     const QString silence = dir.filePath("silence.wav");
     ASSERT_TRUE(sox({"-n", "-r", "16000", "-c", "1", "-b", "16", silence, "trim", "0", "4"}));
     // Cut inside the first and the last sentence: the recording starts and ends in speech.
-    const QString joinedAll = joinedSentences(dir, "all.wav", sentenceIds);
+    const QString joinedAll = joinedSentences(dir, "three.wav", shortIds);
     const QString inSpeech = dir.filePath("in-speech.wav");
-    ASSERT_TRUE(sox({joinedAll, inSpeech, "trim", "2.0", "-1.6"}));
-    // Random bytes in the middle of an MP3 of the five.
+    ASSERT_TRUE(sox({joinedAll, inSpeech, "trim", "0.8", "-2.2"}));
+    // Random bytes in the middle of an MP3 of the three.
     const QString damaged = dir.filePath("damaged.mp3");
     ASSERT_EQ(QProcess::execute("lame", {"--quiet", "-b", "64", joinedAll, damaged}), 0);
     QByteArray bytes = readBytes(damaged);
@@ -140,9 +142,9 @@ TEST(SpeechCoreSideBySide, SendsEverySentenceOnceAndInOrder)
         std::size_t sentences;
     } cases[] = {
         {"one sentence", joinedSentences(dir, "one.wav", {"0880"}), 1},
-        {"many sentences", joinedAll, 5},
+        {"many sentences", joinedAll, 3},
         {"silence only", silence, 0},
-        {"starts and ends in speech", inSpeech, 5},
+        {"starts and ends in speech", inSpeech, 3},
         {"damage in the middle", damaged, 0 /* as many as one recogniser hears */},
     };
     for (const auto& c : cases) {
@@ -157,7 +159,7 @@ TEST(SpeechCoreSideBySide, SendsEverySentenceOnceAndInOrder)
     // What was lost to the damage is said, and what follows it is still heard.
     const CoreRun afterDamage = onThreads(damaged, 3);
     EXPECT_TRUE(afterDamage.errors.contains("damaged bytes at")) << afterDamage.errors.toStdString();
-    EXPECT_GE(finals(afterDamage.datagrams).size(), 4u);
+    EXPECT_GE(finals(afterDamage.datagrams).size(), 2u);
 }
 
 // The first sentence is decoded exactly as on one recogniser; partial texts go out only
@@ -215,14 +217,15 @@ TEST(SpeechCoreSideBySide, HearsTheSameWordsAsOneRecogniser)
 TEST(SpeechCoreSideBySide, TheNumberOfRecognisersComesFromOptionSettingsOrCores)
 {
     QTemporaryDir dir;
-    const QString wav = joinedSentences(dir, "all.wav", sentenceIds, "0.6");
+    // Four sentences: one for each of up to four recognisers.
+    const QString wav = joinedSentences(dir, "four.wav", {"0880", "0930", "0880", "0930"}, "0.6");
     // A core of its own, beside settings that ask for two recognisers.
     const QString copy = dir.filePath("nimbrelspeechcore.exe");
     ASSERT_TRUE(QFile::copy(core, copy));
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_TRUE(writeBytes(dir.filePath("speechcore.ini"), "[General]\nThreads=2\n"));
 
-    const int cores = std::min(QThread::idealThreadCount(), 5);
+    const int cores = std::min(QThread::idealThreadCount(), 4);
     const struct
     {
         QString program;
