@@ -5,7 +5,7 @@
 namespace vx::speechcore {
 namespace {
 
-const QStringList knownSwitches = {"runid", "key", "region", "filename", "lang", "port", "expect"};
+const QStringList knownSwitches = {"runid", "key", "region", "filename", "lang", "port", "expect", "threads"};
 
 QString unquoted(const QString& value)
 {
@@ -57,10 +57,20 @@ CommandLineParse parseCoreCommandLine(const QStringList& arguments)
         if (line.fileName.isEmpty())
             return failure(QStringLiteral("file transcription (/runid:6) needs /filename"));
         if (values.contains("expect")) line.expectedTextFile = values.value("expect");
+        if (values.contains("threads")) {
+            bool ok = false;
+            const uint threads = values.value("threads").toUInt(&ok, 10);
+            if (!ok || threads < 1 || threads > uint(ModelSettings::maxThreads))
+                return failure(QStringLiteral("/threads must be a whole number from 1 to %1")
+                                   .arg(ModelSettings::maxThreads));
+            line.threads = int(threads);
+        }
     } else if (values.contains("filename")) {
         return failure(QStringLiteral("live listening (/runid:5) takes no /filename"));
     } else if (values.contains("expect")) {
         return failure(QStringLiteral("live listening (/runid:5) takes no /expect"));
+    } else if (values.contains("threads")) {
+        return failure(QStringLiteral("live listening (/runid:5) takes no /threads"));
     }
 
     if (values.contains("port")) {
@@ -76,7 +86,7 @@ CommandLineParse parseCoreCommandLine(const QStringList& arguments)
 QString coreUsage()
 {
     return QStringLiteral("usage: nimbrelspeechcore.exe /runid:6 /key:KEY /region:REGION "
-                          "/filename:\"WAV\" /lang:LANG /port:PORT [/expect:\"TEXT\"]\n"
+                          "/filename:\"WAV\" /lang:LANG /port:PORT [/expect:\"TEXT\"] [/threads:N]\n"
                           "       nimbrelspeechcore.exe /runid:5 /key:KEY /region:REGION /lang:LANG");
 }
 

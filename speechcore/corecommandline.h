@@ -1,15 +1,20 @@
 #pragma once
 // The speech core's command line.
 //
-// File transcription: /runid:6 /key:K /region:R /filename:"PATH" /lang:L /port:N [/expect:"TEXT"]
+// File transcription: /runid:6 /key:K /region:R /filename:"PATH" /lang:L /port:N
+//                     [/expect:"TEXT"] [/threads:N]
 // Live listening:     /runid:5 /key:K /region:R /lang:L            (sends to port 8848)
 //
 // /expect names a UTF-8 text file holding what the recording is expected to say; only
-// file transcription takes it.
+// file transcription takes it. /threads is how many recognisers decode the sentences
+// side by side, 1 to ModelSettings::maxThreads (default: the settings file's, else the
+// number of processor cores); only file transcription takes it.
 //
 // Switch names compare without regard to ASCII case; a value may be empty and may be
 // wrapped in double quotes, which are removed. The key and region are kept but never
 // echoed: error texts name the switch, not its value.
+
+#include "modelsettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,7 +40,8 @@ struct CoreCommandLine
     // The expected-text file of /expect (file transcription only); nullopt without the
     // switch. An empty value is kept: it names no readable file.
     std::optional<QString> expectedTextFile;
-    QString language; // "zh-CN", "en-US", "de-DE" or any language of the settings file
+    std::optional<int> threads; // /threads; nullopt without the switch
+    QString language;           // "zh-CN", "en-US", "de-DE" or any language of the settings file
     std::uint16_t port = defaultPort;
 };
 

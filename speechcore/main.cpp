@@ -20,6 +20,7 @@
 #include "modelsettings.h"
 #include "nativepath.h"
 #include "recognizer.h"
+#include "sidebysidetranscription.h"
 #include "transcriber.h"
 
 #include <QCoreApplication>
@@ -88,6 +89,19 @@ void transcribeFile(AudioFileSource& source, Transcriber& transcriber)
     transcriber.finish();
 }
 
+// Several recognisers, each made as the first was; one decodes as a Transcriber.
+void transcribeFile(AudioFileSource& source, std::unique_ptr<Recognizer> recognizer, const SideBySide& how,
+                    const Transcriber::Send& send)
+{
+    if (how.recognizers <= 1) {
+        Transcriber transcriber(*recognizer, how.language, send, how.expected);
+        transcribeFile(source, transcriber);
+        return;
+    }
+    transcribeSideBySide([&](std::vector<std::int16_t>& samples) { return source.read(samples); },
+                         std::move(recognizer), how, send);
+}
+
 // Live listening stops on SIGTERM and SIGINT. Asked for before the audio device opens:
 // SDL's own handlers would otherwise take these signals while the model loads.
 void stopListeningOnSignals()
@@ -147,17 +161,19 @@ int main(int argc, char* argv[])
         expected = parseExpectedText(text.text, line.language);
     }
 
+    std::optional<ExpectedSearch> search;
     std::unique_ptr<Recognizer> recognizer;
     try {
         if (!expected.isEmpty()) {
             // The expected text only helps: where it cannot be listened for, the
             // recording is still heard.
             try {
-                recognizer =
-                    std::make_unique<Recognizer>(*model, expectedSearch(expected, line.language, settings));
+                search = expectedSearch(expected, line.language, settings);
+                recognizer = std::make_unique<Recognizer>(*model, *search);
             } catch (const ExpectedSearchError& e) {
                 warn(QString::fromLocal8Bit(e.what()) + QStringLiteral("; recognising without it"));
                 expected = ExpectedText();
+                search.reset();
             }
         }
         if (!recognizer) recognizer = std::make_unique<Recognizer>(*model);
@@ -166,14 +182,21 @@ int main(int argc, char* argv[])
     }
 
     DatagramSender sender(line.port);
-    Transcriber transcriber(
-        *recognizer, line.language, [&](std::string_view message) { sender.send(message); },
-        expected.isEmpty() ? nullptr : &expected);
+    const Transcriber::Send send = [&](std::string_view message) { sender.send(message); };
+    const ExpectedText* const heardFor = expected.isEmpty() ? nullptr : &expected;
     if (line.mode == CoreMode::LiveListening) {
+        Transcriber transcriber(*recognizer, line.language, send, heardFor);
         listen(capture, transcriber);
         return Done;
     }
-    transcribeFile(file, transcriber);
+    SideBySide how;
+    how.recognizers = line.threads.value_or(settings.threads().value_or(ModelSettings::defaultThreads()));
+    how.language = line.language;
+    how.expected = heardFor;
+    how.makeRecognizer = [&] {
+        return search ? std::make_unique<Recognizer>(*model, *search) : std::make_unique<Recognizer>(*model);
+    };
+    transcribeFile(file, std::move(recognizer), how, send);
     QString damage;
     for (const std::string& sentence : file.damage())
         damage += QStringLiteral("; ") + QString::fromStdString(sentence);

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
+#include <algorithm>
 
 namespace vx::speechcore {
 namespace {
@@ -60,6 +62,19 @@ ExpectedTextSettings ModelSettings::expectedTextFor(const QString& language) con
     settings.weight = fraction("ExpectedTextWeight", ExpectedTextSettings::defaultWeight);
     settings.discount = fraction("ExpectedTextDiscount", ExpectedTextSettings::defaultDiscount);
     return settings;
+}
+
+int ModelSettings::defaultThreads()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, maxThreads);
+}
+
+std::optional<int> ModelSettings::threads() const
+{
+    const std::optional<qint64> value =
+        IniFile::parseInteger(IniFile(path_).readString("General", "Threads", QString()).trimmed());
+    if (!value || *value < 1 || *value > maxThreads) return std::nullopt;
+    return int(*value);
 }
 
 QString modelProblem(const ModelPaths& model)

@@ -33,6 +33,15 @@
 // whose readers the recogniser hears well may prefer 0.07 (1.8 % and 96.4 %). The
 // discount matters little from 0.05 to 0.2; 0.3 and above let more of a passage pass.
 
+// How many recognisers decode a recording's sentences side by side (file transcription
+// only; live listening always has one), in the [General] section:
+//
+//   [General]
+//   Threads=2                ; 1 to 64; missing or another value: the number of
+//                            ; processor cores (defaultThreads)
+//
+// The core's /threads switch overrides it.
+
 #include <QString>
 #include <optional>
 
@@ -66,6 +75,12 @@ public:
     std::optional<ModelPaths> modelFor(const QString& language) const;
 
     ExpectedTextSettings expectedTextFor(const QString& language) const;
+
+    static constexpr int maxThreads = 64;
+    // The processor cores this process may run on.
+    static int defaultThreads();
+    // Threads of [General]; nullopt when it is missing or not a number from 1 to maxThreads.
+    std::optional<int> threads() const;
 
     const QString& settingsPath() const { return path_; }
 

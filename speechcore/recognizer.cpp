@@ -1,8 +1,11 @@
 #include "recognizer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <pocketsphinx.h>
+#include <sphinxbase/cmn.h>
 #include <sphinxbase/err.h>
+#include <sphinxbase/feat.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -72,6 +75,10 @@ void Recognizer::load(const ModelPaths& model, bool withGeneralSearch)
     if (config_) decoder_ = ps_init(config_);
     if (!decoder_ || (withGeneralSearch && ps_start_utt(decoder_) < 0))
         fail("cannot load the speech model " + hmm);
+    const cmn_t* mean = ps_get_feat(decoder_)->cmn_struct;
+    initialMean_.mean.assign(mean->cmn_mean, mean->cmn_mean + mean->veclen);
+    initialMean_.sum.assign(mean->sum, mean->sum + mean->veclen);
+    initialMean_.frames = mean->nframe;
 }
 
 void Recognizer::listenFor(const ModelPaths& model, const ExpectedSearch& expected)
@@ -140,6 +147,24 @@ Recognizer::~Recognizer()
     ps_free(decoder_);
     cmd_ln_free_r(config_);
 }
+
+void Recognizer::beginRecording(const CepstralMean& start)
+{
+    const CepstralMean& state = start.mean.size() == initialMean_.mean.size() ? start : initialMean_;
+    ps_end_utt(decoder_);
+    ps_start_stream(decoder_);
+    cmn_t* mean = ps_get_feat(decoder_)->cmn_struct;
+    std::copy(state.mean.begin(), state.mean.end(), mean->cmn_mean);
+    std::copy(state.sum.begin(), state.sum.end(), mean->sum);
+    mean->nframe = state.frames;
+    ps_start_utt(decoder_);
+}
+
+cmd_ln_s* Recognizer::settings() const
+{
+    return ps_get_config(decoder_);
+}
+
 void Recognizer::process(const std::int16_t* samples, std::size_t count)
 {
     ps_process_raw(decoder_, samples, count, FALSE, FALSE);

@@ -20,6 +20,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 struct ps_decoder_s;
 struct cmd_ln_s;
@@ -37,6 +38,15 @@ class ExpectedSearchError : public RecognizerError
 {
 public:
     using RecognizerError::RecognizerError;
+};
+
+// The live cepstral mean of PocketSphinx's feature computation: the mean subtracted
+// from each frame, the running sum it is updated from and the frames counted. An empty
+// one stands for the state as loaded.
+struct CepstralMean
+{
+    std::vector<float> mean, sum;
+    int frames = 0;
 };
 
 // What a recogniser needs to listen for an expected text.
@@ -62,6 +72,15 @@ public:
     Recognizer(const Recognizer&) = delete;
     Recognizer& operator=(const Recognizer&) = delete;
 
+    // Forgets every earlier recording (the front end's noise and speech state) and opens
+    // a sentence with the given cepstral mean (empty: as loaded): what follows decodes
+    // as on a recogniser just loaded that had heard the speech the mean comes from,
+    // whatever this one decoded before.
+    void beginRecording(const CepstralMean& start = {});
+
+    // The cepstral mean as loaded.
+    const CepstralMean& initialMean() const { return initialMean_; }
+
     void process(const std::int16_t* samples, std::size_t count);
     bool inSpeech() const;
 
@@ -75,6 +94,10 @@ public:
     // given no pronunciation (these are left to the general model).
     const QStringList& unpronounceable() const { return unpronounceable_; }
 
+    // The decoder's settings, model parameters included (a voice-activity detector made
+    // from them hears as this recogniser does). Owned by the recogniser.
+    cmd_ln_s* settings() const;
+
 private:
     void load(const ModelPaths& model, bool withGeneralSearch);
     void listenFor(const ModelPaths& model, const ExpectedSearch& expected);
@@ -82,6 +105,7 @@ private:
     [[noreturn]] void fail(const std::string& message, bool expectedSearch = false);
 
     QStringList unpronounceable_;
+    CepstralMean initialMean_;
     cmd_ln_s* config_ = nullptr;
     ps_decoder_s* decoder_ = nullptr;
 };

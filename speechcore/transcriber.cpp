@@ -1,11 +1,9 @@
 #include "transcriber.h"
 
-#include "sentencetext.h"
-
 namespace vx::speechcore {
 
 Transcriber::Transcriber(Recognizer& recognizer, QString language, Send send, const ExpectedText* expected)
-    : recognizer_(recognizer), language_(std::move(language)), send_(std::move(send)), expected_(expected),
+    : recognizer_(recognizer), send_(std::move(send)), messages_(std::move(language), expected),
       segmenter_(partialInterval, maxSentence)
 {}
 
@@ -32,7 +30,8 @@ void Transcriber::decodePiece(const std::int16_t* samples, std::size_t count)
     recognizer_.process(samples, count);
     switch (segmenter_.afterPiece(static_cast<std::int64_t>(count), recognizer_.inSpeech())) {
     case SegmentAction::SendPartial:
-        sendPartial(recognizer_.partialText());
+        if (const std::optional<std::string> partial = messages_.partial(recognizer_.partialText()))
+            send_(*partial);
         break;
     case SegmentAction::EndSentence:
         finishSentence();
@@ -42,35 +41,10 @@ void Transcriber::decodePiece(const std::int16_t* samples, std::size_t count)
     }
 }
 
-QList<SpelledWord> Transcriber::spelled(const std::string& hypothesis) const
-{
-    const QStringList words = QString::fromUtf8(hypothesis).split(QChar(' '), Qt::SkipEmptyParts);
-    return expected_ ? spellAsExpected(words, *expected_) : asRecognised(words);
-}
-
-void Transcriber::sendPartial(const std::string& hypothesis)
-{
-    if (hypothesis.empty()) return;
-    if (expected_) {
-        QStringList texts;
-        for (const SpelledWord& word : spelled(hypothesis))
-            texts << word.text;
-        send_("P" + texts.join(QChar(' ')).toUtf8().toStdString());
-    } else {
-        send_("P" + hypothesis);
-    }
-    partialSent_ = true;
-}
-
 void Transcriber::finishSentence()
 {
-    const std::string hypothesis = recognizer_.endSentence();
-    const QString text = displaySentence(spelled(hypothesis), language_);
-    if (!text.isEmpty()) {
-        if (!partialSent_) sendPartial(hypothesis);
-        send_("F" + text.toUtf8().toStdString());
-    }
-    partialSent_ = false;
+    for (const std::string& message : messages_.final(recognizer_.endSentence()))
+        send_(message);
 }
 
 } // namespace vx::speechcore

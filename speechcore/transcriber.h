@@ -10,8 +10,8 @@
 // Given an expected text (which must outlive the transcriber), the words of both
 // texts that stand for its words are written in its spelling (expectedspelling.h).
 
-#include "expectedspelling.h"
 #include "recognizer.h"
+#include "sentencemessages.h"
 #include "sentencesegmenter.h"
 
 #include <QString>
@@ -44,17 +44,13 @@ public:
 
 private:
     void decodePiece(const std::int16_t* samples, std::size_t count);
-    void sendPartial(const std::string& hypothesis);
     void finishSentence();
-    QList<SpelledWord> spelled(const std::string& hypothesis) const;
 
     Recognizer& recognizer_;
-    QString language_;
     Send send_;
-    const ExpectedText* expected_;
+    SentenceMessages messages_;
     SentenceSegmenter segmenter_;
     std::vector<std::int16_t> pending_;
-    bool partialSent_ = false;
 };
 
 } // namespace vx::speechcore

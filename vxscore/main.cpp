@@ -155,7 +155,9 @@ int main(int argc, char* argv[])
         QStringLiteral("no-expect"), QStringLiteral("识别答卷录音时不参照原卷的文本（默认参照原卷文本识别；"
                                                     "不支持 /expect 的语音核心须用此项）。"));
     const QCommandLineOption jobsOption(
-        QStringLiteral("jobs"), QStringLiteral("同时识别的录音数，默认为处理器核数。"), QStringLiteral("N"));
+        QStringLiteral("jobs"),
+        QStringLiteral("同时识别的录音数，默认为处理器核数；每个录音用 max(1, 核数/N) 个识别线程。"),
+        QStringLiteral("N"));
     const QCommandLineOption encodingOption(
         QStringLiteral("encoding"),
         QStringLiteral("文本文件的编码（UTF-8、GB18030、WINDOWS-1252 等），不设则自动识别。"),
@@ -232,6 +234,9 @@ int main(int argc, char* argv[])
     request.ignoreCache = parser.isSet(freshOption);
     request.programFolder = QCoreApplication::applicationDirPath() + QChar('/');
     request.access = SpeechServiceAccess::load(request.programFolder);
+    // Each of the jobs' cores gets its share of the processor cores, so a class never
+    // runs more recognisers than the machine has.
+    request.coreThreads = std::max(1, QThread::idealThreadCount() / jobs);
 
     if (parser.isSet(referenceOnlyOption)) {
         const QString other =

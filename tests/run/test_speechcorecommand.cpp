@@ -57,6 +57,16 @@ TEST(SpeechCoreCommand, BothCommandLinesToTheCharacter)
     const FileTranscription english{QStringLiteral("/tmp/a.WAV"), QStringLiteral("en-US"), 40123};
     EXPECT_EQ(fileTranscriptionSwitches({}, english),
               QStringLiteral(" /runid:6 /key: /region: /filename:\"/tmp/a.WAV\" /lang:en-US /port:40123"));
+    // A number of recognisers goes last, after the expected text; the window's run passes none.
+    FileTranscription shared = english;
+    shared.recognizers = 3;
+    EXPECT_EQ(fileTranscriptionSwitches({}, shared),
+              QStringLiteral(
+                  " /runid:6 /key: /region: /filename:\"/tmp/a.WAV\" /lang:en-US /port:40123 /threads:3"));
+    shared.expectedTextPath = QStringLiteral("/tmp/e.txt");
+    EXPECT_EQ(fileTranscriptionSwitches({}, shared),
+              QStringLiteral(" /runid:6 /key: /region: /filename:\"/tmp/a.WAV\" /lang:en-US /port:40123 "
+                             "/expect:\"/tmp/e.txt\" /threads:3"));
     EXPECT_EQ(liveListeningCommandLine(core, {}, QStringLiteral("zh-CN")),
               QStringLiteral("/opt/voxmira/nimbrelspeechcore.exe /runid:5 /key: /region: /lang:zh-CN"));
 }

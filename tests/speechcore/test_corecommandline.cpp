@@ -61,6 +61,33 @@ TEST(CoreCommandLine, AnExpectedTextFollowsTheFileTranscription)
     }
 }
 
+TEST(CoreCommandLine, ANumberOfRecognisersBeforeOrAfterTheExpectedText)
+{
+    const auto without =
+        parseCoreCommandLine(words({"/runid:6", "/filename:a.wav", "/lang:en-US", "/port:8848"}));
+    ASSERT_TRUE(without.commandLine);
+    EXPECT_FALSE(without.commandLine->threads) << "no switch: the settings' or the cores' number";
+
+    const struct
+    {
+        std::initializer_list<const char*> last;
+        int threads;
+    } cases[] = {
+        {{"/threads:2", "/expect:\"a b.txt\""}, 2},
+        {{"/expect:\"a b.txt\"", "/THREADS:\"1\""}, 1},
+        {{"/expect:a b.txt", "/threads:64"}, 64},
+    };
+    for (const auto& c : cases) {
+        QStringList arguments =
+            words({"/runid:6", "/key:", "/region:", "/filename:a.wav", "/lang:en-US", "/port:1"});
+        arguments += words(c.last);
+        const auto parsed = parseCoreCommandLine(arguments);
+        ASSERT_TRUE(parsed.commandLine) << parsed.error.toStdString();
+        EXPECT_EQ(parsed.commandLine->threads, c.threads);
+        EXPECT_EQ(parsed.commandLine->expectedTextFile, QString("a b.txt"));
+    }
+}
+
 TEST(CoreCommandLine, LiveListeningWithEmptyKeyAndRegionSendsTo8848)
 {
     const auto parsed = parseCoreCommandLine(words({"/runid:5", "/key:", "/region:", "/lang:zh-CN"}));
@@ -93,6 +120,12 @@ TEST(CoreCommandLine, RefusesWhatItCannotRun)
         {{"/runid:6", "/filename:a.wav"}, "missing /lang"},
         {{"/runid:5", "/lang:en-US", "/filename:a.wav"}, "takes no /filename"},
         {{"/runid:5", "/lang:en-US", "/expect:a.txt"}, "takes no /expect"},
+        {{"/runid:5", "/lang:en-US", "/threads:2"}, "takes no /threads"},
+        {{"/runid:6", "/filename:a.wav", "/lang:en-US", "/threads:0"},
+         "/threads must be a whole number from 1 to 64"},
+        {{"/runid:6", "/filename:a.wav", "/lang:en-US", "/threads:65"}, "/threads must be"},
+        {{"/runid:6", "/filename:a.wav", "/lang:en-US", "/threads:-1"}, "/threads must be"},
+        {{"/runid:6", "/filename:a.wav", "/lang:en-US", "/threads:"}, "/threads must be"},
         {{"/runid:6", "/filename:a.wav", "/lang:en-US", "/expect:a.txt", "/expect:b.txt"}, "given twice"},
         {{"/runid:6", "/filename:a.wav", "/lang:en-US", "/port:0"}, "/port must be"},
         {{"/runid:6", "/filename:a.wav", "/lang:en-US", "/port:70000"}, "/port must be"},

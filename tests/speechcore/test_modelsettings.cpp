@@ -103,3 +103,29 @@ TEST(ModelSettings, ExpectedTextTuningPerLanguageWithDefaults)
         EXPECT_DOUBLE_EQ(other.discount, ExpectedTextSettings::defaultDiscount) << language;
     }
 }
+
+TEST(ModelSettings, ThreadsOfTheGeneralSection)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        QByteArray text;
+        std::optional<int> threads;
+    } cases[] = {
+        {"", std::nullopt},
+        {"[General]\nThreads=3\n", 3},
+        {"[general]\nthreads = 1 \n", 1},
+        {"[General]\nThreads=64\n", 64},
+        {"[General]\nThreads=0\n", std::nullopt},
+        {"[General]\nThreads=65\n", std::nullopt},
+        {"[General]\nThreads=two\n", std::nullopt},
+        {"[en-US]\nThreads=3\n", std::nullopt}, // not a language's setting
+    };
+    for (const auto& c : cases) {
+        write(dir.filePath("speechcore.ini"), c.text);
+        EXPECT_EQ(ModelSettings(dir.filePath("speechcore.ini")).threads(), c.threads) << c.text.constData();
+    }
+    EXPECT_GE(ModelSettings::defaultThreads(), 1);
+    // The shipped file asks for nothing: the number of cores.
+    EXPECT_EQ(ModelSettings(VX_SOURCE_DIR "/speechcore/speechcore.ini").threads(), std::nullopt);
+}

@@ -5,6 +5,7 @@
 #include "rawprocess.h"
 #include "recordingoutputs.h"
 #include "standincore.h"
+#include "testfiles.h"
 #include "textcodec.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -347,7 +349,9 @@ TEST_F(VxScore, AnswersAreHeardAgainstTheReferenceAndNothingBesideThemIsReplaced
         EXPECT_EQ(call.expected, "-");
         EXPECT_EQ(call.arguments.mid(0, 3), (QStringList{"/runid:6", "/key:", "/region:"}));
         EXPECT_EQ(call.arguments.mid(4, 1), QStringList{"/lang:en-US"});
-        EXPECT_EQ(call.arguments.size(), 6);
+        // No /expect: what follows the port is only the core's share of the processor.
+        ASSERT_EQ(call.arguments.size(), 7);
+        EXPECT_TRUE(call.arguments.last().startsWith("/threads:")) << call.arguments.last().toStdString();
     }
 }
 
@@ -523,4 +527,40 @@ TEST_F(VxScore, TakesFileNamesByteForByte)
     EXPECT_NE(json.output.find("r\\udce9ponse.txt\",\"n1\":5,\"n2\":5,\"matched\":5"), std::string::npos)
         << json.output;
     std::filesystem::remove_all(folder); // Qt cannot name the files to remove them
+}
+
+// Each core of `--jobs N` decodes on its share of the processor cores, max(1, cores / N):
+// a class never runs more recognisers than the machine has. The cores started are seen
+// through a core of the program folder that notes its arguments and runs the real one.
+TEST_F(VxScore, EachJobsCoreGetsItsShareOfTheProcessorCores)
+{
+    const QString folder = dir.filePath("program");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(VX_PROGRAM_DIR "/vxscore", folder + "/vxscore"));
+    QFile::setPermissions(folder + "/vxscore", QFile::ReadOwner | QFile::ExeOwner);
+    const QString log = dir.filePath("cores.log");
+    QFile core(folder + "/nimbrelspeechcore.exe");
+    ASSERT_TRUE(core.open(QIODevice::WriteOnly));
+    core.write(("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + log +
+                "'\nexec '" VX_PROGRAM_DIR "/nimbrelspeechcore.exe' \"$@\"\n")
+                   .toUtf8());
+    core.close();
+    QFile::setPermissions(core.fileName(), QFile::ReadOwner | QFile::ExeOwner);
+    const QString reference =
+        write("lesson.txt", "he was not an ill disposed young man\n", TextEncoding::Utf8);
+    const QString wav = dir.filePath("ben.wav");
+    ASSERT_TRUE(QFile::copy(librivox + "0880.wav", wav));
+
+    const int cores = QThread::idealThreadCount();
+    for (const int jobs : {1, 2, 64}) {
+        QFile::remove(log);
+        QProcess process;
+        process.start(folder + "/vxscore",
+                      {"--lang", "en", "--fresh", "--jobs", QString::number(jobs), "--json", reference, wav});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        const QString arguments = QString::fromUtf8(vx::test::readBytes(log)).trimmed();
+        EXPECT_TRUE(arguments.endsWith(QStringLiteral(" /threads:%1").arg(std::max(1, cores / jobs))))
+            << "--jobs " << jobs << ": " << arguments.toStdString();
+    }
 }

@@ -124,7 +124,8 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
         return result;
     }
     const ExpectedTextFile expectedFile(request.expected); // removed when this transcription ends
-    const FileTranscription job{wav, request.language.code, socket.localPort(), expectedFile.path()};
+    const FileTranscription job{wav, request.language.code, socket.localPort(), expectedFile.path(),
+                                request.coreThreads};
     // An expected text that could not be handed over was not recognised against.
     const Recognition made{recognition.language,
                            job.expectedTextPath.isEmpty() ? QByteArray() : recognition.expected};

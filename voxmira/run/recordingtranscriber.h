@@ -29,6 +29,7 @@ struct TranscriptionRequest
     QString programFolder;    // where the converter and the speech core are, with a separator
     SpeechServiceAccess access;
     TranscriptionLimits limits;
+    int coreThreads = 0; // recognisers of the core (/threads); 0: the core's default
 };
 
 struct TranscriptionResult

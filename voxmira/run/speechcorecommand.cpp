@@ -47,7 +47,9 @@ QString fileTranscriptionSwitches(const SpeechServiceAccess& access, const FileT
            QStringLiteral(" /port:") + QString::number(job.port) +
            (job.expectedTextPath.isEmpty()
                 ? QString()
-                : QStringLiteral(" /expect:") + quoteArgument(job.expectedTextPath));
+                : QStringLiteral(" /expect:") + quoteArgument(job.expectedTextPath)) +
+           (job.recognizers > 0 ? QStringLiteral(" /threads:") + QString::number(job.recognizers)
+                                : QString());
 }
 
 ArgumentsFilter coresReportingTo(quint16 port)

@@ -31,6 +31,7 @@ struct FileTranscription
     QString languageCode;             // "zh-CN", "en-US" or "de-DE"
     quint16 port = liveListeningPort; // the application's UDP server
     QString expectedTextPath;         // empty: no " /expect:" switch
+    int recognizers = 0;              // /threads:N when above 0; else the core's default
 };
 
 // Takes the speech cores that send to `port`, by their arguments: "/port:N" (switch
@@ -45,7 +46,8 @@ QString quoteArgument(const QString& text);
 // text unchanged unless it holds a blank, a tab or a double quote (then quoteArgument).
 QString quoteArgumentIfNeeded(const QString& text);
 
-// " /runid:6 /key:K /region:R /filename:"W" /lang:L /port:N", then " /expect:"E"" when given
+// " /runid:6 /key:K /region:R /filename:"W" /lang:L /port:N", then " /expect:"E"" when given,
+// then " /threads:N" when given
 QString fileTranscriptionSwitches(const SpeechServiceAccess& access, const FileTranscription& job);
 
 // The core's path in double quotes followed by the switches.
