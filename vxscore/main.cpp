@@ -101,7 +101,7 @@ QList<ScoredAnswer> scoreAnswers(const QStringList& paths, const QList<ClassTran
 {
     QList<ScoredAnswer> scored;
     for (qsizetype i = 0; i < transcripts.size(); ++i) {
-        ScoredAnswer entry{paths[i], {}, transcripts[i].error};
+        ScoredAnswer entry{.path = paths[i], .error = transcripts[i].error};
         if (entry.error.isEmpty()) {
             entry.result = comparetranscripts(reference, transcripts[i].lines, wordMode);
             if (aligned) entry.alignment = alignTranscripts(reference, transcripts[i].lines, wordMode);

@@ -18,9 +18,9 @@ bool isBidiControl(char16_t c);
 struct ScoredAnswer
 {
     QString path; // the answer file as named on the command line
-    ScoreResult result;
-    QString error;           // why the answer could not be scored; empty when it was
-    UnitAlignment alignment; // the aligned comparison, where an output shows it
+    ScoreResult result{};
+    QString error;             // why the answer could not be scored; empty when it was
+    UnitAlignment alignment{}; // the aligned comparison, where an output shows it
 };
 
 class ScoreReport

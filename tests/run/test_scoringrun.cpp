@@ -390,13 +390,13 @@ private slots:
         for (const auto& [name, recording] :
              {std::pair{"gus.txt", "gus.mp3"}, {"lesson6.txt", "lesson6.mp3"}}) {
             writeBytes(room.path(name), "stale transcript\r\n");
-            QVERIFY(vx::writeOutputRecord(room.path(name), {recording}));
+            QVERIFY(vx::writeOutputRecord(room.path(name), {.recording = recording}));
         }
         LabelTexts shown({room.main->lblscore, room.main->lblinfo});
         room.score(room.main->cmdselect_eng, answer, reference, true);
         QVERIFY2(room.messages.messages.empty(), qPrintable(room.shownMessages()));
 
-        for (const QString name : {QStringLiteral("gus.txt"), QStringLiteral("lesson6.txt")}) {
+        for (const QString& name : {QStringLiteral("gus.txt"), QStringLiteral("lesson6.txt")}) {
             const QString cache = QString::fromUtf8(readBytes(room.path(name)));
             QVERIFY2(cache.contains(QStringLiteral("young man")) && !cache.contains(QStringLiteral("stale")),
                      qPrintable(cache));

@@ -36,8 +36,9 @@ bool waitUntil(const std::function<bool()>& condition)
 TEST(SpeechCoreCommand, BothCommandLinesToTheCharacter)
 {
     const SpeechServiceAccess access{QStringLiteral("0123abcd"), QStringLiteral("eastasia")};
-    const FileTranscription job{QStringLiteral("/home/老师/mp3files/lesson 1.wav"), QStringLiteral("zh-CN"),
-                                8848};
+    const FileTranscription job{.wavPath = QStringLiteral("/home/老师/mp3files/lesson 1.wav"),
+                                .languageCode = QStringLiteral("zh-CN"),
+                                .port = 8848};
 
     EXPECT_EQ(speechCoreCommandLine(core, fileTranscriptionSwitches(access, job)),
               QStringLiteral("\"/opt/voxmira/nimbrelspeechcore.exe\" /runid:6 /key:0123abcd /region:eastasia "
@@ -54,7 +55,8 @@ TEST(SpeechCoreCommand, BothCommandLinesToTheCharacter)
                   QStringLiteral(" /expect:\"/tmp/voxmira-expect-Ab12Cd.txt\""));
 
     // Empty key and region are passed on as they are; the port is the server's own.
-    const FileTranscription english{QStringLiteral("/tmp/a.WAV"), QStringLiteral("en-US"), 40123};
+    const FileTranscription english{
+        .wavPath = QStringLiteral("/tmp/a.WAV"), .languageCode = QStringLiteral("en-US"), .port = 40123};
     EXPECT_EQ(fileTranscriptionSwitches({}, english),
               QStringLiteral(" /runid:6 /key: /region: /filename:\"/tmp/a.WAV\" /lang:en-US /port:40123"));
     // A number of recognisers goes last, after the expected text; the window's run passes none.
@@ -93,8 +95,9 @@ TEST(SpeechCoreCommand, EveryValueReachesTheCoreAsOneWord)
         SCOPED_TRACE(c.wav.toStdString());
         const SpeechServiceAccess access{c.key, c.region};
         const QString path = c.folder + QStringLiteral("nimbrelspeechcore.exe");
-        const QStringList file = splitCommandLine(
-            speechCoreCommandLine(path, fileTranscriptionSwitches(access, {c.wav, "de-DE", 8848})));
+        const QStringList file = splitCommandLine(speechCoreCommandLine(
+            path,
+            fileTranscriptionSwitches(access, {.wavPath = c.wav, .languageCode = "de-DE", .port = 8848})));
         EXPECT_EQ(file, (QStringList{path, "/runid:6", "/key:" + c.key, "/region:" + c.region,
                                      "/filename:" + c.wav, "/lang:de-DE", "/port:8848"}));
         const QString expected = c.folder + QStringLiteral("expect \" /port:1.txt");
@@ -137,7 +140,8 @@ TEST(SpeechCoreCommand, BatchFileHoldsTheLineWithTheKeyMasked)
     const QString batch = folder + QStringLiteral("runvoxmira.bat");
     const WritableLocations places(folder);
     const SpeechServiceAccess access{QStringLiteral("s3cr3t-key"), QStringLiteral("eastasia")};
-    const FileTranscription job{QStringLiteral("/data/原稿.wav"), QStringLiteral("zh-CN"), 8848};
+    const FileTranscription job{
+        .wavPath = QStringLiteral("/data/原稿.wav"), .languageCode = QStringLiteral("zh-CN"), .port = 8848};
     const QString expected = '"' + folder +
                              QStringLiteral("nimbrelspeechcore.exe\" /runid:6 /key:*** /region:eastasia "
                                             "/filename:\"/data/原稿.wav\" /lang:zh-CN /port:8848");
@@ -176,7 +180,9 @@ TEST(SpeechCoreCommand, StartsTheCoreWithoutWaitingAndLogsOnlyInDebug)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString log = path + QStringLiteral(".log");
     const QString args = path + QStringLiteral(".args");
-    const FileTranscription job{folder + QStringLiteral("答卷.wav"), QStringLiteral("zh-CN"), 8848};
+    const FileTranscription job{.wavPath = folder + QStringLiteral("答卷.wav"),
+                                .languageCode = QStringLiteral("zh-CN"),
+                                .port = 8848};
     const QString line = speechCoreCommandLine(path, fileTranscriptionSwitches({"k", "r"}, job));
 
     ASSERT_GT(startFileTranscription(line, false, folder), 0);

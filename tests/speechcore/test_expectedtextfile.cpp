@@ -30,11 +30,15 @@ TEST(ExpectedTextFile, ReadsUtf8LinesAndTurnsAwayWhatHoldsNoWords)
     };
     for (const auto& c : cases) {
         const QString path = dir.filePath(c.name);
-        if (!c.bytes.isNull()) ASSERT_TRUE(vx::test::writeBytes(path, c.bytes));
+        if (!c.bytes.isNull()) {
+            ASSERT_TRUE(vx::test::writeBytes(path, c.bytes));
+        }
         const ExpectedTextFile read = readExpectedTextFile(path);
         EXPECT_EQ(read.text, c.text) << c.name;
         EXPECT_TRUE(read.problem.contains(QLatin1String(c.problem)))
             << c.name << ": " << read.problem.toStdString();
-        if (*c.problem) EXPECT_TRUE(read.problem.contains(path)) << "names the file";
+        if (*c.problem) {
+            EXPECT_TRUE(read.problem.contains(path)) << "names the file";
+        }
     }
 }

@@ -23,12 +23,12 @@ namespace vx {
 
 struct OutputRecord
 {
-    QString recording;   // the recording's file name, without its folder
-    qint64 size = -1;    // of the written file, in bytes
-    QByteArray sha256;   // of the written file, hex; empty when known by modification time
-    qint64 modified = 0; // the written file's modification time, ns since the epoch
-    QString language;    // transcripts: the language code recognised in
-    QByteArray expected; // transcripts: hex digest of the expected text; empty for none
+    QString recording;     // the recording's file name, without its folder
+    qint64 size = -1;      // of the written file, in bytes
+    QByteArray sha256{};   // of the written file, hex; empty when known by modification time
+    qint64 modified = 0;   // the written file's modification time, ns since the epoch
+    QString language{};    // transcripts: the language code recognised in
+    QByteArray expected{}; // transcripts: hex digest of the expected text; empty for none
 };
 
 // "/a/.anna.txt.voxmira" for "/a/anna.txt".

@@ -96,7 +96,7 @@ OutputPlace RecordingOutputs::place(const QString& beside) const
             close(descriptor);
             // Recorded at once, so a run that ends before its output is written leaves
             // a name the next run for this recording may take again.
-            writeOutputRecord(beside, {recording_});
+            writeOutputRecord(beside, {.recording = recording_});
             return {beside, {}, true};
         }
     } else if (ownOutputRecord(beside, recording_)) {
@@ -109,12 +109,12 @@ OutputPlace RecordingOutputs::place(const QString& beside) const
 
 bool RecordingOutputs::recordWavCopy(const OutputPlace& place) const
 {
-    return writeOutputRecord(place.path, {recording_}, FileIdentity::ModificationTime);
+    return writeOutputRecord(place.path, {.recording = recording_}, FileIdentity::ModificationTime);
 }
 
 bool RecordingOutputs::recordTranscript(const OutputPlace& place, const Recognition& recognition) const
 {
-    OutputRecord record{recording_};
+    OutputRecord record{.recording = recording_};
     record.language = recognition.language;
     record.expected = recognition.expected;
     return writeOutputRecord(place.path, record);

@@ -197,7 +197,8 @@ bool ScoringRun::obtainReferenceTranscript(const RunLanguage& language)
 
     // The reference is recognised without an expected text.
     const SpeechServiceAccess access{main.SubscriptionKey, main.SubscriptionArea};
-    const FileTranscription job{wav, language.code, main.IdUDPServer1->localPort()};
+    const FileTranscription job{
+        .wavPath = wav, .languageCode = language.code, .port = main.IdUDPServer1->localPort()};
     main.lblscore->setText(analysingText);
     const QString folder = context_.programFolder;
     writeRunBatch(context_.writable(), main.corefilename, access, job,

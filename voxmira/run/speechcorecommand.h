@@ -30,7 +30,7 @@ struct FileTranscription
     QString wavPath;
     QString languageCode;             // "zh-CN", "en-US" or "de-DE"
     quint16 port = liveListeningPort; // the application's UDP server
-    QString expectedTextPath;         // empty: no " /expect:" switch
+    QString expectedTextPath{};       // empty: no " /expect:" switch
     int recognizers = 0;              // /threads:N when above 0; else the core's default
 };
 
