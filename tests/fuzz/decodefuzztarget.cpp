@@ -13,13 +13,12 @@
 // A broken rule aborts, so the fuzzer reports it like a crash.
 
 #include "decoder.h"
+#include "memoryinput.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -128,16 +127,10 @@ void seekable(const std::string& path)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // The decoders open files by path: hand them an in-memory file.
-    const int fd = memfd_create("vxdecodefuzz", 0);
-    if (fd < 0) return 0;
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t n = write(fd, data + done, size - done);
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    const vx::fuzz::MemoryInput input(data, size);
+    const std::string path = input.path();
+    if (path.empty()) return 0;
     streamed(path, size);
     seekable(path);
-    close(fd);
     return 0;
 }

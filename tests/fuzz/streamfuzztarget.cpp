@@ -10,6 +10,7 @@
 // A broken rule aborts, so the fuzzer reports it like a crash.
 
 #include "bass.h"
+#include "memoryinput.h"
 #include "nulloutput.h"
 
 #include <cmath>
@@ -17,8 +18,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
 
@@ -90,16 +89,10 @@ void exercisePlayback(const std::string& path)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // The library opens files by path: hand it an in-memory file.
-    const int fd = memfd_create("vxfuzz", 0);
-    if (fd < 0) return 0;
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t n = write(fd, data + done, size - done);
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    const vx::fuzz::MemoryInput input(data, size);
+    const std::string path = input.path();
+    if (path.empty()) return 0;
     exerciseDecoding(path);
     exercisePlayback(path);
-    close(fd);
     return 0;
 }
