@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Speaks the demo recordings into the program folder: "demo.Mp3", and in "mp3files"
 # a few students' answers with their reference texts. espeak-ng speaks, sox adds the
-# pauses a student makes, lame encodes.
+# pauses a student makes, lame encodes. English is spoken by eSpeak NG's Klatt voice
+# "en-us+klatt2": PocketSphinx's English model hears its default voice so poorly (half
+# the words of a perfect reading lost) that the demo would score the recogniser, not
+# the slips the answer holds.
 set -euo pipefail
 src=$(cd "$(dirname "$0")" && pwd)
 out=$1
@@ -33,12 +36,12 @@ record() {
 }
 
 # The answer's sentences are the reference's with a student's slips.
-record en-us "$out/demo.Mp3" "Good morning everyone." "Today I want to talk about my hometown." \
+record en-us+klatt2 "$out/demo.Mp3" "Good morning everyone." "Today I want to talk about my hometown." \
     "It is a small city near the sea." "Thank you for listening."
-record en-us "$out/mp3files/english_answer.mp3" "I like to read books in the library." \
-    "Every weekend I go there with my friend." "We read stories and we learn new words."
+record en-us+klatt2 "$out/mp3files/english_answer.mp3" "I like to read books in the library." \
+    "Every weekend I go there with my brother." "We read stories and we learn new words."
 cp "$src/english_reference.txt" "$out/mp3files/english_reference.txt"
-record en-us "$out/mp3files/english_teacher.mp3" "I like to read books in the library." \
+record en-us+klatt2 "$out/mp3files/english_teacher.mp3" "I like to read books in the library." \
     "Every weekend I go there with my friends." "We read stories and learn many new words."
 record cmn "$out/mp3files/chinese_answer.mp3" "我每天早上七点起床。" "然后我和妈妈一起吃早饭。" "我喜欢学习中文。"
 cp "$src/chinese_reference.txt" "$out/mp3files/chinese_reference.txt"

@@ -9,6 +9,7 @@ namespace {
 
 const QString sentenceStart = QStringLiteral("<s>");
 const QString sentenceEnd = QStringLiteral("</s>");
+const QString unknownWord = QStringLiteral("<UNK>");
 
 QByteArray log10Text(double probability)
 {
@@ -17,7 +18,8 @@ QByteArray log10Text(double probability)
 
 } // namespace
 
-ExpectedLanguageModel buildExpectedLanguageModel(const QList<QStringList>& sentences, double discount)
+ExpectedLanguageModel buildExpectedLanguageModel(const QList<QStringList>& sentences, double discount,
+                                                 double rejoin)
 {
     ExpectedLanguageModel model;
     QHash<QString, int> unigrams;              // predicted words and </s>
@@ -74,8 +76,11 @@ ExpectedLanguageModel buildExpectedLanguageModel(const QList<QStringList>& sente
     unigramLine(sentenceEnd, unigram(sentenceEnd));
     for (const QString& word : model.vocabulary)
         unigramLine(word, unigram(word));
+    // Every word outside the text reaches this model as <UNK>: never predicted, and as
+    // history it passes on only the rejoin share of the unigrams.
+    unigramLines += "-99 " + unknownWord.toUtf8() + ' ' + log10Text(rejoin) + '\n';
 
-    model.arpa = "\\data\\\nngram 1=" + QByteArray::number(model.vocabulary.size() + 2) +
+    model.arpa = "\\data\\\nngram 1=" + QByteArray::number(model.vocabulary.size() + 3) +
                  "\nngram 2=" + QByteArray::number(bigramCount) + "\n\n\\1-grams:\n" + unigramLines +
                  "\n\\2-grams:\n" + bigramLines + "\n\\end\\\n";
     return model;

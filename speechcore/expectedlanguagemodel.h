@@ -10,6 +10,13 @@
 // follow every other at the unigram's share of that mass. The discount (above 0, below
 // 1) thus sets how much more the text's own order counts than its words in any order.
 //
+// A word outside the text (the general model's) is, to this model, <UNK>: never predicted
+// by it, and as history it backs off with the weight `rejoin` (above 0, at most 1). Below
+// 1, the text's words after a word the text lacks get only that share of their unigram:
+// a passage that was not read, whose words are mostly not the text's, no longer draws
+// the text's common words ("had", "than") out of it, while a reading of the text, whose
+// history is the text's own words, keeps the pairs' full weight.
+//
 // Plain computation, any thread.
 
 #include <QByteArray>
@@ -24,6 +31,7 @@ struct ExpectedLanguageModel
     QStringList vocabulary; // every word once, in order of first use
 };
 
-ExpectedLanguageModel buildExpectedLanguageModel(const QList<QStringList>& sentences, double discount);
+ExpectedLanguageModel buildExpectedLanguageModel(const QList<QStringList>& sentences, double discount,
+                                                 double rejoin);
 
 } // namespace vx::speechcore

@@ -53,14 +53,16 @@ std::optional<ModelPaths> ModelSettings::modelFor(const QString& language) const
 ExpectedTextSettings ModelSettings::expectedTextFor(const QString& language) const
 {
     const IniFile ini(path_);
-    const auto fraction = [&](const char* key, double fallback) {
+    // A share above 0 and below 1 (up to 1 where `upToOne`); anything else takes the default.
+    const auto fraction = [&](const char* key, double fallback, bool upToOne = false) {
         bool ok = false;
         const double value = ini.readString(language, key, QString()).trimmed().toDouble(&ok);
-        return ok && value > 0 && value < 1 ? value : fallback;
+        return ok && value > 0 && (value < 1 || (upToOne && value == 1)) ? value : fallback;
     };
     ExpectedTextSettings settings;
     settings.weight = fraction("ExpectedTextWeight", ExpectedTextSettings::defaultWeight);
     settings.discount = fraction("ExpectedTextDiscount", ExpectedTextSettings::defaultDiscount);
+    settings.rejoin = fraction("ExpectedTextRejoin", ExpectedTextSettings::defaultRejoin, true);
     return settings;
 }
 

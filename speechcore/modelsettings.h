@@ -19,19 +19,22 @@
 //                            ; interpolation with the general one, above 0 and below 1
 //   ExpectedTextDiscount=0.1 ; what each pair of words in the text gives up for the
 //                            ; text's words in another order, above 0 and below 1
+//   ExpectedTextRejoin=0.1   ; the share the text's words keep right after a word that
+//                            ; is not in the text, above 0 and at most 1
 //
 // A key left out, or a value that is no number in that range, takes the default. The
 // defaults were measured with bench_expectedtext on the LibriVox recordings (weights 0.01
-// to 0.9, discounts 0.05 to 0.5). The weight trades two faults. Low, the recogniser's own
-// errors come back: 3.5 % of correctly read words flagged at 0.05, 13 % at 0.01 (27 %
-// without the expected text), and a voice it hears poorly gains little (the demo's
-// synthetic English answer: 58 % at 0.07, 79 % at 0.3, 50 % plain). High, words of the
-// text are heard in what the reader said instead: from 0.1 up the worst passage not read
-// scores 22 % (14 % at 0.07, 5 % for a perfect transcript), and from 0.6 misreadings that
-// sound almost like the text's word ("tower" read for "power") pass more often. A weight
-// of 0.3 flags 0.3 % of correctly read words and 94.5 % of the words not said; a site
-// whose readers the recogniser hears well may prefer 0.07 (1.8 % and 96.4 %). The
-// discount matters little from 0.05 to 0.2; 0.3 and above let more of a passage pass.
+// to 0.9, discounts 0.05 to 0.5, rejoin 0.03 to 1). The weight trades two faults. Low,
+// the recogniser's own errors come back: 3.5 % of correctly read words flagged at 0.05,
+// 13 % at 0.01 (27 % without the expected text), and a voice it hears poorly gains
+// little. High, misreadings that sound almost like the text's word ("tower" read for
+// "power") pass more often from 0.4 up. A weight of 0.3 flags 0.3 % of correctly read
+// words and 94.5 % of the words not said. With the text's words as likely after any word
+// (rejoin 1), a passage that was not read gives up the text's common words ("had",
+// "than", "might"): from a weight of 0.1 up the worst such passage scores 22 %. Rejoin
+// 0.1 (or 0.05) brings it to 14 %, what a perfect transcript of the words read scores,
+// and changes nothing else measured; 0.2 is not enough. The discount matters little from
+// 0.05 to 0.2; 0.3 and above let more of a passage pass.
 
 // How many recognisers decode a recording's sentences side by side (file transcription
 // only; live listening always has one), in the [General] section:
@@ -60,6 +63,8 @@ struct ExpectedTextSettings
     static constexpr double defaultDiscount = 0.1;
     double weight = defaultWeight;
     double discount = defaultDiscount;
+    static constexpr double defaultRejoin = 0.1;
+    double rejoin = defaultRejoin;
 };
 
 class ModelSettings

@@ -1,6 +1,7 @@
 // The expected text's language model, read back by SphinxBase: every history's
 // probabilities, seen pairs and backed-off ones together, sum to one, and the pairs of
-// the text are the likeliest continuations.
+// the text are the likeliest continuations; a word outside the text is never predicted
+// and, as history, passes on only the rejoin share.
 
 #include "expectedlanguagemodel.h"
 
@@ -14,7 +15,7 @@ using namespace vx::speechcore;
 TEST(ExpectedLanguageModel, ReadsAsAProperBigramModel)
 {
     const QList<QStringList> sentences = {{"the", "cat", "sat", "on", "the", "mat"}, {"the", "end"}, {"end"}};
-    const ExpectedLanguageModel model = buildExpectedLanguageModel(sentences, 0.5);
+    const ExpectedLanguageModel model = buildExpectedLanguageModel(sentences, 0.5, 0.1);
     EXPECT_EQ(model.vocabulary, QStringList({"the", "cat", "sat", "on", "mat", "end"}));
 
     QTemporaryDir dir;
@@ -47,8 +48,11 @@ TEST(ExpectedLanguageModel, ReadsAsAProperBigramModel)
     EXPECT_GT(probability("the", "<s>"), probability("cat", "<s>"));
     // A sentence's last word leads on to the next sentence's first.
     EXPECT_GT(probability("the", "mat"), probability("cat", "mat"));
+    // "dog" is not in the text: SphinxBase maps it to <UNK>.
+    EXPECT_LT(probability("dog", "the"), 1e-20);
+    EXPECT_NEAR(probability("cat", "dog"), 0.1 / 12, 0.0001); // "cat" is 1 of 12 unigram tokens
     ngram_model_free(lm);
     logmath_free(logmath);
 
-    EXPECT_TRUE(buildExpectedLanguageModel({{}, {}}, 0.5).arpa.isEmpty());
+    EXPECT_TRUE(buildExpectedLanguageModel({{}, {}}, 0.5, 0.1).arpa.isEmpty());
 }

@@ -90,17 +90,20 @@ TEST(ModelSettings, ProblemsOfAModelAreNamed)
 TEST(ModelSettings, ExpectedTextTuningPerLanguageWithDefaults)
 {
     QTemporaryDir dir;
-    write(dir.filePath("speechcore.ini"), "[en-US]\nExpectedTextWeight=0.25\nExpectedTextDiscount=0.75\n"
-                                          "[de-DE]\nExpectedTextWeight=1.5\nExpectedTextDiscount=abc\n"
-                                          "[zh-CN]\nExpectedTextWeight=0\n");
+    write(dir.filePath("speechcore.ini"),
+          "[en-US]\nExpectedTextWeight=0.25\nExpectedTextDiscount=0.75\nExpectedTextRejoin=1\n"
+          "[de-DE]\nExpectedTextWeight=1.5\nExpectedTextDiscount=abc\nExpectedTextRejoin=1.2\n"
+          "[zh-CN]\nExpectedTextWeight=0\nExpectedTextRejoin=0\n");
     const ModelSettings settings(dir.filePath("speechcore.ini"));
     const ExpectedTextSettings english = settings.expectedTextFor("en-US");
     EXPECT_DOUBLE_EQ(english.weight, 0.25);
     EXPECT_DOUBLE_EQ(english.discount, 0.75);
+    EXPECT_DOUBLE_EQ(english.rejoin, 1.0); // the one share that may be whole
     for (const char* language : {"de-DE", "zh-CN", "fr-FR"}) {
         const ExpectedTextSettings other = settings.expectedTextFor(language);
         EXPECT_DOUBLE_EQ(other.weight, ExpectedTextSettings::defaultWeight) << language;
         EXPECT_DOUBLE_EQ(other.discount, ExpectedTextSettings::defaultDiscount) << language;
+        EXPECT_DOUBLE_EQ(other.rejoin, ExpectedTextSettings::defaultRejoin) << language;
     }
 }
 
