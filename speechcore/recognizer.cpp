@@ -1,71 +1,73 @@
 #include "recognizer.h"
 
+#include "leandictionary.h"
+#include "memoryfile.h"
+
+#include <QFile>
 #include <algorithm>
 #include <cmath>
 #include <pocketsphinx.h>
 #include <sphinxbase/cmn.h>
 #include <sphinxbase/err.h>
 #include <sphinxbase/feat.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace vx::speechcore {
 namespace {
 
 const char* const expectedSearchName = "expected";
 
-// The ARPA text as a file PocketSphinx can open by name, kept only in memory.
-class MemoryFile
-{
-public:
-    explicit MemoryFile(const QByteArray& bytes) : descriptor_(memfd_create("expected.arpa", MFD_CLOEXEC))
-    {
-        for (qsizetype done = 0; descriptor_ >= 0 && done < bytes.size();) {
-            const ssize_t n = write(descriptor_, bytes.constData() + done, size_t(bytes.size() - done));
-            if (n <= 0) {
-                close(descriptor_);
-                descriptor_ = -1;
-                break;
-            }
-            done += n;
-        }
-    }
-    ~MemoryFile()
-    {
-        if (descriptor_ >= 0) close(descriptor_);
-    }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-
-    std::string path() const
-    {
-        return descriptor_ < 0 ? std::string() : "/proc/self/fd/" + std::to_string(descriptor_);
-    }
-
-private:
-    int descriptor_;
-};
-
 } // namespace
 
-Recognizer::Recognizer(const ModelPaths& model)
+Recognizer::Recognizer(const ModelPaths& model) : model_(model)
 {
-    load(model, true);
+    load(model, true, model.dictionary.toStdString());
 }
 
 Recognizer::Recognizer(const ModelPaths& model, const ExpectedSearch& expected)
+    : model_(model), expected_(expected)
 {
-    load(model, false);
+    load(model, false, model.dictionary.toStdString());
     listenFor(model, expected);
 }
 
-void Recognizer::load(const ModelPaths& model, bool withGeneralSearch)
+Recognizer::Recognizer(const Recognizer& first, const std::string& leanDictionary)
+    : model_(first.model_), expected_(first.expected_), added_(first.added_)
+{
+    load(model_, !expected_, leanDictionary);
+    if (!expected_) return;
+    // Every word the first could pronounce is in the lean dictionary; the rest it could
+    // not, and guessing against fewer words would find no more.
+    ExpectedSearch known = *expected_;
+    known.guess = nullptr;
+    listenFor(model_, known);
+}
+
+std::unique_ptr<Recognizer> Recognizer::sibling() const
+{
+    QFile file(model_.dictionary);
+    if (!file.open(QIODevice::ReadOnly))
+        throw RecognizerError("cannot read the dictionary " + model_.dictionary.toStdString());
+    // Decoding writes nothing of the language model's words and their mapping, so they
+    // can be read here while this recogniser decodes on another thread.
+    ngram_model_t* const heard = heard_;
+    const QByteArray lean = leanDictionary(
+        file.readAll(),
+        [heard](std::string_view word) {
+            const int32 id = ngram_wid(heard, std::string(word).c_str());
+            return id != ngram_unknown_wid(heard) && ngram_model_set_known_wid(heard, id);
+        },
+        added_);
+    const MemoryFile dictionary("lean.dict", lean);
+    if (dictionary.path().empty()) throw RecognizerError("cannot make the lean dictionary");
+    return std::unique_ptr<Recognizer>(new Recognizer(*this, dictionary.path()));
+}
+
+void Recognizer::load(const ModelPaths& model, bool withGeneralSearch, const std::string& dict)
 {
     // PocketSphinx reports every step of loading on stderr; the core speaks for itself.
     err_set_logfp(nullptr);
     const std::string hmm = model.acousticModel.toStdString();
     const std::string lm = model.languageModel.toStdString();
-    const std::string dict = model.dictionary.toStdString();
     // Without the general model at start, no search is built now: the expected one is
     // built once, after the words it needs are in the dictionary.
     config_ = withGeneralSearch ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm",
@@ -75,6 +77,7 @@ void Recognizer::load(const ModelPaths& model, bool withGeneralSearch)
     if (config_) decoder_ = ps_init(config_);
     if (!decoder_ || (withGeneralSearch && ps_start_utt(decoder_) < 0))
         fail("cannot load the speech model " + hmm);
+    if (withGeneralSearch) heard_ = ps_get_lm(decoder_, ps_get_search(decoder_));
     const cmn_t* mean = ps_get_feat(decoder_)->cmn_struct;
     initialMean_.mean.assign(mean->cmn_mean, mean->cmn_mean + mean->veclen);
     initialMean_.sum.assign(mean->sum, mean->sum + mean->veclen);
@@ -100,13 +103,15 @@ void Recognizer::listenFor(const ModelPaths& model, const ExpectedSearch& expect
         if (phones.isEmpty() ||
             ps_add_word(decoder_, utf8.constData(), phones.toUtf8().constData(), FALSE) < 0)
             unpronounceable_ << word;
+        else
+            added_ += utf8 + ' ' + phones.toUtf8() + '\n';
     }
 
     logmath_t* logmath = ps_get_logmath(decoder_);
     const std::string generalPath = model.languageModel.toStdString();
     ngram_model_t* general = ngram_model_read(config_, generalPath.c_str(), NGRAM_AUTO, logmath);
     if (!general) fail("cannot load the language model " + generalPath, true);
-    const MemoryFile arpa(expected.languageModel.arpa);
+    const MemoryFile arpa("expected.arpa", expected.languageModel.arpa);
     ngram_model_t* text = ngram_model_read(config_, arpa.path().c_str(), NGRAM_ARPA, logmath);
     if (!text) {
         ngram_model_free(general);
@@ -129,6 +134,7 @@ void Recognizer::listenFor(const ModelPaths& model, const ExpectedSearch& expect
     ngram_model_free(set); // the search holds its own reference
     if (added < 0 || ps_set_search(decoder_, expectedSearchName) < 0 || ps_start_utt(decoder_) < 0)
         fail("cannot listen for the expected text", true);
+    heard_ = ps_get_lm(decoder_, expectedSearchName);
 }
 
 void Recognizer::fail(const std::string& message, bool expectedSearch)

@@ -18,12 +18,15 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 struct ps_decoder_s;
 struct cmd_ln_s;
+struct ngram_model_s;
 
 namespace vx::speechcore {
 
@@ -98,12 +101,24 @@ public:
     // from them hears as this recogniser does). Owned by the recogniser.
     cmd_ln_s* settings() const;
 
+    // A further recogniser that hears exactly as this one (same model, same expected
+    // text, same words added) with less memory: its dictionary holds only the words its
+    // search can hear (leandictionary.h). May be called on any thread, also while this
+    // recogniser decodes on another (it reads only what decoding leaves unchanged);
+    // this one must outlive the call. Throws RecognizerError as the constructors do.
+    std::unique_ptr<Recognizer> sibling() const;
+
 private:
-    void load(const ModelPaths& model, bool withGeneralSearch);
+    Recognizer(const Recognizer& first, const std::string& leanDictionary);
+    void load(const ModelPaths& model, bool withGeneralSearch, const std::string& dictionary);
     void listenFor(const ModelPaths& model, const ExpectedSearch& expected);
     // Frees what was made and throws.
     [[noreturn]] void fail(const std::string& message, bool expectedSearch = false);
 
+    ModelPaths model_;
+    std::optional<ExpectedSearch> expected_;
+    QByteArray added_;               // dictionary lines of the words added for the expected text
+    ngram_model_s* heard_ = nullptr; // the search's language model, owned by the decoder
     QStringList unpronounceable_;
     CepstralMean initialMean_;
     cmd_ln_s* config_ = nullptr;
