@@ -1,11 +1,11 @@
 #pragma once
 // A pronunciation dictionary cut down to the words a recogniser's search can use.
 //
-// PocketSphinx's n-gram search hears only words its language model knows, yet every
-// recogniser loads the whole dictionary (Debian's English one: 134,723 entries, of
-// which 79,420 belong to the model's 72,547 words) and sizes its word tables by it.
-// A recogniser given only the entries of the words it can hear decodes the same words
-// with the same scores and holds about 12 MB less.
+// PocketSphinx's n-gram search hears only words its language model knows, yet a
+// decoder loads the whole dictionary it is given (Debian's English one: 134,723
+// entries, of which 79,420 belong to the model's 72,547 words) and sizes its word tables
+// by it. Given only the entries of the words it can hear, it decodes the same words
+// with the same scores, loads faster and holds about 12 MB less.
 //
 // Dictionary text: one entry a line, "word phone phone ...", alternative pronunciations
 // as "word(2) ...". Plain computation, any thread.
@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <functional>
 #include <string_view>
+#include <unordered_map>
 
 namespace vx::speechcore {
 
@@ -21,5 +22,9 @@ namespace vx::speechcore {
 QByteArray leanDictionary(const QByteArray& dictionary,
                           const std::function<bool(std::string_view word)>& keep,
                           const QByteArray& extra = {});
+
+// Each word of `dictionary` with its first pronunciation ("D AE SH W UH D"), both views
+// into the text, which must outlive the map.
+std::unordered_map<std::string_view, std::string_view> firstPronunciations(const QByteArray& dictionary);
 
 } // namespace vx::speechcore

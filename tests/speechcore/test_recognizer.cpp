@@ -1,4 +1,5 @@
-// A further recogniser made from the first (lean dictionary) hears exactly as the first.
+// The recogniser on its lean dictionary hears as PocketSphinx does on the whole one, and
+// a further recogniser made from the first hears exactly as the first.
 
 #include "audiofilesource.h"
 #include "expectedlanguagemodel.h"
@@ -7,6 +8,10 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <pocketsphinx.h>
+#include <sphinxbase/cmn.h>
+#include <sphinxbase/err.h>
+#include <sphinxbase/feat.h>
 #include <thread>
 
 using namespace vx::speechcore;
@@ -35,6 +40,37 @@ std::string heard(Recognizer& recognizer, const std::vector<std::int16_t>& sampl
 }
 
 } // namespace
+
+TEST(Recognizer, HearsAsOnTheWholeDictionary)
+{
+    const ModelPaths model = ModelSettings::debianEnglishModel();
+    const std::string hmm = model.acousticModel.toStdString(), lm = model.languageModel.toStdString(),
+                      dict = model.dictionary.toStdString();
+    err_set_logfp(nullptr);
+    ps_decoder_t* whole = ps_init(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm",
+                                              lm.c_str(), "-dict", dict.c_str(), nullptr));
+    ASSERT_TRUE(whole);
+    // Each sentence from the cepstral mean as loaded, as Recognizer::beginRecording does.
+    cmn_t* mean = ps_get_feat(whole)->cmn_struct;
+    const std::vector<mfcc_t> loadedMean(mean->cmn_mean, mean->cmn_mean + mean->veclen),
+        loadedSum(mean->sum, mean->sum + mean->veclen);
+    const int loadedFrames = mean->nframe;
+    Recognizer lean(model);
+    for (const char* recording : {"0870", "0880", "0890", "0920", "0930"}) {
+        const std::vector<std::int16_t> samples = samplesOf(recording);
+        ps_start_stream(whole);
+        std::copy(loadedMean.begin(), loadedMean.end(), mean->cmn_mean);
+        std::copy(loadedSum.begin(), loadedSum.end(), mean->sum);
+        mean->nframe = loadedFrames;
+        ps_start_utt(whole);
+        ps_process_raw(whole, samples.data(), samples.size(), FALSE, FALSE);
+        ps_end_utt(whole);
+        const char* words = ps_get_hyp(whole, nullptr);
+        EXPECT_EQ(heard(lean, samples), words ? words : "") << recording;
+    }
+    cmd_ln_free_r(ps_get_config(whole));
+    ps_free(whole);
+}
 
 // Plain and listening for an expected text whose words the dictionary lacks (one the
 // first recogniser could pronounce, one it could not): the sibling, made on another
