@@ -11,9 +11,10 @@
 //
 // Listening for an expected text: the decoder's language model is then a PocketSphinx
 // n-gram set of the general model and the expected text's model, interpolated, built
-// once before any audio. Words of the expected text the dictionary lacks are added
-// with the search's guessed pronunciation or, where it has none, left to the general
-// model. One ExpectedSearch may serve any number of recognisers, on any threads.
+// once before any audio. Words of the expected text the dictionary lacks enter the
+// decoder's dictionary with the search's guessed pronunciation or, where it has none
+// (or one with phones the acoustic model lacks), are left to the general model. One
+// ExpectedSearch may serve any number of recognisers, on any threads.
 
 #include "expectedlanguagemodel.h"
 #include "modelsettings.h"
