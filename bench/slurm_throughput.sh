@@ -9,7 +9,8 @@
 #   cached   both again over the transcripts the runs kept beside the recordings: Slurm's
 #            own overhead (submission, starting tasks, the merge job) without the decoding
 #   minute   four one-minute answers (LibriVox sentences joined with sox), vxscore --fresh
-#            --jobs 1: CPU seconds (user + system of vxscore and every program it ran)
+#            --jobs $(nproc), one recogniser per answer as on a busy cluster node: CPU
+#            seconds (user + system of vxscore and every program it ran)
 #            per second of audio, the c of the model, and the wall time per answer
 #
 # Rounds are interleaved; wall times count with their fastest round. Then the cost of
@@ -84,7 +85,8 @@ for round in $(seq "$rounds"); do
     [ -s job/report.html ] || { echo "the Slurm job wrote no report: $(cat job/logs/*.log)" >&2; exit 1; }
     slurm_cached+=("$wall")
     echo "round $round  cached:   one run ${one_cached[-1]} s, slurm ${wall} s"
-    read -r wall cpu < <(timed "$programs/vxscore" --lang en --fresh --jobs 1 lesson.txt minute/*.mp3)
+    read -r wall cpu < <(timed "$programs/vxscore" --lang en --fresh --jobs "$(nproc)" lesson.txt \
+        minute/*.mp3)
     minute+=("$wall") minute_cpu+=("$cpu")
     echo "round $round  minute:   ${wall} s, ${cpu} CPU s for 4 x 60 s"
 done

@@ -193,9 +193,8 @@ int main(int argc, char* argv[])
     how.recognizers = line.threads.value_or(settings.threads().value_or(ModelSettings::defaultThreads()));
     how.language = line.language;
     how.expected = heardFor;
-    how.makeRecognizer = [&] {
-        return search ? std::make_unique<Recognizer>(*model, *search) : std::make_unique<Recognizer>(*model);
-    };
+    // The workers keep the first recogniser until the last has ended.
+    how.makeRecognizer = [first = recognizer.get()] { return first->sibling(); };
     transcribeFile(file, std::move(recognizer), how, send);
     QString damage;
     for (const std::string& sentence : file.damage())

@@ -1,113 +1,91 @@
 #include "recognizer.h"
 
+#include "leandictionary.h"
+#include "memoryfile.h"
+
+#include <QFile>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <pocketsphinx.h>
 #include <sphinxbase/cmn.h>
 #include <sphinxbase/err.h>
 #include <sphinxbase/feat.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace vx::speechcore {
 namespace {
 
+const char* const generalSearchName = "general";
 const char* const expectedSearchName = "expected";
-
-// The ARPA text as a file PocketSphinx can open by name, kept only in memory.
-class MemoryFile
-{
-public:
-    explicit MemoryFile(const QByteArray& bytes) : descriptor_(memfd_create("expected.arpa", MFD_CLOEXEC))
-    {
-        for (qsizetype done = 0; descriptor_ >= 0 && done < bytes.size();) {
-            const ssize_t n = write(descriptor_, bytes.constData() + done, size_t(bytes.size() - done));
-            if (n <= 0) {
-                close(descriptor_);
-                descriptor_ = -1;
-                break;
-            }
-            done += n;
-        }
-    }
-    ~MemoryFile()
-    {
-        if (descriptor_ >= 0) close(descriptor_);
-    }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-
-    std::string path() const
-    {
-        return descriptor_ < 0 ? std::string() : "/proc/self/fd/" + std::to_string(descriptor_);
-    }
-
-private:
-    int descriptor_;
-};
 
 } // namespace
 
-Recognizer::Recognizer(const ModelPaths& model)
+Recognizer::Recognizer(const ModelPaths& model) : model_(model)
 {
-    load(model, true);
+    load();
 }
 
 Recognizer::Recognizer(const ModelPaths& model, const ExpectedSearch& expected)
+    : model_(model), expected_(expected)
 {
-    load(model, false);
-    listenFor(model, expected);
+    load();
 }
 
-void Recognizer::load(const ModelPaths& model, bool withGeneralSearch)
+Recognizer::Recognizer(SiblingOf sibling)
+    : model_(sibling.first.model_), expected_(sibling.first.expected_),
+      dictionary_(sibling.first.dictionary_), unpronounceable_(sibling.first.unpronounceable_)
+{
+    load();
+}
+
+std::unique_ptr<Recognizer> Recognizer::sibling() const
+{
+    return std::unique_ptr<Recognizer>(new Recognizer(SiblingOf{*this}));
+}
+
+void Recognizer::load()
 {
     // PocketSphinx reports every step of loading on stderr; the core speaks for itself.
     err_set_logfp(nullptr);
-    const std::string hmm = model.acousticModel.toStdString();
-    const std::string lm = model.languageModel.toStdString();
-    const std::string dict = model.dictionary.toStdString();
-    // Without the general model at start, no search is built now: the expected one is
-    // built once, after the words it needs are in the dictionary.
-    config_ = withGeneralSearch ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm",
-                                              lm.c_str(), "-dict", dict.c_str(), nullptr)
-                                : cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict",
-                                              dict.c_str(), nullptr);
-    if (config_) decoder_ = ps_init(config_);
-    if (!decoder_ || (withGeneralSearch && ps_start_utt(decoder_) < 0))
+    const std::string hmm = model_.acousticModel.toStdString();
+    const std::string lm = model_.languageModel.toStdString();
+    config_ = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), nullptr);
+    if (!config_) fail("cannot load the speech model " + hmm);
+
+    // The general model comes first, as the dictionary keeps only the words it knows.
+    // Its scores are the decoder's: same settings, a log base of the same value.
+    logmath_ = logmath_init(cmd_ln_float32_r(config_, "-logbase"), 0, TRUE);
+    ngram_model_t* general = ngram_model_read(config_, lm.c_str(), NGRAM_AUTO, logmath_);
+    if (!general) fail("cannot load the language model " + lm);
+    if (dictionary_.isEmpty()) dictionary_ = dictionaryFor(general);
+    const MemoryFile dictionary("dictionary", dictionary_);
+    cmd_ln_set_str_r(config_, "-dict", dictionary.path().c_str());
+    if (dictionary_.isEmpty() || dictionary.path().empty() || !(decoder_ = ps_init(config_))) {
+        ngram_model_free(general);
         fail("cannot load the speech model " + hmm);
+    }
     const cmn_t* mean = ps_get_feat(decoder_)->cmn_struct;
     initialMean_.mean.assign(mean->cmn_mean, mean->cmn_mean + mean->veclen);
     initialMean_.sum.assign(mean->sum, mean->sum + mean->veclen);
     initialMean_.frames = mean->nframe;
-}
-
-void Recognizer::listenFor(const ModelPaths& model, const ExpectedSearch& expected)
-{
-    for (const QString& word : expected.languageModel.vocabulary) {
-        const QByteArray utf8 = word.toUtf8();
-        char* known = ps_lookup_word(decoder_, utf8.constData());
-        if (known) {
+    // A word whose guessed phones the acoustic model lacks is left out of the dictionary.
+    if (expected_)
+        for (const QString& word : expected_->languageModel.vocabulary) {
+            char* known = ps_lookup_word(decoder_, word.toUtf8().constData());
+            if (!known && !unpronounceable_.contains(word)) unpronounceable_ << word;
             ckd_free(known);
-            continue;
         }
-        const QString phones =
-            !expected.guess ? QString() : expected.guess(word, [this](const QString& other) {
-                char* found = ps_lookup_word(decoder_, other.toUtf8().constData());
-                const QString result = found ? QString::fromUtf8(found) : QString();
-                ckd_free(found);
-                return result;
-            });
-        if (phones.isEmpty() ||
-            ps_add_word(decoder_, utf8.constData(), phones.toUtf8().constData(), FALSE) < 0)
-            unpronounceable_ << word;
-    }
 
-    logmath_t* logmath = ps_get_logmath(decoder_);
-    const std::string generalPath = model.languageModel.toStdString();
-    ngram_model_t* general = ngram_model_read(config_, generalPath.c_str(), NGRAM_AUTO, logmath);
-    if (!general) fail("cannot load the language model " + generalPath, true);
-    const MemoryFile arpa(expected.languageModel.arpa);
-    ngram_model_t* text = ngram_model_read(config_, arpa.path().c_str(), NGRAM_ARPA, logmath);
+    if (!expected_) {
+        const int made = ps_set_lm(decoder_, generalSearchName, general);
+        ngram_model_free(general); // the search holds its own reference
+        if (made < 0 || ps_set_search(decoder_, generalSearchName) < 0 || ps_start_utt(decoder_) < 0)
+            fail("cannot load the language model " + lm);
+        return;
+    }
+    const MemoryFile arpa("expected.arpa", expected_->languageModel.arpa);
+    ngram_model_t* text =
+        ngram_model_read(config_, arpa.path().c_str(), NGRAM_ARPA, ps_get_logmath(decoder_));
     if (!text) {
         ngram_model_free(general);
         fail("cannot build the expected text's language model", true);
@@ -119,23 +97,66 @@ void Recognizer::listenFor(const ModelPaths& model, const ExpectedSearch& expect
     ngram_model_t* models[] = {general, text};
     char generalName[] = "general", textName[] = "expected";
     char* names[] = {generalName, textName};
-    const float32 weights[] = {float32(std::pow(1.0 - expected.weight, languageWeight)),
-                               float32(std::pow(expected.weight, languageWeight))};
+    const float32 weights[] = {float32(std::pow(1.0 - expected_->weight, languageWeight)),
+                               float32(std::pow(expected_->weight, languageWeight))};
     ngram_model_t* set = ngram_model_set_init(config_, models, names, weights, 2);
     ngram_model_free(general); // the set holds its own references
     ngram_model_free(text);
     if (!set) fail("cannot combine the language models", true);
-    const int added = ps_set_lm(decoder_, expectedSearchName, set);
+    const int made = ps_set_lm(decoder_, expectedSearchName, set);
     ngram_model_free(set); // the search holds its own reference
-    if (added < 0 || ps_set_search(decoder_, expectedSearchName) < 0 || ps_start_utt(decoder_) < 0)
+    if (made < 0 || ps_set_search(decoder_, expectedSearchName) < 0 || ps_start_utt(decoder_) < 0)
         fail("cannot listen for the expected text", true);
+}
+
+QByteArray Recognizer::dictionaryFor(ngram_model_t* general)
+{
+    QFile file(model_.dictionary);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray whole = file.readAll();
+    QSet<QByteArray> textWords;
+    QByteArray guessed;
+    if (expected_) {
+        const std::unordered_map<std::string_view, std::string_view> pronunciations =
+            firstPronunciations(whole);
+        const PronunciationLookup lookup = [&](const QString& word) {
+            const QByteArray utf8 = word.toUtf8();
+            const auto found =
+                pronunciations.find(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+            return found == pronunciations.end()
+                       ? QString()
+                       : QString::fromUtf8(found->second.data(), qsizetype(found->second.size()));
+        };
+        for (const QString& word : expected_->languageModel.vocabulary) {
+            const QByteArray utf8 = word.toUtf8();
+            if (!lookup(word).isEmpty()) {
+                textWords << utf8;
+                continue;
+            }
+            const QString phones = expected_->guess ? expected_->guess(word, lookup) : QString();
+            if (phones.isEmpty())
+                unpronounceable_ << word;
+            else
+                guessed += utf8 + ' ' + phones.toUtf8() + '\n';
+        }
+    }
+    return leanDictionary(
+        whole,
+        [&](std::string_view word) {
+            const std::string name(word);
+            return ngram_wid(general, name.c_str()) != ngram_unknown_wid(general) ||
+                   textWords.contains(QByteArray::fromRawData(word.data(), qsizetype(word.size())));
+        },
+        guessed);
 }
 
 void Recognizer::fail(const std::string& message, bool expectedSearch)
 {
     if (decoder_) ps_free(decoder_);
+    if (logmath_) logmath_free(logmath_);
     if (config_) cmd_ln_free_r(config_);
     decoder_ = nullptr;
+    logmath_ = nullptr;
     config_ = nullptr;
     if (expectedSearch) throw ExpectedSearchError(message);
     throw RecognizerError(message);
@@ -144,7 +165,8 @@ void Recognizer::fail(const std::string& message, bool expectedSearch)
 Recognizer::~Recognizer()
 {
     ps_end_utt(decoder_);
-    ps_free(decoder_);
+    ps_free(decoder_); // before the log base its models use
+    logmath_free(logmath_);
     cmd_ln_free_r(config_);
 }
 

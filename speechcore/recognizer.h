@@ -5,11 +5,16 @@
 // going on; between sentences the decoder keeps an utterance open, so audio can be
 // fed at any time. Loading a model takes a second or two. Not thread-safe.
 //
+// The decoder's dictionary holds only the words its search can hear (leandictionary.h):
+// those of the general language model and of the expected text. Debian's English model
+// then loads faster and holds about 12 MB less, and decodes the same words.
+//
 // Listening for an expected text: the decoder's language model is then a PocketSphinx
 // n-gram set of the general model and the expected text's model, interpolated, built
-// once before any audio. Words of the expected text the dictionary lacks are added
-// with the search's guessed pronunciation or, where it has none, left to the general
-// model. One ExpectedSearch may serve any number of recognisers, on any threads.
+// once before any audio. Words of the expected text the dictionary lacks enter the
+// decoder's dictionary with the search's guessed pronunciation or, where it has none
+// (or one with phones the acoustic model lacks), are left to the general model. One
+// ExpectedSearch may serve any number of recognisers, on any threads.
 
 #include "expectedlanguagemodel.h"
 #include "modelsettings.h"
@@ -18,12 +23,16 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 struct ps_decoder_s;
 struct cmd_ln_s;
+struct ngram_model_s;
+struct logmath_s;
 
 namespace vx::speechcore {
 
@@ -98,15 +107,35 @@ public:
     // from them hears as this recogniser does). Owned by the recogniser.
     cmd_ln_s* settings() const;
 
+    // A further recogniser that hears exactly as this one: same model, same expected
+    // text, the same dictionary (no word looked up or guessed again). May be called on
+    // any thread, also while this recogniser decodes on another: it reads only what was
+    // fixed when this one was made. Throws RecognizerError as the constructors do.
+    std::unique_ptr<Recognizer> sibling() const;
+
 private:
-    void load(const ModelPaths& model, bool withGeneralSearch);
-    void listenFor(const ModelPaths& model, const ExpectedSearch& expected);
+    struct SiblingOf
+    {
+        const Recognizer& first;
+    };
+    explicit Recognizer(SiblingOf sibling);
+    // Reads the general model, makes the dictionary (unless dictionary_ holds one
+    // already), loads the decoder and builds its search.
+    void load();
+    // The dictionary lines of the words the general model knows and of the expected
+    // text's words, pronunciations guessed for those it lacks.
+    QByteArray dictionaryFor(ngram_model_s* general);
     // Frees what was made and throws.
     [[noreturn]] void fail(const std::string& message, bool expectedSearch = false);
 
+    ModelPaths model_;
+    std::optional<ExpectedSearch> expected_;
+    QByteArray dictionary_; // the decoder's dictionary, as text
     QStringList unpronounceable_;
     CepstralMean initialMean_;
     cmd_ln_s* config_ = nullptr;
+    // The general model's log base, which the model uses and does not own.
+    logmath_s* logmath_ = nullptr;
     ps_decoder_s* decoder_ = nullptr;
 };
 

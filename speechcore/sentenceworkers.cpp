@@ -21,7 +21,7 @@ void SentenceWorkers::submit(SentenceAudio&& sentence)
     ++idle_; // counts as free while it loads, so one waiting sentence starts one worker
     lock.unlock();
     if (threads_.empty())
-        threads_.emplace_back([this, r = std::move(first_)]() mutable { work(std::move(r)); });
+        threads_.emplace_back([this] { work(first_.get()); });
     else
         threads_.emplace_back([this] {
             std::unique_ptr<Recognizer> own;
@@ -30,7 +30,7 @@ void SentenceWorkers::submit(SentenceAudio&& sentence)
             } catch (const RecognizerError&) {
                 // The workers already started decode every sentence.
             }
-            work(std::move(own));
+            work(own.get());
         });
 }
 
@@ -51,7 +51,7 @@ void SentenceWorkers::finish()
         if (thread.joinable()) thread.join();
 }
 
-void SentenceWorkers::work(std::unique_ptr<Recognizer> recognizer)
+void SentenceWorkers::work(Recognizer* recognizer)
 {
     std::unique_lock lock(mutex_);
     if (!recognizer) {

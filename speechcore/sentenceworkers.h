@@ -6,6 +6,7 @@
 // is free, up to `count`: a recording of one sentence loads one model. The first
 // worker uses the recogniser it is given; each further one makes its own (loading the
 // model, in its own thread) and, where that fails, ends without taking any sentence.
+// The first recogniser lives until every worker has ended, so `make` may read it.
 //
 // submit and finish: the owning thread. decode runs on the workers.
 
@@ -44,7 +45,7 @@ public:
     int waiting();
 
 private:
-    void work(std::unique_ptr<Recognizer> recognizer);
+    void work(Recognizer* recognizer);
 
     int count_;
     std::unique_ptr<Recognizer> first_;
