@@ -86,7 +86,7 @@ int main(int argc, char* argv[])
     context.udpPort = 0;
     auto main = vx::createWindows(context);
     main->show();
-    Tfrmselectfile* dialog = context.frmselectfile;
+    Tfrmselectfile* dialog = main->selectFileDialog();
 
     QUdpSocket sink; // takes the datagrams of the core run alone, away from the window's
     sink.bind(QHostAddress::LocalHost, 0);

@@ -67,7 +67,7 @@ bool onOneLine(const QString& text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Windows& w = windows();
-    QPlainTextEdit* areas[] = {w.main->Memo1, w.context.frmselectfile->Memo1};
+    QPlainTextEdit* areas[] = {w.main->Memo1, w.main->selectFileDialog()->Memo1};
     for (QPlainTextEdit* area : areas)
         area->clear();
 

@@ -60,7 +60,7 @@ private slots:
 
         // Both recordings transcribed (the cache ignored), with the core's debug log.
         main->mnudebug->setChecked(true);
-        Tfrmselectfile* dialog = context.frmselectfile;
+        Tfrmselectfile* dialog = main->selectFileDialog();
         QTimer::singleShot(0, dialog, [&] {
             dialog->txtmp3file->setText(answer);
             dialog->txttextfile->setText(reference);

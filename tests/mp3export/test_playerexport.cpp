@@ -78,7 +78,7 @@ struct Player
         QDir(dir.path()).mkdir("mp3files");
         vx::audio::installOutput(std::make_unique<vx::audio::NullOutput>());
         main = vx::createWindows(context);
-        player = context.frmcutplayer;
+        player = main->playerWindow();
         player->resize(1031, 648);
         player->show();
         QCoreApplication::processEvents();

@@ -77,7 +77,7 @@ struct Player
         clock = output.get();
         vx::audio::installOutput(std::move(output));
         main = vx::createWindows(context);
-        player = context.frmcutplayer;
+        player = main->playerWindow();
         player->resize(1031, 648);
         player->show();
         if (settle) QCoreApplication::processEvents();

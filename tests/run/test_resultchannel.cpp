@@ -33,7 +33,7 @@ private:
     QUdpSocket core_; // stands in for the speech core
 
     QPlainTextEdit& answer() { return *main_->Memo1; }
-    QPlainTextEdit& reference() { return *context_.frmselectfile->Memo1; }
+    QPlainTextEdit& reference() { return *main_->selectFileDialog()->Memo1; }
     QString status() { return main_->lblinfo->text(); }
 
     void send(const QByteArray& datagram)

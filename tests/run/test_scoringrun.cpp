@@ -113,7 +113,7 @@ struct Classroom
     void score(QPushButton* button, const QString& answer, const QString& reference, bool ignoreCache = false,
                bool ok = true)
     {
-        Tfrmselectfile* dialog = context.frmselectfile;
+        Tfrmselectfile* dialog = main->selectFileDialog();
         QTimer::singleShot(0, dialog, [=] {
             QVERIFY(dialog->isVisible());
             dialog->txtmp3file->setText(answer);
@@ -149,7 +149,7 @@ struct Classroom
         return vx::test::coreCalls(folder + QStringLiteral("nimbrelspeechcore.exe"));
     }
 
-    void setExpectText(bool on) { context.frmcutplayer->ini.writeBool("vxlab", "expecttext", on); }
+    void setExpectText(bool on) { main->playerWindow()->ini.writeBool("vxlab", "expecttext", on); }
 
     QString privateCopy(const QString& recording, const QString& name) const
     {
@@ -240,20 +240,20 @@ private slots:
         // A text reference is used as it is, even when the cache is to be ignored.
         room.score(room.main->cmdselect_eng, answer, reference, true);
         QVERIFY2(room.messages.messages.empty(), qPrintable(room.shownMessages()));
-        QCOMPARE(room.context.frmselectfile->Memo1->toPlainText(), referenceLines.join(QChar('\n')));
+        QCOMPARE(room.main->selectFileDialog()->Memo1->toPlainText(), referenceLines.join(QChar('\n')));
         QVERIFY2(room.scoreShown() >= 40, qPrintable(room.main->lblscore->text()));
         QVERIFY(room.answerLines().join(' ').contains(QStringLiteral("young man")));
         QVERIFY(room.main->lblinfo->text().endsWith(QStringLiteral(" (已记录)")));
         QVERIFY(room.main->Paneltool->isEnabled());
         QVERIFY(room.main->cmdselect_eng->isChecked());
         QCOMPARE(room.main->modestr, QStringLiteral("英文"));
-        QCOMPARE(room.context.frmselectfile->tag, 2);
+        QCOMPARE(room.main->selectFileDialog()->tag, 2);
         QVERIFY(QFileInfo::exists(room.path(QStringLiteral("anna.wav"))));
         QVERIFY2(!QFileInfo::exists(room.folder + QStringLiteral("runvoxmira.bat")),
                  "no reference transcription");
 
         // The embedded player shows the answer; the paths are remembered for English.
-        Tfrmcutplayer* player = room.context.frmcutplayer;
+        Tfrmcutplayer* player = room.main->playerWindow();
         QCOMPARE(player->parentWidget(), static_cast<QWidget*>(room.main->Panelwave));
         QCOMPARE(player->recording.currentFile, answer);
         QCOMPARE(player->ini.readString("vxlab", "mp3file_en", {}), answer);
@@ -295,7 +295,7 @@ private slots:
 
         room.score(room.main->cmdselect_eng, answer, reference);
         QVERIFY2(room.messages.messages.empty(), qPrintable(room.shownMessages()));
-        const QString spoken = room.context.frmselectfile->Memo1->toPlainText();
+        const QString spoken = room.main->selectFileDialog()->Memo1->toPlainText();
         QVERIFY2(spoken.contains(QStringLiteral("young man")), qPrintable(spoken));
         // The cached answer, and nothing the reference's core sent late.
         QCOMPARE(room.answerLines().front(), referenceLines.back());
@@ -314,7 +314,7 @@ private slots:
         room.score(room.main->cmdselect_eng, answer, reference);
         QVERIFY(!QFileInfo::exists(room.path(QStringLiteral("lesson2.wav"))));
         QVERIFY(!QFileInfo::exists(room.folder + QStringLiteral("runvoxmira.bat")));
-        QCOMPARE(room.context.frmselectfile->Memo1->toPlainText(), spoken);
+        QCOMPARE(room.main->selectFileDialog()->Memo1->toPlainText(), spoken);
     }
 
     void wavAnswerWithUpperCaseExtensionIsNotConverted()
@@ -365,7 +365,7 @@ private slots:
         QVERIFY(room.main->Paneltool->isEnabled());
         if (says.isEmpty()) {
             QVERIFY2(room.messages.messages.empty(), qPrintable(room.shownMessages()));
-            QCOMPARE(room.context.frmselectfile->Memo1->toPlainText(),
+            QCOMPARE(room.main->selectFileDialog()->Memo1->toPlainText(),
                      QStringLiteral("he was not an ill disposed young man"));
             QVERIFY2(room.scoreShown() > 0, qPrintable(room.main->lblscore->text()));
             return;
@@ -683,7 +683,7 @@ private slots:
         QVERIFY(!calls[1].value(QStringLiteral("/expect:")).isEmpty());
         QVERIFY(!QFileInfo::exists(calls[1].value(QStringLiteral("/expect:"))));
         QCOMPARE(room.answerLines().front(), QStringLiteral("plain recognition"));
-        const vx::ExpectedText expected(vx::linesOf(*room.context.frmselectfile->Memo1));
+        const vx::ExpectedText expected(vx::linesOf(*room.main->selectFileDialog()->Memo1));
         QCOMPARE(vx::readOutputRecord(room.path(QStringLiteral("anna.txt")))->expected, expected.digest());
         QCOMPARE(vx::readOutputRecord(room.path(QStringLiteral("lesson.txt")))->expected, QByteArray());
 
@@ -825,7 +825,7 @@ private slots:
         room.score(room.main->cmdselect_eng, {}, {}, false, false);
         QVERIFY(!room.main->cmdselect_cn->isChecked() && !room.main->cmdselect_eng->isChecked());
 
-        room.context.frmselectfile->tag = 1; // the last run that passed OK was Chinese
+        room.main->selectFileDialog()->tag = 1; // the last run that passed OK was Chinese
         room.score(room.main->cmdselect_eng, room.path(QStringLiteral("x.mp3")), {}, false, false);
         QVERIFY(room.main->cmdselect_cn->isChecked());
         QVERIFY(!room.main->cmdselect_eng->isChecked());

@@ -86,8 +86,8 @@ private slots:
         context_.messages = &messages_;
         context_.udpPort = 0;
         main_ = vx::createWindows(context_);
-        context_.frmselectfile->txttextfile->setText(QStringLiteral("/课本/lesson.txt"));
-        context_.frmselectfile->txtmp3file->setText(QStringLiteral("/学生/anna.mp3"));
+        main_->selectFileDialog()->txttextfile->setText(QStringLiteral("/课本/lesson.txt"));
+        main_->selectFileDialog()->txtmp3file->setText(QStringLiteral("/学生/anna.mp3"));
         main_->show();
         QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
     }

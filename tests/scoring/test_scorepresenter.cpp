@@ -71,8 +71,8 @@ private:
         context_.messages = &messages_;
         context_.udpPort = 0;
         main_ = vx::createWindows(context_);
-        context_.frmselectfile->txttextfile->setText(folder_ + QStringLiteral("参考/ref.txt"));
-        context_.frmselectfile->txtmp3file->setText(QStringLiteral("/home/学生/ans.mp3"));
+        main_->selectFileDialog()->txttextfile->setText(folder_ + QStringLiteral("参考/ref.txt"));
+        main_->selectFileDialog()->txtmp3file->setText(QStringLiteral("/home/学生/ans.mp3"));
         main_->modestr = QStringLiteral("英文");
         main_->show();
         [&] { QVERIFY(QTest::qWaitForWindowExposed(main_.get())); }();
@@ -243,7 +243,7 @@ private slots:
         file.write("line one\t\r\n");
         file.close();
         Tfrmmainai* w = start();
-        Tfrmlog* log = context_.frmlog;
+        Tfrmlog* log = main_->logWindow();
         QVERIFY(log->isHidden());
 
         w->mnushowlog->trigger();

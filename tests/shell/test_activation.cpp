@@ -96,14 +96,15 @@ class TestActivation : public QObject
 private slots:
     void theSequenceRunsWhenFocusComesBackFromAnotherVoxmiraWindow_data()
     {
-        QTest::addColumn<std::function<QWidget*(vx::AppContext&)>>("between");
+        QTest::addColumn<std::function<QWidget*(Tfrmmainai&)>>("between");
         QTest::addColumn<int>("runs");
-        using Window = std::function<QWidget*(vx::AppContext&)>;
-        QTest::newRow("selection dialog") << Window([](vx::AppContext& c) { return c.frmselectfile; }) << 2;
-        QTest::newRow("log window") << Window([](vx::AppContext& c) { return c.frmlog; }) << 2;
-        QTest::newRow("a message box of Voxmira") << Window([](vx::AppContext& c) -> QWidget* {
+        using Window = std::function<QWidget*(Tfrmmainai&)>;
+        QTest::newRow("selection dialog")
+            << Window([](Tfrmmainai& c) -> QWidget* { return c.selectFileDialog(); }) << 2;
+        QTest::newRow("log window") << Window([](Tfrmmainai& c) -> QWidget* { return c.logWindow(); }) << 2;
+        QTest::newRow("a message box of Voxmira") << Window([](Tfrmmainai& c) -> QWidget* {
             auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("青岚屿 AI 判分系统"),
-                                        QStringLiteral("提示"), QMessageBox::Ok, c.frmmainai);
+                                        QStringLiteral("提示"), QMessageBox::Ok, &c);
             box->setAttribute(Qt::WA_DeleteOnClose);
             return box;
         }) << 2;
@@ -111,12 +112,12 @@ private slots:
 
     void theSequenceRunsWhenFocusComesBackFromAnotherVoxmiraWindow()
     {
-        QFETCH(std::function<QWidget*(vx::AppContext&)>, between);
+        QFETCH(std::function<QWidget*(Tfrmmainai&)>, between);
         QFETCH(int, runs);
         Installation app;
         app.showMain();
         QCOMPARE(app.runs(), 1);
-        QWidget* other = between(app.context);
+        QWidget* other = between(*app.main);
         Installation::activate(other);
         QCOMPARE(app.runs(), 1);
         other->close();
@@ -139,7 +140,7 @@ private slots:
 
         // Another program, then the log window, then back: Voxmira's own window counts.
         switchToAnotherProgram(otherProgram);
-        Installation::activate(app.context.frmlog);
+        Installation::activate(app.main->logWindow());
         Installation::activate(app.main.get());
         QCOMPARE(app.runs(), 2);
     }
@@ -167,7 +168,7 @@ private slots:
         Installation::activate(app.main.get());
         QCOMPARE(app.main->lastBalloon.shown, 1);
 
-        Installation::activate(app.context.frmlog);
+        Installation::activate(app.main->logWindow());
         Installation::activate(app.main.get());
         QCOMPARE(app.main->lastBalloon.shown, 2);
         QCOMPARE(app.runs(), 0);

@@ -116,8 +116,8 @@ private slots:
         const QRect area = main->screen()->availableGeometry();
         QVERIFY(main->width() <= area.width() && main->height() <= area.height());
         main->resize(900, 500);
-        QVERIFY(app.context.frmcutplayer->parentWidget() == main.get());
-        QVERIFY(app.context.frmcutplayer->isHidden());
+        QVERIFY(main->playerWindow()->parentWidget() == main.get());
+        QVERIFY(main->playerWindow()->isHidden());
     }
 
     void missingCoreDisablesToolsAndSaysSoAtEachActivation()
@@ -126,7 +126,7 @@ private slots:
         auto main = app.start();
         // The teacher opens the score log window and comes back: a second activation.
         main->mnushowlog->trigger();
-        QVERIFY(vx::test::activate(app.context.frmlog));
+        QVERIFY(vx::test::activate(main->logWindow()));
         QVERIFY(vx::test::activate(main.get()));
         QCOMPARE(main->Paneltop->text(),
                  QStringLiteral("青岚屿 AI 判分系统    (组件丢失！)    (组件丢失！)"));
@@ -210,7 +210,7 @@ private slots:
         file.write("[vxlab]\r\nshowbtn_de=0x1\r\nshowbtn_en=yes\r\n[system]\r\nteacherip=192.0.2.7\r\n");
         file.close();
         auto main = app.start();
-        QCOMPARE(app.context.frmcutplayer->ini.fileName(), app.ini());
+        QCOMPARE(main->playerWindow()->ini.fileName(), app.ini());
         QVERIFY(!main->cmdselect_de->isHidden());
         QVERIFY2(!main->cmdselect_eng->isHidden(), "not an integer: the default");
         QCOMPARE(main->teacherip, QStringLiteral("192.0.2.7"));
@@ -249,7 +249,7 @@ private slots:
         auto main = app.start();
         main->show();
         main->cmdshowcutClick();
-        Tfrmcutplayer* player = app.context.frmcutplayer;
+        Tfrmcutplayer* player = main->playerWindow();
         QCOMPARE(player->parentWidget(), static_cast<QWidget*>(main->Panelwave));
         QCOMPARE(player->windowTitle(), QStringLiteral("可视播放器"));
         QVERIFY(player->isVisible() && player->Memo2->isHidden());

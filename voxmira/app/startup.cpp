@@ -12,17 +12,14 @@ namespace vx {
 std::unique_ptr<Tfrmmainai> createWindows(AppContext& context)
 {
     auto main = std::make_unique<Tfrmmainai>(context);
-    context.frmmainai = main.get();
-    context.frmselectfile = new Tfrmselectfile(context, main.get());
-    context.frmcutplayer = new Tfrmcutplayer(context, main.get());
-    context.frmlog = new Tfrmlog(main.get());
+    auto* dialog = new Tfrmselectfile(context, main.get());
+    auto* player = new Tfrmcutplayer(context, main.get());
+    auto* log = new Tfrmlog(main.get());
+    main->attachWindows(*dialog, *player, *log);
 
     // With "/export" the player loads, exports and ends the program right after start,
     // without waiting for anyone to activate it.
-    if (context.frmcutplayer->exportSwitch) {
-        Tfrmcutplayer* player = context.frmcutplayer;
-        QTimer::singleShot(0, player, [player] { player->FormActivate(); });
-    }
+    if (player->exportSwitch) QTimer::singleShot(0, player, [player] { player->FormActivate(); });
     return main;
 }
 

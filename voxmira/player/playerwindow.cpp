@@ -2,13 +2,13 @@
 
 #include "playerwindow.h"
 
+#include "captionpanel.h"
 #include "colorbox.h"
 #include "filelistbox.h"
 #include "recordingsfolder.h"
 #include "stackcolumn.h"
 #include "trimmedexport.h"
 #include "wavestrip.h"
-#include "widgets/captionpanel.h"
 
 #include "bass.h"
 
@@ -190,4 +190,19 @@ bool Tfrmcutplayer::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void Tfrmcutplayer::showForRun(const QString& answer, const QString& reference)
+{
+    requestedFile = answer;
+    cmdopenClick(Sender::None);
+    cmdteacherHelpKeyword = reference;
+    cmdteacher->setChecked(true);
+    cmdteacherClick(false);
+    cmdmoreClick();
+}
+
+double Tfrmcutplayer::referenceSeconds() const
+{
+    return teacherEnvelope.size() / double(vx::kWindowsPerSecond);
 }

@@ -6,7 +6,7 @@
 // library. The main window embeds it when a scoring run starts. Everything runs on
 // the user-interface thread.
 
-#include "shell/appcontext.h"
+#include "appcontext.h"
 
 #include "appversion.h"
 #include "inifile.h"
@@ -100,6 +100,13 @@ public:
     void cmdopenfolderClick();
     void cmdopenexportfolderClick();
     void cmdselectfolderClick();
+
+    // What a scoring run shows: the answer loaded (without a sender) and the reference
+    // strip for `reference`, with the tools panel laid out.
+    void showForRun(const QString& answer, const QString& reference);
+    // The loaded answer's and reference's lengths in seconds.
+    double answerSeconds() const { return recording.seconds; }
+    double referenceSeconds() const;
 
     // The batch flag, kept in the tag of `cmdexportall`: 1 while a batch export runs.
     int batchFlag() const;

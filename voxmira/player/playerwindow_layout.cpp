@@ -2,14 +2,14 @@
 
 #include "playerwindow.h"
 
+#include "captionpanel.h"
 #include "colorbox.h"
 #include "filelistbox.h"
 #include "stackcolumn.h"
 #include "wavestrip.h"
-#include "widgets/captionpanel.h"
 
 #include "fonts.h"
-#include "widgets/namedwidget.h"
+#include "namedwidget.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

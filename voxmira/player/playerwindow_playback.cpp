@@ -2,11 +2,11 @@
 
 #include "playerwindow.h"
 
+#include "captionpanel.h"
 #include "filelistbox.h"
 #include "levelenvelope.h"
 #include "silenceskip.h"
 #include "wavestrip.h"
-#include "widgets/captionpanel.h"
 
 #include "apppaths.h"
 #include "bass.h"

@@ -2,12 +2,12 @@
 
 #include "playerwindow.h"
 
+#include "captionpanel.h"
 #include "colorbox.h"
 #include "levelanalysis.h"
 #include "levelenvelope.h"
 #include "stackcolumn.h"
 #include "wavestrip.h"
-#include "widgets/captionpanel.h"
 
 #include "apppaths.h"
 #include "bass.h"

@@ -24,6 +24,8 @@
 //
 // The receiver belongs to the socket's thread and must not outlive the socket.
 
+#include "recognitiontext.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -46,7 +48,7 @@ class DatagramReceiver : public QObject
     Q_OBJECT
 
 public:
-    static constexpr qint64 maxDatagramBytes = 8192;
+    static constexpr qint64 maxDatagramBytes = maxRecognitionDatagramBytes;
     static constexpr int receiveBufferBytes = 4 * 1024 * 1024;
     static constexpr int sliceMs = 15;
     static constexpr int readsPerPass = 512;

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QNetworkInterface>
 
+#include <mutex>
+
 namespace vx {
 namespace {
 
@@ -22,6 +24,7 @@ class MachineAddresses
 public:
     bool contains(const QHostAddress& address)
     {
+        const std::lock_guard lock(mutex_);
         if (known_.contains(address)) return true;
         if (!nextLookup_.hasExpired()) return false;
         known_.clear();
@@ -32,6 +35,7 @@ public:
     }
 
 private:
+    std::mutex mutex_; // vxscore's transcriptions check their senders on worker threads
     QList<QHostAddress> known_;
     QDeadlineTimer nextLookup_{0};
 };

@@ -1,13 +1,14 @@
 #pragma once
 // Whether a datagram's sender is this machine: a loopback address or one of the
-// machine's own addresses. The recognition result channel takes text only from
+// machine's own addresses. The one sender check of the speech core's datagrams: the
+// main window's result channel and vxscore's transcriptions take text only from
 // senders that pass.
 
 #include <QHostAddress>
 
 namespace vx {
 
-// User-interface thread only. The machine's addresses are looked up again when an
+// Any thread. The machine's addresses are looked up again when an
 // address is not among those last seen (at most once a second, so a stream of
 // foreign datagrams costs nothing), which follows a change of network.
 bool isLocalSender(const QHostAddress& sender);

@@ -2,9 +2,9 @@
 // Waiting for a started outside program (the converter, the speech core) with a time
 // limit, so that a program that hangs never holds a run for good.
 //
-// The caller says how it tells that the program still runs (by name, as the scoring
-// run does with CheckTask, or by its process) and what to do between two looks
-// (handle events, read a socket). The exit code comes from startProgram's record.
+// The caller says how it tells that the program still runs (the transcription steps
+// look at the process they started) and what to do between two looks (handle events,
+// read a socket). The exit code comes from startProgram's record.
 
 #include <QString>
 

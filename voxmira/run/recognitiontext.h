@@ -9,6 +9,9 @@
 
 namespace vx {
 
+// The largest datagram of the speech core that is read; larger ones are dropped.
+inline constexpr qint64 maxRecognitionDatagramBytes = 8192;
+
 enum class RecognitionKind
 {
     None,

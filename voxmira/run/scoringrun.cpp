@@ -1,33 +1,21 @@
 #include "scoringrun.h"
 
 #include "expectedtext.h"
-#include "player/levelenvelope.h"
-#include "player/playerwindow.h"
 #include "recordingfiles.h"
 #include "selectdialog.h"
-#include "shell/mainwindow.h"
 #include "speechcorelaunch.h"
+#include "transcriptfile.h"
 #include "transcriptionfailure.h"
-#include "transcriptlines.h"
-#include "widgets/busyindicator.h"
-#include "widgets/clickablelabel.h"
 
 #include "inifile.h"
 #include "processcontrol.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QEventLoop>
-#include <QFileInfo>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
-#include <QUdpSocket>
 
 #include <thread>
 
@@ -77,11 +65,19 @@ QString failureStatus(int exitCode)
 
 } // namespace
 
-ScoringRun::ScoringRun(AppContext& context, QObject* parent) : QObject(parent), context_(context) {}
+ScoringRun::ScoringRun(AppContext& context, RunWindow& window, Tfrmselectfile& dialog, RunPlayer& player,
+                       QObject* parent)
+    : QObject(parent), context_(context), window_(window), dialog_(dialog), player_(player)
+{}
 
 bool ScoringRun::closing() const
 {
-    return context_.frmmainai->isClosing();
+    return window_.isClosing();
+}
+
+bool ScoringRun::abandoned() const
+{
+    return closing();
 }
 
 void ScoringRun::cmdselect_cnClick(QPushButton* sender)
@@ -92,38 +88,31 @@ void ScoringRun::cmdselect_cnClick(QPushButton* sender)
         restoreButtonsAfterCancel(sender);
         return;
     }
-    Tfrmmainai& main = *context_.frmmainai;
-    main.Paneltool->setEnabled(false);
-    const auto enableTools = qScopeGuard([&main] {
-        main.busyIndicator->stop();
-        main.Paneltool->setEnabled(true);
+    window_.setToolsEnabled(false);
+    const auto enableTools = qScopeGuard([this] {
+        window_.stopBusy();
+        window_.setToolsEnabled(true);
     });
     // A configuration file that cannot be written ends the run with the general error
     // display; the tool panel comes back all the same.
-    guarded(*context_.messages, &main, applicationTitle(), [&] { run(sender, *language); });
+    guarded(*context_.messages, window_.messageParent(), applicationTitle(), [&] { run(sender, *language); });
 }
 
 bool ScoringRun::prepareAndShowDialog(QPushButton* sender, const RunLanguage& language)
 {
-    Tfrmselectfile& dialog = *context_.frmselectfile;
-    const IniFile& ini = context_.frmcutplayer->ini;
-    dialog.comblang->setCurrentIndex(language.index);
-    dialog.txttextfile->setText(ini.readString(section, language.referenceKey(), {}));
-    dialog.txtmp3file->setText(ini.readString(section, language.answerKey(), {}));
-    dialog.cmdopentextClick(false);
-    context_.frmmainai->Panelexam->setVisible(true);
-    if (const QScreen* screen = sender->screen(); screen && screen->geometry().width() < dialog.width())
-        dialog.resize(screen->geometry().width() - 100, dialog.height());
-    return dialog.exec() == QDialog::Accepted;
+    const IniFile& ini = *context_.ini;
+    dialog_.prepareForRun(language.index, ini.readString(section, language.referenceKey(), {}),
+                          ini.readString(section, language.answerKey(), {}));
+    window_.showExamArea();
+    if (const QScreen* screen = sender->screen(); screen && screen->geometry().width() < dialog_.width())
+        dialog_.resize(screen->geometry().width() - 100, dialog_.height());
+    return dialog_.exec() == QDialog::Accepted;
 }
 
 void ScoringRun::restoreButtonsAfterCancel(QPushButton* sender)
 {
-    Tfrmmainai& main = *context_.frmmainai;
     sender->setChecked(false);
-    QPushButton* const buttons[] = {main.cmdselect_cn, main.cmdselect_eng, main.cmdselect_de};
-    const int last = context_.frmselectfile->tag;
-    if (last >= 1 && last <= 3) buttons[last - 1]->setChecked(true);
+    if (const int last = dialog_.lastRunLanguage(); last >= 0) window_.setLanguageButtonChecked(last, true);
 }
 
 void ScoringRun::run(QPushButton* sender, const RunLanguage& language)
@@ -135,254 +124,187 @@ void ScoringRun::run(QPushButton* sender, const RunLanguage& language)
     scoreAndRecord(sender, language);
     // Once per run, after what the score says: where outputs went that could not go
     // beside their recordings.
-    if (!displaced_.isEmpty()) {
-        QLabel& status = *context_.frmmainai->lblinfo;
-        status.setText(status.text() + QStringLiteral("；") + displacedOutputsNote(displaced_, true));
-    }
+    if (!displaced_.isEmpty())
+        window_.setStatusText(window_.statusText() + QStringLiteral("；") +
+                              displacedOutputsNote(displaced_, true));
 }
 
 void ScoringRun::prepare(QPushButton* sender, const RunLanguage& language)
 {
-    Tfrmmainai& main = *context_.frmmainai;
-    Tfrmselectfile& dialog = *context_.frmselectfile;
-    Tfrmcutplayer& player = *context_.frmcutplayer;
-
-    main.modestr = sender->text().left(2);
-    dialog.tag = language.index + 1;
-    main.lblinfoHeld = false;
-    killexe(main.corefilename, main.ownCores());
-    main.Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    main.Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    main.setPanelbottomHeight(main.height() / 5);
-    player.ini.writeString(section, language.referenceKey(), dialog.txttextfile->text());
-    player.ini.writeString(section, language.answerKey(), dialog.txtmp3file->text());
+    window_.setMode(sender->text().left(2));
+    dialog_.setLastRunLanguage(language.index);
+    window_.holdFailure(false);
+    killexe(window_.coreFileName(), window_.ownCores());
+    window_.prepareAnswerArea();
+    context_.ini->writeString(section, language.referenceKey(), dialog_.referencePath());
+    context_.ini->writeString(section, language.answerKey(), dialog_.answerPath());
     // A reference path typed by hand has not been loaded yet.
-    if (dialog.txttextfile->text() != dialog.loadedReferencePath()) dialog.cmdopentextClick(false);
-    main.lblscore->setText(analysingText);
-    main.lblinfo->setText(QStringLiteral("口语分析中，请稍候..."));
+    if (dialog_.referencePath() != dialog_.loadedReferencePath()) dialog_.cmdopentextClick(false);
+    window_.setScoreText(analysingText);
+    window_.setStatusText(QStringLiteral("口语分析中，请稍候..."));
 
-    main.cmdshowcutClick();
-    player.requestedFile = dialog.txtmp3file->text();
-    player.cmdopenClick(Tfrmcutplayer::Sender::None);
-    player.cmdteacherHelpKeyword = dialog.txttextfile->text();
-    player.cmdteacher->setChecked(true);
-    player.cmdteacherClick(false);
-    player.cmdmoreClick();
-    main.AIst = false;
+    player_.showRecordings(dialog_.answerPath(), dialog_.referencePath());
+    window_.setReferenceActive(false);
 }
 
 bool ScoringRun::obtainReferenceTranscript(const RunLanguage& language)
 {
-    Tfrmmainai& main = *context_.frmmainai;
-    Tfrmselectfile& dialog = *context_.frmselectfile;
-    const QString reference = dialog.txttextfile->text();
-    if (!dialog.referenceIsEmpty() && !dialog.cbmustai->isChecked()) return true;
+    const QString reference = dialog_.referencePath();
+    if (!dialog_.referenceIsEmpty() && !dialog_.mustRecognise()) return true;
     // A text without a line, or a reference that is not there, leaves nothing to score against.
     const bool text = isTextReference(reference);
-    if (text && !dialog.referenceIsEmpty()) return true;
-    const InputProblem problem = text ? dialog.referenceProblem() : inputFileKind(reference);
+    if (text && !dialog_.referenceIsEmpty()) return true;
+    const InputProblem problem = text ? dialog_.referenceProblem() : inputFileKind(reference);
     if (text || problem != InputProblem::None) {
         reportFailure(referenceProblemText(reference, problem),
                       QStringLiteral("口语分析未完成：没有可用的标准答卷。"));
         return false;
     }
 
-    dialog.Memo1->clear();
-    main.AIst = true;
-    const auto answerAgain = qScopeGuard([&main] { main.AIst = false; });
+    TranscriptSink& transcript = dialog_.referenceTranscript();
+    TranscriptSink& answerArea = window_.answerTranscript();
+    transcript.clear();
+    window_.setReferenceActive(true);
+    const auto answerAgain = qScopeGuard([this] { window_.setReferenceActive(false); });
     const RecordingOutputs outputs(reference);
-    const double seconds = context_.frmcutplayer->teacherEnvelope.size() / double(kWindowsPerSecond);
-    const QString wav = wavCopy(outputs, reference, language, QStringLiteral("转换原稿录音"), seconds);
+    const QString wav =
+        wavCopy(outputs, reference, language, QStringLiteral("转换原稿录音"), player_.referenceSeconds());
     if (wav.isEmpty()) return false;
 
     // The reference is recognised without an expected text.
-    const SpeechServiceAccess access{main.SubscriptionKey, main.SubscriptionArea};
-    const FileTranscription job{
-        .wavPath = wav, .languageCode = language.code, .port = main.IdUDPServer1->localPort()};
-    main.lblscore->setText(analysingText);
-    const QString folder = context_.programFolder;
-    writeRunBatch(context_.writable(), main.corefilename, access, job,
-                  main.answerFile.lastReadEncoding().value_or(TextEncoding::Utf8));
-    main.Memo1->clear();
-    const pid_t core = startFileTranscription(
-        speechCoreCommandLine(folder + main.corefilename, fileTranscriptionSwitches(access, job)),
-        main.mnudebug->isChecked(), folder);
-    const Outcome outcome = waitForCore(core, reference, wav, language, QStringLiteral("识别原稿"));
-    main.handlePendingDatagrams(); // what the core sent last still belongs to the reference
-    if (outcome.failed) return false;
+    const SpeechServiceAccess access = window_.speechAccess();
+    const FileTranscription job{.wavPath = wav, .languageCode = language.code, .port = window_.resultPort()};
+    window_.setScoreText(analysingText);
+    writeRunBatch(context_.writable(), window_.coreFileName(), access, job,
+                  answerArea.file().lastReadEncoding().value_or(TextEncoding::Utf8));
+    answerArea.clear();
+    const CoreRun core = recognise(access, job, reference, language, QStringLiteral("识别原稿"));
+    window_.handlePendingDatagrams(); // what the core sent last still belongs to the reference
+    if (!succeeded(core.failure)) return false;
     // A transcript cut short by the time limit is used but not kept as the cache.
-    if (!outcome.timedOut)
-        saveTranscript(outputs, dialog.referenceFile, linesOf(*dialog.Memo1), {language.code, {}});
+    if (!core.timedOut) saveTranscript(outputs, transcript, {language.code, {}});
     return true;
 }
 
 bool ScoringRun::obtainAnswerTranscript(const RunLanguage& language)
 {
-    Tfrmmainai& main = *context_.frmmainai;
-    Tfrmselectfile& dialog = *context_.frmselectfile;
-    const QString answer = dialog.txtmp3file->text();
-    main.lblscore->setText(countingText);
+    const QString answer = dialog_.answerPath();
+    TranscriptSink& transcript = window_.answerTranscript();
+    window_.setScoreText(countingText);
 
-    const ExpectedText expected =
-        context_.frmcutplayer->ini.readBool(section, QStringLiteral("expecttext"), true)
-            ? ExpectedText(linesOf(*dialog.Memo1))
-            : ExpectedText();
+    const ExpectedText expected = context_.ini->readBool(section, QStringLiteral("expecttext"), true)
+                                      ? ExpectedText(dialog_.referenceTranscript().lines())
+                                      : ExpectedText();
     const RecordingOutputs outputs(answer);
     // The first cache made as this run would make it that holds text. One that is there
     // but cannot be used counts as none, and the teacher is told.
-    std::optional<QStringList> cached;
-    for (const QString& cache : outputs.usableTranscripts({language.code, expected.digest()})) {
-        InputProblem cacheProblem = InputProblem::None;
-        cached = main.answerFile.read(cache, &cacheProblem);
-        if (cacheProblem != InputProblem::None && cacheProblem != InputProblem::Missing &&
-            !dialog.cbmustai->isChecked())
-            context_.showMessage(&main, unusableCacheText(cache, cacheProblem), applicationTitle(),
-                                 MessageIcon::Warning);
-        if (cached && hasTranscriptText(*cached)) break;
-    }
-    if (cached) setLines(*main.Memo1, *cached);
-    if (!dialog.cbmustai->isChecked() && cached && hasTranscriptText(*cached)) {
+    const CacheLookup cached =
+        lookUpCachedTranscript(outputs, {language.code, expected.digest()}, transcript.file());
+    if (!dialog_.mustRecognise())
+        for (const QString& problem : cached.problems)
+            context_.showMessage(window_.messageParent(), problem, applicationTitle(), MessageIcon::Warning);
+    if (cached.lines) transcript.setLines(*cached.lines);
+    if (!dialog_.mustRecognise() && cached.hasText) {
         PDelay(3000);
         return true;
     }
 
-    const QString wav = wavCopy(outputs, answer, language, QStringLiteral("转换答卷录音"),
-                                context_.frmcutplayer->recording.seconds);
+    const QString wav =
+        wavCopy(outputs, answer, language, QStringLiteral("转换答卷录音"), player_.answerSeconds());
     if (wav.isEmpty()) return false;
-    const SpeechServiceAccess access{main.SubscriptionKey, main.SubscriptionArea};
+    const SpeechServiceAccess access = window_.speechAccess();
     const ExpectedTextFile expectedFile(expected); // removed when the run has the transcript
-    const FileTranscription job{wav, language.code, main.IdUDPServer1->localPort(), expectedFile.path()};
-    main.Memo1->clear();
-    main.lblscore->setText(analysingText);
-    killexe(main.corefilename, main.ownCores());
-    const QString folder = context_.programFolder;
-    const pid_t core = startFileTranscription(
-        speechCoreCommandLine(folder + main.corefilename, fileTranscriptionSwitches(access, job)),
-        main.mnudebug->isChecked(), folder);
-    const Outcome outcome = waitForCore(core, answer, wav, language, QStringLiteral("识别答卷"));
-    if (outcome.failed) return false;
+    const FileTranscription job{wav, language.code, window_.resultPort(), expectedFile.path()};
+    transcript.clear();
+    window_.setScoreText(analysingText);
+    killexe(window_.coreFileName(), window_.ownCores());
+    const CoreRun core = recognise(access, job, answer, language, QStringLiteral("识别答卷"));
+    if (!succeeded(core.failure)) return false;
     PDelay(500);
-    main.handlePendingDatagrams();
+    window_.handlePendingDatagrams();
     // An expected text that could not be handed over was not recognised against.
     const QByteArray against = job.expectedTextPath.isEmpty() ? QByteArray() : expected.digest();
-    if (!outcome.timedOut)
-        saveTranscript(outputs, main.answerFile, linesOf(*main.Memo1), {language.code, against});
+    if (!core.timedOut) saveTranscript(outputs, transcript, {language.code, against});
     return true;
 }
 
 QString ScoringRun::wavCopy(const RecordingOutputs& outputs, const QString& recording,
                             const RunLanguage& language, const QString& what, double seconds)
 {
-    if (isWavPath(recording)) return recording;
-    const OutputPlace copy = outputs.placeWavCopy();
-    if (copy.path.isEmpty()) {
-        reportFailure(noPlaceForOutputText(recording));
-        return {};
-    }
+    const WavCopy copy =
+        makeWavCopy(outputs, recording, language, context_.programFolder, limits, *this, what, seconds);
     if (!copy.displaced.isEmpty()) displaced_ << copy.displaced;
-    if (!convert(recording, copy.path, language, what, seconds)) {
-        RecordingOutputs::release(copy);
-        return {};
-    }
-    outputs.recordWavCopy(copy);
-    return copy.path;
+    return succeeded(copy.failure) ? copy.path : QString();
 }
 
-void ScoringRun::saveTranscript(const RecordingOutputs& outputs, TranscriptFile& file,
-                                const QStringList& lines, const Recognition& recognition)
+void ScoringRun::saveTranscript(const RecordingOutputs& outputs, TranscriptSink& transcript,
+                                const Recognition& recognition)
 {
-    const OutputPlace cache = outputs.placeTranscript();
+    const SavedCache cache =
+        saveCachedTranscript(outputs, transcript.lines(), recognition, &transcript.file());
     if (!cache.displaced.isEmpty()) displaced_ << cache.displaced;
-    if (cache.path.isEmpty() || !file.write(cache.path, lines) ||
-        !outputs.recordTranscript(cache, recognition))
-        RecordingOutputs::release(cache);
+}
+
+CoreRun ScoringRun::recognise(const SpeechServiceAccess& access, const FileTranscription& job,
+                              const QString& recording, const RunLanguage& language, const QString& what)
+{
+    const CoreRun core = runCore(context_.programFolder, window_.coreFileName(), access, job,
+                                 window_.debugWindow(), recording, language, limits, *this, what);
+    if (core.timedOut) window_.setStatusText(QStringLiteral("语音核心超时，已结束识别，使用已识别的部分。"));
+    return core;
+}
+
+bool ScoringRun::succeeded(const StepFailure& failure)
+{
+    if (failure.abandoned) return false;
+    if (failure.text.isEmpty()) return true;
+    reportFailure(failure.text, failureStatus(failure.exitCode.value_or(-1)));
+    return false;
+}
+
+void ScoringRun::waitStarted(const QString& what, double seconds)
+{
+    window_.startBusy(what, seconds);
+}
+
+void ScoringRun::waitEnded()
+{
+    window_.stopBusy();
+}
+
+void ScoringRun::waitingForConverter()
+{
+    paintFor(10);
+}
+
+void ScoringRun::waitingForCore()
+{
+    handleEventsFor(20);
 }
 
 void ScoringRun::scoreAndRecord(QPushButton* sender, const RunLanguage& language)
 {
-    Tfrmmainai& main = *context_.frmmainai;
-    const bool logged =
-        main.processword(linesOf(*context_.frmselectfile->Memo1), linesOf(*main.Memo1), language.wordMode);
-    const QString text = main.Memo1->toPlainText();
+    const bool logged = window_.score(dialog_.referenceTranscript().lines(),
+                                      window_.answerTranscript().lines(), language.wordMode);
+    const QString text = window_.answerTranscript().lines().join(QChar('\n'));
     if (!hasTranscriptText({text})) return;
     const QString problem =
-        main.uploadRecord(QStringLiteral("VoxMira"),
-                          sender->text() + QStringLiteral(": ") + noteText(text) + QStringLiteral("..."));
+        window_.uploadRecord(QStringLiteral("VoxMira"),
+                             sender->text() + QStringLiteral(": ") + noteText(text) + QStringLiteral("..."));
     // " (已记录)" only for a line in the score log; a record service that did not take
     // the record is said here rather than in a box, as the score stands.
-    QString status = main.lblinfo->text();
+    QString status = window_.statusText();
     if (logged) status += QStringLiteral(" (已记录)");
     if (!problem.isEmpty()) status += QStringLiteral("；记录服务没有收到这次的记录：") + problem;
-    main.lblinfo->setText(status);
-}
-
-bool ScoringRun::convert(const QString& source, const QString& wav, const RunLanguage& language,
-                         const QString& what, double seconds)
-{
-    Tfrmmainai& main = *context_.frmmainai;
-    const pid_t converter =
-        startProgram(converterCommandLine(source, wav), ShowMode::Shown, context_.programFolder);
-    if (converter < 0) {
-        reportFailure(transcriptionFailureText(TranscriptionStep::Conversion, -1, source, language));
-        return false;
-    }
-    main.busyIndicator->start(what, seconds);
-    const ProgramEnd end = waitForProgram(
-        converter, limits.converterLimit(QFileInfo(source).size()),
-        [converter] { return startedProgramRunning(converter); }, [] { paintFor(10); });
-    main.busyIndicator->stop();
-    if (closing()) return false;
-    if (end.timedOut) {
-        reportFailure(conversionTimeoutText(source, language));
-        return false;
-    }
-    if (const int status = end.exitCode.value_or(-1); status != 0) {
-        reportFailure(transcriptionFailureText(TranscriptionStep::Conversion, status, source, language),
-                      failureStatus(status));
-        return false;
-    }
-    return true;
-}
-
-ScoringRun::Outcome ScoringRun::waitForCore(pid_t pid, const QString& recording, const QString& wav,
-                                            const RunLanguage& language, const QString& what)
-{
-    Tfrmmainai& main = *context_.frmmainai;
-    if (pid < 0) {
-        reportFailure(transcriptionFailureText(TranscriptionStep::Recognition, -1, recording, language));
-        return {true, false};
-    }
-    const double seconds = soundFileSeconds(wav);
-    main.busyIndicator->start(what, seconds);
-    const QString coreName = main.corefilename;
-    const ArgumentsFilter ownCores = main.ownCores();
-    const ProgramEnd end = waitForProgram(
-        pid, limits.coreLimit(seconds), [&] { return CheckTask(coreName, ownCores); },
-        [] { handleEventsFor(20); });
-    main.busyIndicator->stop();
-    if (closing()) return {true, false};
-    if (end.timedOut) {
-        main.lblinfo->setText(QStringLiteral("语音核心超时，已结束识别，使用已识别的部分。"));
-        return {false, true};
-    }
-    // A core ended by someone else may be gone before its end was recorded: only a
-    // known failing status counts as a failure.
-    const int status = end.exitCode.value_or(corestatus::done);
-    if (status != corestatus::done) {
-        reportFailure(transcriptionFailureText(TranscriptionStep::Recognition, status, recording, language),
-                      failureStatus(status));
-        return {true, false};
-    }
-    return {false, false};
+    window_.setStatusText(status);
 }
 
 void ScoringRun::reportFailure(const QString& text, const QString& status)
 {
-    Tfrmmainai& main = *context_.frmmainai;
-    main.lblscore->setText(noResultText);
-    main.lblinfo->setText(status);
-    main.lblinfoHeld = true;
-    context_.showMessage(&main, text, applicationTitle(), MessageIcon::Warning);
+    window_.setScoreText(noResultText);
+    window_.setStatusText(status);
+    window_.holdFailure(true);
+    context_.showMessage(window_.messageParent(), text, applicationTitle(), MessageIcon::Warning);
 }
 
 } // namespace vx

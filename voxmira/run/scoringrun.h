@@ -8,32 +8,41 @@
 // configuration file is 0; where its outputs go and which cache stands for it is
 // recordingoutputs.h's rule.
 //
-// Everything runs on the user-interface thread inside the button's click; the waits
+// The run reaches the windows around it only through the interfaces of runwindow.h
+// (the main window, the player) and its own selection dialog. Everything runs on the
+// user-interface thread inside the button's click; the waits
 // handle events, so datagrams, timers and painting go on. The converter and the core
 // have time limits that grow with the recording; a program that fails is reported in
 // a message naming the recording and the language, and such a run records nothing.
+// The caches, the converter, the core, its limits and the failure texts are the
+// transcription steps vxscore uses too (transcriptionsteps.h); what stays here is the
+// window's side: its pauses, waits, progress and messages.
 
+#include "appcontext.h"
 #include "programwait.h"
 #include "recordingoutputs.h"
 #include "runlanguage.h"
-#include "shell/appcontext.h"
+#include "runwindow.h"
+#include "transcriptionsteps.h"
 
 #include <QObject>
 
 #include <sys/types.h>
 
 class QPushButton;
+class Tfrmselectfile;
 
 namespace vx {
 
 class TranscriptFile;
 
-class ScoringRun : public QObject
+class ScoringRun : public QObject, private TranscriptionDriver
 {
     Q_OBJECT
 
 public:
-    ScoringRun(AppContext& context, QObject* parent);
+    ScoringRun(AppContext& context, RunWindow& window, Tfrmselectfile& dialog, RunPlayer& player,
+               QObject* parent);
 
     // The click of a language button; its tag is the language index.
     void cmdselect_cnClick(QPushButton* sender);
@@ -42,13 +51,6 @@ public:
     TranscriptionLimits limits;
 
 private:
-    // How a transcription by the speech core ended.
-    struct Outcome
-    {
-        bool failed = false;
-        bool timedOut = false;
-    };
-
     bool prepareAndShowDialog(QPushButton* sender, const RunLanguage& language);
     void restoreButtonsAfterCancel(QPushButton* sender);
     void run(QPushButton* sender, const RunLanguage& language);
@@ -58,23 +60,35 @@ private:
     // made by the converter; empty when it could not be made (reported).
     QString wavCopy(const RecordingOutputs& outputs, const QString& recording, const RunLanguage& language,
                     const QString& what, double seconds);
-    void saveTranscript(const RecordingOutputs& outputs, TranscriptFile& file, const QStringList& lines,
+    void saveTranscript(const RecordingOutputs& outputs, TranscriptSink& transcript,
                         const Recognition& recognition);
     bool obtainAnswerTranscript(const RunLanguage& language);
     void scoreAndRecord(QPushButton* sender, const RunLanguage& language);
 
-    // The converter, shown, with its time limit; the user's input waits meanwhile.
-    bool convert(const QString& source, const QString& wav, const RunLanguage& language, const QString& what,
-                 double seconds);
-    // Waits for the speech core started as `pid` while events are handled.
-    Outcome waitForCore(pid_t pid, const QString& recording, const QString& wav, const RunLanguage& language,
-                        const QString& what);
+    // The core for `job`, with its time limit; a core ended at it is said on the status line.
+    CoreRun recognise(const SpeechServiceAccess& access, const FileTranscription& job,
+                      const QString& recording, const RunLanguage& language, const QString& what);
+    // Reports a failed step (message, status line held); true when it succeeded.
+    bool succeeded(const StepFailure& failure);
     // The message, and the status line held on the failure.
     void reportFailure(const QString& text,
                        const QString& status = QStringLiteral("口语分析未完成：录音未能识别。"));
     bool closing() const;
 
+    // The window's side of the transcription steps: the converter shown while only
+    // painting and timers run (input and datagrams wait, as for a blocking start), the
+    // core waited for while every event is handled, the busy indicator meanwhile.
+    ShowMode converterShowMode() const override { return ShowMode::Shown; }
+    void waitStarted(const QString& what, double seconds) override;
+    void waitEnded() override;
+    void waitingForConverter() override;
+    void waitingForCore() override;
+    bool abandoned() const override;
+
     AppContext& context_;
+    RunWindow& window_;
+    Tfrmselectfile& dialog_;
+    RunPlayer& player_;
     QStringList displaced_; // the run's names beside recordings left to other files, for one note
 };
 

@@ -3,12 +3,12 @@
 #include "apppaths.h"
 #include "fonts.h"
 #include "inputfile.h"
+#include "namedwidget.h"
 #include "nativepath.h"
 #include "recordingfiles.h"
 #include "recordingoutputs.h"
 #include "runlanguage.h"
 #include "transcriptlines.h"
-#include "widgets/namedwidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,6 +93,7 @@ Tfrmselectfile::Tfrmselectfile(vx::AppContext& context, QWidget* owner) : QDialo
     setWindowTitle(QStringLiteral("选择文件"));
     setFont(vx::yaheiFont(16));
     setupLayout();
+    referenceTranscript_ = std::make_unique<vx::TextAreaTranscript>(*Memo1, referenceFile);
     FileOpenDialog1 = fileBrowser("FileOpenDialog1", this);
     FileOpenDialog2 = fileBrowser("FileOpenDialog2", this);
     // Before anything was chosen, the browsers open in the recordings folder.
@@ -228,6 +229,29 @@ void Tfrmselectfile::reloadReferenceTranscript()
                          QStringLiteral("无法读取标准答卷的文本文件：%1\n（%2）")
                              .arg(vx::shownPath(transcript), vx::inputProblemText(referenceProblem_)),
                          windowTitle(), vx::MessageIcon::Warning);
+}
+
+QString Tfrmselectfile::answerPath() const
+{
+    return txtmp3file->text();
+}
+
+QString Tfrmselectfile::referencePath() const
+{
+    return txttextfile->text();
+}
+
+bool Tfrmselectfile::mustRecognise() const
+{
+    return cbmustai->isChecked();
+}
+
+void Tfrmselectfile::prepareForRun(int languageIndex, const QString& reference, const QString& answer)
+{
+    comblang->setCurrentIndex(languageIndex);
+    txttextfile->setText(reference);
+    txtmp3file->setText(answer);
+    cmdopentextClick(false);
 }
 
 bool Tfrmselectfile::referenceIsEmpty() const

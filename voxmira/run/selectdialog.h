@@ -12,11 +12,13 @@
 // is there but cannot be read (no regular file, too large, not text) is reported in a
 // message. User-interface thread only.
 
-#include "shell/appcontext.h"
-
+#include "appcontext.h"
+#include "textareatranscript.h"
 #include "transcriptfile.h"
 
 #include <QDialog>
+
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -49,6 +51,19 @@ public:
     // Why the last reload left Memo1 empty (Missing also for an empty reference path
     // or a recording not transcribed yet); None when it read the file.
     vx::InputProblem referenceProblem() const { return referenceProblem_; }
+
+    // What the scoring run reads and sets: the two paths, "always recognise", the
+    // reference transcript (Memo1 and its file side).
+    QString answerPath() const;
+    QString referencePath() const;
+    bool mustRecognise() const;
+    vx::TranscriptSink& referenceTranscript() { return *referenceTranscript_; }
+    // Readies the dialog for a run of the language: its paths, then the refresh step.
+    void prepareForRun(int languageIndex, const QString& reference, const QString& answer);
+
+    // The language index of the last run confirmed with OK (-1 before any), kept in tag.
+    int lastRunLanguage() const { return tag - 1; }
+    void setLastRunLanguage(int languageIndex) { tag = languageIndex + 1; }
 
     // Language index plus 1 of the last run confirmed with OK; 0 before any.
     int tag = 0;
@@ -88,4 +103,5 @@ private:
     QString loadedReference_;
     bool loadedOneEmptyLine_ = false;
     vx::InputProblem referenceProblem_ = vx::InputProblem::None;
+    std::unique_ptr<vx::TextAreaTranscript> referenceTranscript_; // over Memo1, made with it
 };

@@ -1,8 +1,8 @@
 #pragma once
 // Starting the speech core, and the batch file "runvoxmira.bat" beside the program (or
 // in the user's data folder when the program folder is read-only).
-// The core is started without waiting; the caller waits for its end with CheckTask
-// and the core's file name, handling events meanwhile.
+// The core is started without waiting; the caller waits for the end of the process it
+// started (transcriptionsteps.h).
 
 #include "processcontrol.h"
 #include "speechcorecommand.h"

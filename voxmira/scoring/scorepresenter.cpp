@@ -3,17 +3,11 @@
 #include "alignmentwindow.h"
 #include "apppaths.h"
 #include "comparetranscripts.h"
-#include "run/selectdialog.h"
-#include "shell/mainwindow.h"
 #include "transcriptalignment.h"
-#include "widgets/captionpanel.h"
-#include "widgets/clickablelabel.h"
 
 #include <QAction>
 #include <QDateTime>
-#include <QEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 
@@ -43,17 +37,14 @@ void fillUnitList(QListWidget* list, const QList<ScoringUnit>& units)
 
 } // namespace
 
-ScorePresenter::ScorePresenter(Tfrmmainai& window, const QString& scoreLogPath)
-    : QObject(&window), window_(window), log_(scoreLogPath)
-{
-    window_.Panelscore->installEventFilter(this);
-    connect(window_.CheckListBox1, &QListWidget::itemClicked, this, [this] { window_.CheckListBox1Click(); });
-    connect(window_.CheckListBox2, &QListWidget::itemClicked, this, [this] { window_.CheckListBox2Click(); });
-}
+ScorePresenter::ScorePresenter(const ScoreView& view, const ScoredRunNames& names, const AppContext& context,
+                               const QString& scoreLogPath, QObject* parent)
+    : QObject(parent), view_(view), names_(names), context_(context), log_(scoreLogPath)
+{}
 
 void ScorePresenter::loadScoreLog()
 {
-    window_.Memotemp->setPlainText(log_.load().join(QChar('\n')));
+    view_.scoreLog->setPlainText(log_.load().join(QChar('\n')));
 }
 
 bool ScorePresenter::processword(const QStringList& txt1, const QStringList& txt2, bool ifeng)
@@ -61,29 +52,27 @@ bool ScorePresenter::processword(const QStringList& txt1, const QStringList& txt
     const ScoreResult result = comparetranscripts(txt1, txt2, ifeng);
     fillUnitLists(result);
     const bool logged = result.hasScore && showScoreAndLog(result);
-    if (!result.hasScore) window_.lblscore->setText(noResultText);
-    window_.lblscore->setAlignment(Qt::AlignCenter);
-    window_.lblinfo->setText(finishedText);
+    if (!result.hasScore) view_.score->setText(noResultText);
+    view_.score->setAlignment(Qt::AlignCenter);
+    view_.status->setText(finishedText);
 
     lastScored_.reset();
     if (result.hasScore) {
-        const Tfrmselectfile* dialog = window_.context().frmselectfile;
-        lastScored_ =
-            ScoredTexts{txt1, txt2, ifeng, dialog ? extractFileName(dialog->txttextfile->text()) : QString(),
-                        dialog ? extractFileName(dialog->txtmp3file->text()) : QString()};
+        lastScored_ = ScoredTexts{txt1, txt2, ifeng, extractFileName(names_.referencePath()),
+                                  extractFileName(names_.answerPath())};
     }
-    window_.mnualign->setEnabled(lastScored_.has_value());
+    view_.alignment->setEnabled(lastScored_.has_value());
     if (alignmentWindow_ && alignmentWindow_->isVisible()) refreshAlignment();
     if (result.hasScore && !logged)
-        window_.context().showMessage(&window_, scoreLogFailedMessage(log_.path()), applicationTitle(),
-                                      MessageIcon::Warning);
+        context_.showMessage(view_.window, scoreLogFailedMessage(log_.path()), applicationTitle(),
+                             MessageIcon::Warning);
     return logged;
 }
 
 void ScorePresenter::showAlignment()
 {
     if (!lastScored_) return;
-    if (!alignmentWindow_) alignmentWindow_ = new AlignmentWindow(&window_);
+    if (!alignmentWindow_) alignmentWindow_ = new AlignmentWindow(view_.window);
     refreshAlignment();
     alignmentWindow_->show();
     alignmentWindow_->raise();
@@ -105,50 +94,40 @@ void ScorePresenter::refreshAlignment()
 
 void ScorePresenter::fillUnitLists(const ScoreResult& result)
 {
-    fillUnitList(window_.CheckListBox1, result.referenceUnits);
-    fillUnitList(window_.CheckListBox2, result.answerUnits);
+    fillUnitList(view_.referenceUnits, result.referenceUnits);
+    fillUnitList(view_.answerUnits, result.answerUnits);
 }
 
 // Each step stays done when a later one fails: the score and the analysis lines stay
 // shown and the new line in the in-memory log, so the next write stores it too.
 bool ScorePresenter::showScoreAndLog(const ScoreResult& result)
 {
-    window_.lblscore->setText(result.scoreText);
+    view_.score->setText(result.scoreText);
 
-    QPlainTextEdit* transcript = window_.Memo1;
+    QPlainTextEdit* transcript = view_.answerTranscript;
     for (const QString& line : result.analysisLines)
         transcript->appendPlainText(line);
     transcript->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     transcript->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     transcript->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    const Tfrmselectfile* dialog = window_.context().frmselectfile;
-    const QString line = ScoreLog::formatLine(
-        QDateTime::currentDateTime(), window_.modestr, dialog ? dialog->txttextfile->text() : QString(),
-        dialog ? dialog->txtmp3file->text() : QString(), window_.lblscore->text());
-    window_.Memotemp->appendPlainText(line);
+    const QString line =
+        ScoreLog::formatLine(QDateTime::currentDateTime(), names_.mode(), names_.referencePath(),
+                             names_.answerPath(), view_.score->text());
+    view_.scoreLog->appendPlainText(line);
     return log_.append(line);
 }
 
 void ScorePresenter::toggleUnitLists()
 {
-    window_.CheckListBox1->setVisible(window_.CheckListBox1->isHidden());
-    window_.CheckListBox2->setVisible(window_.CheckListBox2->isHidden());
+    view_.referenceUnits->setVisible(view_.referenceUnits->isHidden());
+    view_.answerUnits->setVisible(view_.answerUnits->isHidden());
 }
 
 void ScorePresenter::showUnitInTitle(QListWidget* list)
 {
     if (const QListWidgetItem* item = list->currentItem())
-        window_.setWindowTitle(QChar('"') + item->text() + QChar('"'));
-}
-
-bool ScorePresenter::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == window_.Panelscore && event->type() == QEvent::MouseButtonDblClick) {
-        window_.PanelscoreDblClick();
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
+        view_.window->setWindowTitle(QChar('"') + item->text() + QChar('"'));
 }
 
 } // namespace vx

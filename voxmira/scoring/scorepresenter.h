@@ -6,10 +6,12 @@
 // comparison of the last run that scored, in its own window (AlignmentWindow), made
 // when that window is opened.
 //
-// Works on the controls of the Tfrmmainai it is given, which owns it. User-interface
-// thread only.
+// Works on the controls of the ScoreView it is given (scoreview.h); the main window
+// owns it and forwards its handlers to it. User-interface thread only.
 
+#include "appcontext.h"
 #include "scorelog.h"
+#include "scoreview.h"
 
 #include <QObject>
 #include <QStringList>
@@ -17,7 +19,6 @@
 #include <optional>
 
 class QListWidget;
-class Tfrmmainai;
 
 namespace vx {
 
@@ -29,7 +30,8 @@ class ScorePresenter : public QObject
     Q_OBJECT
 
 public:
-    ScorePresenter(Tfrmmainai& window, const QString& scoreLogPath);
+    ScorePresenter(const ScoreView& view, const ScoredRunNames& names, const AppContext& context,
+                   const QString& scoreLogPath, QObject* parent);
 
     // At start: the lines of the score log file into Memotemp.
     void loadScoreLog();
@@ -48,9 +50,6 @@ public:
     // Opens the window of the aligned comparison of the last run that scored.
     void showAlignment();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void fillUnitLists(const ScoreResult& result);
     // A result with a score: shown, and logged; false when the file could not be written.
@@ -66,7 +65,9 @@ private:
         QString referenceName, answerName;
     };
 
-    Tfrmmainai& window_;
+    ScoreView view_;
+    const ScoredRunNames& names_;
+    const AppContext& context_;
     ScoreLog log_;
     std::optional<ScoredTexts> lastScored_;
     AlignmentWindow* alignmentWindow_ = nullptr;

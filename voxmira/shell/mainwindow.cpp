@@ -1,12 +1,14 @@
 // Start, activation and close sequences of the main window and its menu handlers. What
-// the main window does with the other subsystems lives beside them: the player's
-// embedding in player/mainwindow_player.cpp, the scoring run and the result channel in
-// run/mainwindow_run.cpp, the score display in scoring/, the assistant in assistant/.
+// the main window does with each subsystem has a file of its own beside this one:
+// mainwindow_player.cpp (the player's embedding), mainwindow_run.cpp (the scoring run
+// and the result channel), mainwindow_scoring.cpp (the score display, the record
+// upload), mainwindow_assistant.cpp (the voice assistant).
 
 #include "mainwindow.h"
 
 #include "applicationactivation.h"
 #include "logwindow.h"
+#include "mainwindowports.h"
 #include "widgets/captionpanel.h"
 #include "widgets/clickablelabel.h"
 
@@ -188,7 +190,7 @@ void Tfrmmainai::mnuexitClick()
 
 void Tfrmmainai::mnushowlogClick()
 {
-    context_.frmlog->showLog(Memotemp->toPlainText());
+    log_->showLog(Memotemp->toPlainText());
 }
 
 void Tfrmmainai::lblinfoClick()
@@ -214,7 +216,7 @@ bool Tfrmmainai::event(QEvent* event)
         const bool ofTheApplication = activation_->activated();
         if (skipNextActivation_ || inActivationMessage_)
             skipNextActivation_ = false;
-        else if (ofTheApplication && !closing_ && context_.frmcutplayer)
+        else if (ofTheApplication && !closing_ && player_)
             FormActivate();
         break;
     }
@@ -227,6 +229,10 @@ bool Tfrmmainai::event(QEvent* event)
 bool Tfrmmainai::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Panelbottom && event->type() == QEvent::Resize) PanelbottomResize();
+    if (watched == Panelscore && event->type() == QEvent::MouseButtonDblClick) {
+        PanelscoreDblClick();
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -2,7 +2,10 @@
 // Tfrmmainai, Voxmira's main window: language buttons, score panel, the panel that
 // hosts the embedded player, the answer transcript, status line, menu and tray icon.
 // It owns the UDP server of the recognition result channel and the sequences of start
-// (FormCreate), activation (FormActivate), resize and close. Everything runs on the
+// (FormCreate), activation (FormActivate), resize and close. It stands on the
+// subsystems: its handlers call into them, and they see it only through the small
+// interfaces MainWindowPorts implements (mainwindowports.h). It owns the other three
+// windows, attached once they exist (attachWindows). Everything runs on the
 // user-interface thread.
 
 #include "appcontext.h"
@@ -13,6 +16,8 @@
 
 #include <QMainWindow>
 #include <QStringList>
+
+#include <memory>
 
 class QAction;
 class QHostAddress;
@@ -26,6 +31,9 @@ class QSystemTrayIcon;
 class QTimer;
 class QUdpSocket;
 class QVBoxLayout;
+class Tfrmcutplayer;
+class Tfrmlog;
+class Tfrmselectfile;
 
 namespace vx {
 class ApplicationActivation;
@@ -33,6 +41,7 @@ class CaptionPanel;
 class ClickableLabel;
 class DatagramReceiver;
 class LiveCoreWatch;
+class MainWindowPorts;
 class RecordUploader;
 class BusyIndicator;
 class ScorePresenter;
@@ -50,6 +59,13 @@ public:
     explicit Tfrmmainai(vx::AppContext& context);
     ~Tfrmmainai() override;
 
+    // The other three windows, created after this one with it as their owner; the
+    // scoring run is made here, as it works with the dialog and the player.
+    void attachWindows(Tfrmselectfile& dialog, Tfrmcutplayer& player, Tfrmlog& log);
+    Tfrmselectfile* selectFileDialog() const { return selectFile_; }
+    Tfrmcutplayer* playerWindow() const { return player_; }
+    Tfrmlog* logWindow() const { return log_; }
+
     // Sequences and handlers, named as the rest of the system calls them.
     void FormActivate();
     void FormClose();
@@ -63,18 +79,18 @@ public:
     void Timer1Timer();
     void enabletools(bool enabled);
     void cmdxiaolanClick();
-    // The scoring run of the language button `sender` (voxmira/run/scoringrun.cpp).
+    // The scoring run of the language button `sender` (vx::ScoringRun).
     void cmdselect_cnClick(QPushButton* sender);
 
     // One datagram of the recognition result channel, on the user-interface thread.
     void IdUDPServer1UDPRead(const QByteArray& data, const QHostAddress& peer);
-    // Voice assistant (voxmira/assistant/mainwindow_assistant.cpp): the command
+    // Voice assistant (mainwindow_assistant.cpp): the command
     // matcher, handed every recognised text; speaking a text until it has ended; the
     // tray icon's balloon.
     void processstring(const QString& cmdstr);
     void funspeek(const QString& text);
     void ShowBalloonHint(const QString& b);
-    // Scoring (voxmira/scoring/mainwindow_scoring.cpp): the comparison and its
+    // Scoring (mainwindow_scoring.cpp, vx::ScorePresenter): the comparison and its
     // presentation (true when the run's score log line was written), the unit lists,
     // the record upload.
     bool processword(const QStringList& txt1, const QStringList& txt2, bool ifeng);
@@ -87,14 +103,13 @@ public:
     void CheckListBox1Click();
     void CheckListBox2Click();
 
-    vx::AppContext& context() { return context_; }
     vx::ScoringRun& scoringRun() { return *scoringRun_; }
 
     // Handles at once every datagram that has reached the result channel, so what a
     // program sent before it ended is in its transcript.
     void handlePendingDatagrams();
-    // The speech cores this window reaches by name (killexe, CheckTask): those that
-    // report to its UDP server (run/mainwindow_run.cpp).
+    // The speech cores this window ends by name (killexe): those that
+    // report to its UDP server (mainwindow_run.cpp).
     vx::ArgumentsFilter ownCores() const;
     // The lower panel (answer transcript) gets this height; the exam area the rest.
     void setPanelbottomHeight(int height);
@@ -183,14 +198,18 @@ private:
     bool embeddedPlayer() const;
     void fitEmbeddedPlayer();
     void showStartMessage(const QString& text);
-    void setupRun();                // run/mainwindow_run.cpp
-    void loadSpeechServiceAccess(); // run/mainwindow_run.cpp
-    void setupScoring();            // scoring/mainwindow_scoring.cpp
-    void loadScoreLog();            // scoring/mainwindow_scoring.cpp
+    void setupRun();                // mainwindow_run.cpp
+    void loadSpeechServiceAccess(); // mainwindow_run.cpp
+    void setupScoring();            // mainwindow_scoring.cpp
+    void loadScoreLog();            // mainwindow_scoring.cpp
     void setupAssistant();
     void sayListeningProblem(const QString& problem);
 
     vx::AppContext& context_;
+    Tfrmselectfile* selectFile_ = nullptr;
+    Tfrmcutplayer* player_ = nullptr;
+    Tfrmlog* log_ = nullptr;
+    std::unique_ptr<vx::MainWindowPorts> ports_;
     vx::ToggleButtonGroup* modeButtons_ = nullptr;
     QVBoxLayout* windowLayout_ = nullptr;
     bool resizeSuspended_ = false;

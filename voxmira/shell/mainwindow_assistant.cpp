@@ -2,15 +2,17 @@
 // texts against the command table, the commands to the teacher console, spoken replies
 // and balloons.
 
-#include "commandtable.h"
-#include "livecorewatch.h"
-#include "processcontrol.h"
+#include "mainwindow.h"
+
+#include "assistant/commandtable.h"
+#include "assistant/livecorewatch.h"
+#include "assistant/teacherconsoleclient.h"
+#include "assistant/voiceslot.h"
 #include "run/speechcorecommand.h"
 #include "run/speechcorelaunch.h"
-#include "shell/mainwindow.h"
-#include "teacherconsoleclient.h"
-#include "voiceslot.h"
 #include "widgets/clickablelabel.h"
+
+#include "processcontrol.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,8 @@
 #pragma once
 // What every window of Voxmira shares: where the program lives, its command line,
-// the message seam, and the four windows, each created once at start and reached
-// by the others through here.
+// the message seam, the port of the recognition result channel and the configuration
+// file. Windows are not handed out here: whoever needs another window is given what
+// it needs of it at construction (voxmira/app/ wires them). User-interface thread.
 
 #include "messagesink.h"
 #include "writablelocations.h"
@@ -10,11 +11,6 @@
 #include <QStringList>
 
 #include <optional>
-
-class Tfrmmainai;
-class Tfrmselectfile;
-class Tfrmcutplayer;
-class Tfrmlog;
 
 namespace vx {
 
@@ -33,11 +29,6 @@ struct AppContext
 
     // Set when start-up asks the application to end (the UDP port is taken).
     bool terminateRequested = false;
-
-    Tfrmmainai* frmmainai = nullptr;
-    Tfrmselectfile* frmselectfile = nullptr;
-    Tfrmcutplayer* frmcutplayer = nullptr;
-    Tfrmlog* frmlog = nullptr;
 
     // The configuration file "labcfg.dll", which the player window opens at start.
     IniFile* ini = nullptr;

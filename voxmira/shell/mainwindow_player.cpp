@@ -1,8 +1,9 @@
 // The main window's side of the player: embedding it in Panelwave and fitting it there
 // when the main window or its lower panel changes size.
 
-#include "playerwindow.h"
-#include "shell/mainwindow.h"
+#include "mainwindow.h"
+
+#include "player/playerwindow.h"
 #include "widgets/captionpanel.h"
 
 #include <QLayout>
@@ -10,19 +11,19 @@
 
 bool Tfrmmainai::embeddedPlayer() const
 {
-    return context_.frmcutplayer && context_.frmcutplayer->parentWidget() == Panelwave;
+    return player_ && player_->parentWidget() == Panelwave;
 }
 
 void Tfrmmainai::fitEmbeddedPlayer()
 {
     // The player fills Panelwave through its layout; this brings it up to date now.
     Panelwave->layout()->activate();
-    context_.frmcutplayer->setGeometry(Panelwave->contentsRect());
+    player_->setGeometry(Panelwave->contentsRect());
 }
 
 void Tfrmmainai::cmdshowcutClick()
 {
-    Tfrmcutplayer* player = context_.frmcutplayer;
+    Tfrmcutplayer* player = player_;
     if (!embeddedPlayer()) {
         player->setParent(Panelwave, Qt::Widget);
         Panelwave->layout()->addWidget(player);
@@ -35,9 +36,9 @@ void Tfrmmainai::cmdshowcutClick()
 
 void Tfrmmainai::FormResize()
 {
-    if (resizeSuspended_ || !context_.frmcutplayer) return;
+    if (resizeSuspended_ || !player_) return;
     if (embeddedPlayer()) fitEmbeddedPlayer();
-    context_.frmcutplayer->cmdmoreClick();
+    player_->cmdmoreClick();
 }
 
 void Tfrmmainai::PanelbottomResize()

@@ -1,17 +1,35 @@
 // The main window's scoring methods and handlers; the work is done by ScorePresenter
 // (with the window of the aligned comparison) and RecordUploader, which the window owns.
 
+#include "mainwindow.h"
+#include "mainwindowports.h"
+
+#include "scoring/recorduploader.h"
+#include "scoring/scorelog.h"
+#include "scoring/scorepresenter.h"
+#include "widgets/captionpanel.h"
+#include "widgets/clickablelabel.h"
+
 #include "apppaths.h"
-#include "recorduploader.h"
-#include "scorelog.h"
-#include "scorepresenter.h"
-#include "shell/mainwindow.h"
+
+#include <QListWidget>
 
 void Tfrmmainai::setupScoring()
 {
     // "<program>.log": beside the program, or in the user's data folder when that is read-only.
     const QString logName = vx::extractFileName(vx::ScoreLog::pathForProgram(context_.programPath));
-    scoring_ = new vx::ScorePresenter(*this, context_.writable().file(logName));
+    const vx::ScoreView view{.window = this,
+                             .score = lblscore,
+                             .status = lblinfo,
+                             .referenceUnits = CheckListBox1,
+                             .answerUnits = CheckListBox2,
+                             .answerTranscript = Memo1,
+                             .scoreLog = Memotemp,
+                             .alignment = mnualign};
+    scoring_ = new vx::ScorePresenter(view, *ports_, context_, context_.writable().file(logName), this);
+    Panelscore->installEventFilter(this); // its double-click: PanelscoreDblClick
+    connect(CheckListBox1, &QListWidget::itemClicked, this, &Tfrmmainai::CheckListBox1Click);
+    connect(CheckListBox2, &QListWidget::itemClicked, this, &Tfrmmainai::CheckListBox2Click);
     recordUploader_ = new vx::RecordUploader(vx::RecordServiceSettings{},
                                              QStringLiteral("Ver:") + ApplicationVer1.FileVersion(), this);
 }

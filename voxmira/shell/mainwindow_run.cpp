@@ -1,14 +1,18 @@
 // The main window's side of the scoring run and of the recognition result channel:
 // the language buttons, the UDP server's datagrams and the speech service access.
 
-#include "datagramreceiver.h"
-#include "localsender.h"
-#include "resultchannel.h"
-#include "scoringrun.h"
-#include "shell/mainwindow.h"
-#include "speechcorecommand.h"
-#include "speechserviceaccess.h"
-#include "transcriptlines.h"
+#include "mainwindow.h"
+#include "mainwindowports.h"
+
+#include "player/playerwindow.h"
+#include "run/datagramreceiver.h"
+#include "run/localsender.h"
+#include "run/resultchannel.h"
+#include "run/scoringrun.h"
+#include "run/selectdialog.h"
+#include "run/speechcorecommand.h"
+#include "run/speechserviceaccess.h"
+#include "run/transcriptlines.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,9 +25,18 @@ void Tfrmmainai::setupRun()
     };
     receiver_ = new vx::DatagramReceiver(*IdUDPServer1, vx::isLocalSender, deliver, {}, IdUDPServer1);
     vx::makeTranscriptArea(*Memo1);
-    scoringRun_ = new vx::ScoringRun(context_, this);
+    ports_ = std::make_unique<vx::MainWindowPorts>(*this);
     for (QPushButton* button : {cmdselect_cn, cmdselect_eng, cmdselect_de})
         connect(button, &QPushButton::clicked, this, [this, button] { cmdselect_cnClick(button); });
+}
+
+void Tfrmmainai::attachWindows(Tfrmselectfile& dialog, Tfrmcutplayer& player, Tfrmlog& log)
+{
+    selectFile_ = &dialog;
+    player_ = &player;
+    log_ = &log;
+    ports_->attach(dialog, player);
+    scoringRun_ = new vx::ScoringRun(context_, *ports_, dialog, *ports_, this);
 }
 
 void Tfrmmainai::loadSpeechServiceAccess()
@@ -50,5 +63,5 @@ vx::ArgumentsFilter Tfrmmainai::ownCores() const
 
 void Tfrmmainai::IdUDPServer1UDPRead(const QByteArray& data, const QHostAddress& peer)
 {
-    vx::handleRecognitionDatagram(context_, data, peer);
+    vx::handleRecognitionDatagram(*ports_, data, peer);
 }

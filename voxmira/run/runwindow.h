@@ -1,0 +1,111 @@
+#pragma once
+// What the scoring run and the result channel need of the windows around them, each
+// a small interface the main window's side implements (voxmira/shell/). The run reaches
+// no window's controls: it asks for these. User-interface thread only.
+
+#include "processcontrol.h"
+#include "speechserviceaccess.h"
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace vx {
+
+class TranscriptFile;
+
+// A transcript text area (the answer's in the main window, the reference's in the
+// selection dialog), filled line by line (transcriptlines.h).
+class TranscriptSink
+{
+public:
+    virtual ~TranscriptSink() = default;
+    virtual void replaceLastLine(const QString& text) = 0;
+    virtual void appendEmptyLine() = 0;
+    virtual QStringList lines() const = 0;
+    virtual void setLines(const QStringList& lines) = 0;
+    virtual void clear() = 0;
+    // The file side of the area: a saved transcript keeps the encoding last read.
+    virtual TranscriptFile& file() = 0;
+};
+
+// The status line and the score panel's text.
+class RunStatus
+{
+public:
+    virtual ~RunStatus() = default;
+    virtual QString statusText() const = 0;
+    // Shows the text unless `progress` and a failure is held (holdFailure).
+    virtual void setStatusText(const QString& text, bool progress = false) = 0;
+    // A failure stays in the status line: recognised texts leave it alone until the
+    // next run or live listening (lblinfoHeld).
+    virtual void holdFailure(bool held) = 0;
+    virtual void setScoreText(const QString& text) = 0;
+};
+
+// The busy indicator beside the status line.
+class BusyView
+{
+public:
+    virtual ~BusyView() = default;
+    virtual void startBusy(const QString& what, double recordingSeconds) = 0;
+    virtual void stopBusy() = 0;
+};
+
+// The speech core as the main window runs it: its file, the port of the result
+// channel, the cores that report there, and the channel's pending datagrams.
+class CoreChannel
+{
+public:
+    virtual ~CoreChannel() = default;
+    virtual QString coreFileName() const = 0;
+    virtual quint16 resultPort() const = 0;
+    virtual ArgumentsFilter ownCores() const = 0;
+    virtual SpeechServiceAccess speechAccess() const = 0;
+    virtual bool debugWindow() const = 0; // the debug menu item is ticked
+    // Handles every datagram that has reached the channel, before it returns.
+    virtual void handlePendingDatagrams() = 0;
+};
+
+// The comparison and the record of a finished run (voxmira/scoring/).
+class RunScoring
+{
+public:
+    virtual ~RunScoring() = default;
+    // True when the run's score log line was written.
+    virtual bool score(const QStringList& reference, const QStringList& answer, bool wordMode) = 0;
+    // Empty when the record service took the record or none is configured, else why not.
+    virtual QString uploadRecord(const QString& title, const QString& note) = 0;
+};
+
+// The player as the run uses it: embedded in the main window with the answer and the
+// reference loaded, and the two recordings' lengths.
+class RunPlayer
+{
+public:
+    virtual ~RunPlayer() = default;
+    virtual void showRecordings(const QString& answer, const QString& reference) = 0;
+    virtual double answerSeconds() const = 0;
+    virtual double referenceSeconds() const = 0;
+};
+
+// The main window around a run: the tools, the language buttons, the exam area, the
+// transcript area and the run's mode.
+class RunWindow : public RunStatus, public BusyView, public CoreChannel, public RunScoring
+{
+public:
+    virtual QWidget* messageParent() = 0; // the window messages are shown over
+    virtual bool isClosing() const = 0;
+    virtual void setToolsEnabled(bool enabled) = 0;
+    virtual void setLanguageButtonChecked(int languageIndex, bool checked) = 0;
+    virtual void showExamArea() = 0;
+    // The answer area unwrapped with its scroll bar, a fifth of the window's height.
+    virtual void prepareAnswerArea() = 0;
+    virtual void setMode(const QString& mode) = 0; // modestr
+    // Which transcript the result channel fills (AIst: the reference's).
+    virtual void setReferenceActive(bool active) = 0;
+    virtual TranscriptSink& answerTranscript() = 0;
+};
+
+} // namespace vx

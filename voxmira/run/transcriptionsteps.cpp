@@ -1,0 +1,112 @@
+#include "transcriptionsteps.h"
+
+#include "nativepath.h"
+#include "recordingfiles.h"
+#include "speechcorelaunch.h"
+#include "transcriptfile.h"
+#include "transcriptionfailure.h"
+
+namespace vx {
+
+void TranscriptionDriver::waitStarted(const QString&, double) {}
+
+CacheLookup lookUpCachedTranscript(const RecordingOutputs& outputs, const Recognition& recognition,
+                                   TranscriptFile& file)
+{
+    CacheLookup found;
+    for (const QString& cache : outputs.usableTranscripts(recognition)) {
+        InputProblem problem = InputProblem::None;
+        found.lines = file.read(cache, &problem);
+        if (problem != InputProblem::None && problem != InputProblem::Missing)
+            found.problems << unusableCacheText(cache, problem);
+        found.hasText = found.lines && hasTranscriptText(*found.lines);
+        if (found.hasText) break;
+    }
+    return found;
+}
+
+namespace {
+
+// The converter from `recording` to `wav`, within its limit.
+StepFailure convert(const QString& recording, const QString& wav, const RunLanguage& language,
+                    const QString& programFolder, const TranscriptionLimits& limits,
+                    TranscriptionDriver& driver, const QString& what, double seconds)
+{
+    const pid_t converter =
+        startProgram(converterCommandLine(recording, wav), driver.converterShowMode(), programFolder);
+    if (converter < 0)
+        return {transcriptionFailureText(TranscriptionStep::Conversion, -1, recording, language)};
+    driver.waitStarted(what, seconds);
+    const ProgramEnd end = waitForProgram(
+        converter, limits.converterLimit(nativeFileSize(recording)),
+        [converter] { return startedProgramRunning(converter); },
+        [&driver] { driver.waitingForConverter(); });
+    driver.waitEnded();
+    if (driver.abandoned()) return {.abandoned = true};
+    if (end.timedOut) return {conversionTimeoutText(recording, language)};
+    if (const int status = end.exitCode.value_or(-1); status != 0)
+        return {transcriptionFailureText(TranscriptionStep::Conversion, status, recording, language), status};
+    return {};
+}
+
+} // namespace
+
+WavCopy makeWavCopy(const RecordingOutputs& outputs, const QString& recording, const RunLanguage& language,
+                    const QString& programFolder, const TranscriptionLimits& limits,
+                    TranscriptionDriver& driver, const QString& what, double seconds)
+{
+    if (isWavPath(recording)) return {recording};
+    const OutputPlace copy = outputs.placeWavCopy();
+    if (copy.path.isEmpty()) return {.failure = {noPlaceForOutputText(recording)}};
+    WavCopy made{.displaced = copy.displaced,
+                 .failure =
+                     convert(recording, copy.path, language, programFolder, limits, driver, what, seconds)};
+    if (made.failure.failed()) {
+        RecordingOutputs::release(copy);
+        return made;
+    }
+    outputs.recordWavCopy(copy);
+    made.path = copy.path;
+    return made;
+}
+
+CoreRun runCore(const QString& programFolder, const QString& coreFileName, const SpeechServiceAccess& access,
+                const FileTranscription& job, bool debugLog, const QString& recording,
+                const RunLanguage& language, const TranscriptionLimits& limits, TranscriptionDriver& driver,
+                const QString& what)
+{
+    const pid_t core = startFileTranscription(
+        speechCoreCommandLine(programFolder + coreFileName, fileTranscriptionSwitches(access, job)), debugLog,
+        programFolder);
+    if (core < 0)
+        return {
+            .failure = {transcriptionFailureText(TranscriptionStep::Recognition, -1, recording, language)}};
+    const double seconds = soundFileSeconds(job.wavPath);
+    driver.waitStarted(what, seconds);
+    const ProgramEnd end = waitForProgram(
+        core, limits.coreLimit(seconds), [core] { return startedProgramRunning(core); },
+        [&driver] { driver.waitingForCore(); });
+    driver.waitEnded();
+    if (driver.abandoned()) return {.failure = {.abandoned = true}};
+    if (end.timedOut) return {.timedOut = true};
+    if (const int status = end.exitCode.value_or(-1); status != corestatus::done)
+        return {
+            .failure = {transcriptionFailureText(TranscriptionStep::Recognition, status, recording, language),
+                        status}};
+    return {};
+}
+
+SavedCache saveCachedTranscript(const RecordingOutputs& outputs, const QStringList& lines,
+                                const Recognition& recognition, const TranscriptFile* file)
+{
+    const OutputPlace cache = outputs.placeTranscript();
+    SavedCache saved{.path = cache.path, .displaced = cache.displaced};
+    TranscriptFile earlier;
+    if (!file && !cache.path.isEmpty() && nativeFileSize(cache.path) > 0) earlier.read(cache.path);
+    saved.saved = !cache.path.isEmpty() && (file ? *file : earlier).write(cache.path, lines) &&
+                  outputs.recordTranscript(cache, recognition);
+    if (!saved.saved) RecordingOutputs::release(cache);
+    return saved;
+}
+
+} // namespace vx

@@ -1,0 +1,110 @@
+#pragma once
+// The steps that turn a recording into its transcript, one code for the window's
+// scoring run and for vxscore: the cached transcript that stands for the recording, the
+// WAV copy made by the converter, the speech core started for a UDP port and waited
+// for, and the transcript saved as the cache. Where the files go is recordingoutputs.h's
+// rule; the time limits are TranscriptionLimits; the texts are transcriptionfailure.h's.
+//
+// What differs between the callers is their TranscriptionDriver: how the converter is
+// shown, what happens during a wait (the window handles events and shows its busy
+// indicator; vxscore reads its socket) and when a wait gives up (the window closing).
+// The core reports to whatever listens on the port it is given: the main window's
+// result channel, or a socket of vxscore's own. The core is identified by the process
+// the step started, never by name, so another core (another user's, vxscore's, one on
+// another port) never holds or ends a wait.
+//
+// Blocking; any thread, as far as the driver allows.
+
+#include "programwait.h"
+#include "recordingoutputs.h"
+#include "runlanguage.h"
+#include "speechcorecommand.h"
+
+#include "processcontrol.h"
+
+#include <QStringList>
+
+#include <optional>
+
+namespace vx {
+
+class TranscriptFile;
+
+class TranscriptionDriver
+{
+public:
+    virtual ~TranscriptionDriver() = default;
+    // How the converter's output is shown (see ShowMode).
+    virtual ShowMode converterShowMode() const { return ShowMode::Hidden; }
+    // Around each wait: `what` is being done to a recording of `seconds`.
+    virtual void waitStarted(const QString& what, double seconds);
+    virtual void waitEnded() {}
+    // One pass of the wait for the converter, and for the core; each paces the loop
+    // (it does not return at once when nothing happens).
+    virtual void waitingForConverter() = 0;
+    virtual void waitingForCore() = 0;
+    // True once the caller gives up (checked after each wait).
+    virtual bool abandoned() const { return false; }
+};
+
+// Why a step failed.
+struct StepFailure
+{
+    QString text{};                // for the teacher; empty when the step succeeded
+    std::optional<int> exitCode{}; // the failing program's status when it ended by itself
+    bool abandoned = false;        // the driver gave up; nothing to report
+
+    bool failed() const { return abandoned || !text.isEmpty(); }
+};
+
+// The cached transcripts that may stand for the recording recognised as `recognition`,
+// read through `file` (which keeps the encoding of what it read), best first, up to the
+// first that holds text.
+struct CacheLookup
+{
+    std::optional<QStringList> lines; // the last cache read, which may hold no text
+    bool hasText = false;             // the lines stand for the recording
+    QStringList problems;             // caches there but unusable (unusableCacheText)
+};
+CacheLookup lookUpCachedTranscript(const RecordingOutputs& outputs, const Recognition& recognition,
+                                   TranscriptFile& file);
+
+// The WAV copy the core reads: the recording itself when it is a WAV file, else made by
+// the converter at the place `outputs` gives. `seconds` is the recording's length as the
+// caller knows it (for the driver's display).
+struct WavCopy
+{
+    QString path{};      // empty on failure
+    QString displaced{}; // the run's name beside the recording left to another file
+    StepFailure failure{};
+};
+WavCopy makeWavCopy(const RecordingOutputs& outputs, const QString& recording, const RunLanguage& language,
+                    const QString& programFolder, const TranscriptionLimits& limits,
+                    TranscriptionDriver& driver, const QString& what, double seconds);
+
+// Starts the core `coreFileName` of the program folder for `job` (its output in the
+// core's log with debugLog, else discarded) and waits for it within its limit. A core
+// ended at its limit leaves what it sent: timedOut, no failure.
+struct CoreRun
+{
+    bool timedOut = false;
+    StepFailure failure{};
+};
+CoreRun runCore(const QString& programFolder, const QString& coreFileName, const SpeechServiceAccess& access,
+                const FileTranscription& job, bool debugLog, const QString& recording,
+                const RunLanguage& language, const TranscriptionLimits& limits, TranscriptionDriver& driver,
+                const QString& what);
+
+// Saves `lines` as the recording's cache recognised as `recognition`: in the encoding
+// `file` last read (UTF-8 when none), or without a file in the encoding of an earlier
+// cache at that place (UTF-8 when none). A claimed name is released when the write fails.
+struct SavedCache
+{
+    bool saved = false;
+    QString path{};      // where it was (to be) written; empty when no place could take it
+    QString displaced{}; // as for WavCopy
+};
+SavedCache saveCachedTranscript(const RecordingOutputs& outputs, const QStringList& lines,
+                                const Recognition& recognition, const TranscriptFile* file);
+
+} // namespace vx

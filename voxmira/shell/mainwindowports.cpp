@@ -1,0 +1,189 @@
+#include "mainwindowports.h"
+
+#include "mainwindow.h"
+#include "player/playerwindow.h"
+#include "run/selectdialog.h"
+#include "widgets/busyindicator.h"
+#include "widgets/clickablelabel.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUdpSocket>
+
+namespace vx {
+
+MainWindowPorts::MainWindowPorts(Tfrmmainai& main) : main_(main), answer_(*main.Memo1, main.answerFile) {}
+
+void MainWindowPorts::attach(Tfrmselectfile& dialog, Tfrmcutplayer& player)
+{
+    dialog_ = &dialog;
+    player_ = &player;
+}
+
+QString MainWindowPorts::statusText() const
+{
+    return main_.lblinfo->text();
+}
+
+void MainWindowPorts::setStatusText(const QString& text, bool progress)
+{
+    if (!progress || !main_.lblinfoHeld) main_.lblinfo->setText(text);
+}
+
+void MainWindowPorts::holdFailure(bool held)
+{
+    main_.lblinfoHeld = held;
+}
+
+void MainWindowPorts::setScoreText(const QString& text)
+{
+    main_.lblscore->setText(text);
+}
+
+void MainWindowPorts::startBusy(const QString& what, double recordingSeconds)
+{
+    main_.busyIndicator->start(what, recordingSeconds);
+}
+
+void MainWindowPorts::stopBusy()
+{
+    main_.busyIndicator->stop();
+}
+
+QString MainWindowPorts::coreFileName() const
+{
+    return main_.corefilename;
+}
+
+quint16 MainWindowPorts::resultPort() const
+{
+    return main_.IdUDPServer1->localPort();
+}
+
+ArgumentsFilter MainWindowPorts::ownCores() const
+{
+    return main_.ownCores();
+}
+
+SpeechServiceAccess MainWindowPorts::speechAccess() const
+{
+    return {main_.SubscriptionKey, main_.SubscriptionArea};
+}
+
+bool MainWindowPorts::debugWindow() const
+{
+    return main_.mnudebug->isChecked();
+}
+
+void MainWindowPorts::handlePendingDatagrams()
+{
+    main_.handlePendingDatagrams();
+}
+
+bool MainWindowPorts::score(const QStringList& reference, const QStringList& answer, bool wordMode)
+{
+    return main_.processword(reference, answer, wordMode);
+}
+
+QString MainWindowPorts::uploadRecord(const QString& title, const QString& note)
+{
+    return main_.uploadRecord(title, note);
+}
+
+QWidget* MainWindowPorts::messageParent()
+{
+    return &main_;
+}
+
+bool MainWindowPorts::isClosing() const
+{
+    return main_.isClosing();
+}
+
+void MainWindowPorts::setToolsEnabled(bool enabled)
+{
+    main_.enabletools(enabled);
+}
+
+void MainWindowPorts::setLanguageButtonChecked(int languageIndex, bool checked)
+{
+    QPushButton* const buttons[] = {main_.cmdselect_cn, main_.cmdselect_eng, main_.cmdselect_de};
+    if (languageIndex >= 0 && languageIndex < 3) buttons[languageIndex]->setChecked(checked);
+}
+
+void MainWindowPorts::showExamArea()
+{
+    main_.Panelexam->setVisible(true);
+}
+
+void MainWindowPorts::prepareAnswerArea()
+{
+    main_.Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    main_.Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    main_.setPanelbottomHeight(main_.height() / 5);
+}
+
+void MainWindowPorts::setMode(const QString& mode)
+{
+    main_.modestr = mode;
+}
+
+void MainWindowPorts::setReferenceActive(bool active)
+{
+    main_.AIst = active;
+}
+
+void MainWindowPorts::showRecordings(const QString& answer, const QString& reference)
+{
+    main_.cmdshowcutClick();
+    player_->showForRun(answer, reference);
+}
+
+double MainWindowPorts::answerSeconds() const
+{
+    return player_->answerSeconds();
+}
+
+double MainWindowPorts::referenceSeconds() const
+{
+    return player_->referenceSeconds();
+}
+
+bool MainWindowPorts::referenceActive() const
+{
+    return main_.AIst;
+}
+
+TranscriptSink& MainWindowPorts::transcript(bool reference)
+{
+    return reference && dialog_ ? dialog_->referenceTranscript() : answer_;
+}
+
+void MainWindowPorts::showProgress(const QString& text)
+{
+    setStatusText(text, true);
+}
+
+void MainWindowPorts::passOn(const QString& text)
+{
+    main_.processstring(text);
+}
+
+QString MainWindowPorts::mode() const
+{
+    return main_.modestr;
+}
+
+QString MainWindowPorts::referencePath() const
+{
+    return dialog_ ? dialog_->referencePath() : QString();
+}
+
+QString MainWindowPorts::answerPath() const
+{
+    return dialog_ ? dialog_->answerPath() : QString();
+}
+
+} // namespace vx

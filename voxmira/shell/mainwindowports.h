@@ -1,0 +1,78 @@
+#pragma once
+// The main window as the subsystems see it: one adapter that implements the small
+// interfaces the scoring run, the result channel and the score presenter declare in
+// their folders (run/runwindow.h, run/resultchannel.h, scoring/scoreview.h) on the
+// controls of Tfrmmainai, the selection dialog and the player. Owned by the main
+// window; the dialog and the player are attached once they exist.
+// User-interface thread only.
+
+#include "run/resultchannel.h"
+#include "run/runwindow.h"
+#include "run/textareatranscript.h"
+#include "scoring/scoreview.h"
+
+class Tfrmcutplayer;
+class Tfrmmainai;
+class Tfrmselectfile;
+
+namespace vx {
+
+class MainWindowPorts final : public RunWindow,
+                              public RunPlayer,
+                              public RecognitionTarget,
+                              public ScoredRunNames
+{
+public:
+    explicit MainWindowPorts(Tfrmmainai& main);
+
+    void attach(Tfrmselectfile& dialog, Tfrmcutplayer& player);
+
+    // RunStatus, BusyView
+    QString statusText() const override;
+    void setStatusText(const QString& text, bool progress = false) override;
+    void holdFailure(bool held) override;
+    void setScoreText(const QString& text) override;
+    void startBusy(const QString& what, double recordingSeconds) override;
+    void stopBusy() override;
+    // CoreChannel
+    QString coreFileName() const override;
+    quint16 resultPort() const override;
+    ArgumentsFilter ownCores() const override;
+    SpeechServiceAccess speechAccess() const override;
+    bool debugWindow() const override;
+    void handlePendingDatagrams() override;
+    // RunScoring
+    bool score(const QStringList& reference, const QStringList& answer, bool wordMode) override;
+    QString uploadRecord(const QString& title, const QString& note) override;
+    // RunWindow
+    QWidget* messageParent() override;
+    bool isClosing() const override;
+    void setToolsEnabled(bool enabled) override;
+    void setLanguageButtonChecked(int languageIndex, bool checked) override;
+    void showExamArea() override;
+    void prepareAnswerArea() override;
+    void setMode(const QString& mode) override;
+    void setReferenceActive(bool active) override;
+    TranscriptSink& answerTranscript() override { return answer_; }
+    // RunPlayer
+    void showRecordings(const QString& answer, const QString& reference) override;
+    double answerSeconds() const override;
+    double referenceSeconds() const override;
+    // RecognitionTarget
+    bool referenceActive() const override;
+    TranscriptSink& transcript(bool reference) override;
+    void showProgress(const QString& text) override;
+    void passOn(const QString& text) override;
+    // ScoredRunNames
+    QString mode() const override;
+    QString referencePath() const override;
+    QString answerPath() const override;
+
+private:
+    Tfrmmainai& main_;
+    Tfrmselectfile* dialog_ = nullptr;
+    Tfrmcutplayer* player_ = nullptr;
+    TextAreaTranscript answer_;
+};
+
+} // namespace vx
