@@ -127,7 +127,7 @@ int main()
     const ExpectedLanguageModel text = buildExpectedLanguageModel(
         {QStringList{"had", "he", "married", "a", "more", "amiable", "woman", "he", "might", "have", "been",
                      "made", "still", "more", "respectable", "than", "he", "was"}},
-        0.1);
+        ExpectedTextSettings::defaultDiscount, ExpectedTextSettings::defaultRejoin);
     const MemoryFile arpa("expected.arpa", text.arpa);
     ngram_model_t* expected =
         ngram_model_read(ps_get_config(leaner), arpa.path().c_str(), NGRAM_ARPA, ps_get_logmath(leaner));

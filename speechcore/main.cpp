@@ -72,7 +72,8 @@ ExpectedSearch expectedSearch(const ExpectedText& expected, const QString& langu
 {
     ExpectedSearch search;
     const ExpectedTextSettings tuning = settings.expectedTextFor(language);
-    search.languageModel = buildExpectedLanguageModel(expected.spokenSentences(), tuning.discount, tuning.rejoin);
+    search.languageModel =
+        buildExpectedLanguageModel(expected.spokenSentences(), tuning.discount, tuning.rejoin);
     search.weight = tuning.weight;
     // The letter-to-sound rules are English ones.
     if (language.startsWith(QLatin1String("en"), Qt::CaseInsensitive)) search.guess = guessPronunciation;

@@ -83,7 +83,7 @@ TEST(RecognizerSibling, HearsWhatTheFirstHears)
         {QStringList{"had",         "he",    "married", "a",    "more",      "amiable", "woman",
                      "he",          "might", "have",    "been", "made",      "still",   "more",
                      "respectable", "than",  "he",      "was",  "dashwoods", "qxzrtq"}},
-        0.1);
+        ExpectedTextSettings::defaultDiscount, ExpectedTextSettings::defaultRejoin);
     // Pronounces one of the two words the dictionary lacks.
     expected.guess = [](const QString& word, const PronunciationLookup&) {
         return word == "dashwoods" ? QStringLiteral("D AE SH W UH D Z") : QString();
