@@ -154,7 +154,9 @@ TEST(SpeechCoreSideBySide, SendsEverySentenceOnceAndInOrder)
         EXPECT_EQ(several.errors, one.errors) << c.what.toStdString();
         expectChannelShape(several, c.what);
         expectSameSentences(one, several, c.what);
-        if (c.sentences > 0) EXPECT_EQ(finals(several.datagrams).size(), c.sentences) << c.what.toStdString();
+        if (c.sentences > 0) {
+            EXPECT_EQ(finals(several.datagrams).size(), c.sentences) << c.what.toStdString();
+        }
     }
     // What was lost to the damage is said, and what follows it is still heard.
     const CoreRun afterDamage = onThreads(damaged, 3);
