@@ -84,8 +84,7 @@ void Recognizer::load()
         return;
     }
     const MemoryFile arpa("expected.arpa", expected_->languageModel.arpa);
-    ngram_model_t* text =
-        ngram_model_read(config_, arpa.path().c_str(), NGRAM_ARPA, ps_get_logmath(decoder_));
+    ngram_model_t* text = ngram_model_read(config_, arpa.path().c_str(), NGRAM_ARPA, logmath_);
     if (!text) {
         ngram_model_free(general);
         fail("cannot build the expected text's language model", true);
