@@ -18,7 +18,8 @@ using namespace std::chrono;
 ClassTranscript fromRecording(const TranscriptionRequest& request)
 {
     const TranscriptionResult result = transcribeRecording(request);
-    ClassTranscript transcript{result.lines, result.failure, result.warning, result.note, result.displaced};
+    ClassTranscript transcript{result.lines, result.failure,   result.warning,
+                               result.note,  result.displaced, result.words};
     if (result.timedOut)
         transcript.warning = QStringLiteral("语音核心超时，只用了已识别的部分：") + request.recording;
     return transcript;
@@ -28,8 +29,10 @@ ClassTranscript fromTextFile(const QString& path, std::optional<TextEncoding> en
 {
     InputProblem problem = InputProblem::None;
     if (const std::optional<TextFile> file = readTextFile(path, encoding, &problem))
-        return {file->lines, {}, {}, {}, {}};
-    return {{}, QStringLiteral("无法读取文件：%1（%2）").arg(path, inputProblemText(problem)), {}, {}, {}};
+        return {file->lines, {}, {}, {}, {}, std::nullopt};
+    return {{}, QStringLiteral("无法读取文件：%1（%2）").arg(path, inputProblemText(problem)),
+            {}, {},
+            {}, std::nullopt};
 }
 
 } // namespace

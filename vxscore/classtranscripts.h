@@ -24,6 +24,8 @@ struct ClassTranscript
     QString warning;       // a transcript that was made but not cached, or was cut short
     QString note;          // a cache beside the recording that could not be used
     QStringList displaced; // names beside the recording left to other files (recordingoutputs.h)
+    std::optional<WordTimes>
+        words; // when each word was said; nullopt for a text file or a transcript without times
 };
 
 // Reported on the calling thread each time a recording is done.

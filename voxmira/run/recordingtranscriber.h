@@ -14,6 +14,7 @@
 #include "programwait.h"
 #include "runlanguage.h"
 #include "speechserviceaccess.h"
+#include "wordtimes.h"
 
 #include <QStringList>
 
@@ -41,6 +42,9 @@ struct TranscriptionResult
     QString warning;       // a transcript was made but its cache could not be saved
     QStringList displaced; // the run's names beside the recording left to another file (recordingoutputs.h)
     QString note;          // a cache beside the recording could not be used (so it was made afresh)
+    // When each word of the lines was said (wordtimes.h); nullopt when the transcript has
+    // no times (a core that wrote none, a cache kept without them, a core ended at its limit).
+    std::optional<WordTimes> words;
 };
 
 TranscriptionResult transcribeRecording(const TranscriptionRequest& request);
