@@ -96,8 +96,11 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
         return result;
     }
     const ExpectedTextFile expectedFile(request.expected); // removed when this transcription ends
-    const FileTranscription job{wav.path, request.language.code, socket.localPort(), expectedFile.path(),
-                                request.coreThreads};
+    const FileTranscription job{.wavPath = wav.path,
+                                .languageCode = request.language.code,
+                                .port = socket.localPort(),
+                                .expectedTextPath = expectedFile.path(),
+                                .recognizers = request.coreThreads};
     // An expected text that could not be handed over was not recognised against.
     const Recognition made{recognition.language,
                            job.expectedTextPath.isEmpty() ? QByteArray() : recognition.expected};

@@ -214,7 +214,10 @@ bool ScoringRun::obtainAnswerTranscript(const RunLanguage& language)
     if (wav.isEmpty()) return false;
     const SpeechServiceAccess access = window_.speechAccess();
     const ExpectedTextFile expectedFile(expected); // removed when the run has the transcript
-    const FileTranscription job{wav, language.code, window_.resultPort(), expectedFile.path()};
+    const FileTranscription job{.wavPath = wav,
+                                .languageCode = language.code,
+                                .port = window_.resultPort(),
+                                .expectedTextPath = expectedFile.path()};
     transcript.clear();
     window_.setScoreText(analysingText);
     killexe(window_.coreFileName(), window_.ownCores());
