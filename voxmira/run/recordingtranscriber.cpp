@@ -63,6 +63,7 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
         const CacheLookup cached = lookUpCachedTranscript(outputs, recognition, file);
         if (cached.hasText) {
             result.lines = *cached.lines;
+            result.words = cached.words;
             result.fromCache = true;
             return result;
         }
@@ -116,7 +117,7 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
     if (result.timedOut) return result; // a transcript cut short is used but not kept
 
     const SavedCache cache = saveCachedTranscript(outputs, result.lines, made, nullptr);
-    if (!cache.displaced.isEmpty()) result.displaced << cache.displaced;
+    result.displaced << cache.displaced;
     if (!cache.saved)
         result.warning = QStringLiteral("无法保存识别结果：") +
                          (cache.path.isEmpty() ? cachedTranscriptPath(request.recording) : cache.path);

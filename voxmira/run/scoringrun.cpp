@@ -118,6 +118,8 @@ void ScoringRun::restoreButtonsAfterCancel(QPushButton* sender)
 void ScoringRun::run(QPushButton* sender, const RunLanguage& language)
 {
     displaced_.clear();
+    answerWords_.reset();
+    referenceWords_.reset();
     prepare(sender, language);
     if (closing() || !obtainReferenceTranscript(language) || closing()) return;
     if (!obtainAnswerTranscript(language) || closing()) return;
@@ -150,9 +152,15 @@ void ScoringRun::prepare(QPushButton* sender, const RunLanguage& language)
 bool ScoringRun::obtainReferenceTranscript(const RunLanguage& language)
 {
     const QString reference = dialog_.referencePath();
-    if (!dialog_.referenceIsEmpty() && !dialog_.mustRecognise()) return true;
-    // A text without a line, or a reference that is not there, leaves nothing to score against.
     const bool text = isTextReference(reference);
+    if (!dialog_.referenceIsEmpty() && !dialog_.mustRecognise()) {
+        // The recording's transcript as the dialog loaded it (or as the teacher changed it).
+        if (!text && inputFileKind(reference) == InputProblem::None)
+            referenceWords_ = lookUpCachedWordTimes(RecordingOutputs(reference), {language.code, {}},
+                                                    dialog_.referenceTranscript().lines());
+        return true;
+    }
+    // A text without a line, or a reference that is not there, leaves nothing to score against.
     if (text && !dialog_.referenceIsEmpty()) return true;
     const InputProblem problem = text ? dialog_.referenceProblem() : inputFileKind(reference);
     if (text || problem != InputProblem::None) {
@@ -205,6 +213,7 @@ bool ScoringRun::obtainAnswerTranscript(const RunLanguage& language)
             context_.showMessage(window_.messageParent(), problem, applicationTitle(), MessageIcon::Warning);
     if (cached.lines) transcript.setLines(*cached.lines);
     if (!dialog_.mustRecognise() && cached.hasText) {
+        answerWords_ = cached.words;
         PDelay(3000);
         return true;
     }
@@ -245,7 +254,7 @@ void ScoringRun::saveTranscript(const RecordingOutputs& outputs, TranscriptSink&
 {
     const SavedCache cache =
         saveCachedTranscript(outputs, transcript.lines(), recognition, &transcript.file());
-    if (!cache.displaced.isEmpty()) displaced_ << cache.displaced;
+    displaced_ << cache.displaced;
 }
 
 CoreRun ScoringRun::recognise(const SpeechServiceAccess& access, const FileTranscription& job,

@@ -24,6 +24,7 @@
 #include "runlanguage.h"
 #include "runwindow.h"
 #include "transcriptionsteps.h"
+#include "wordtimes.h"
 
 #include <QObject>
 
@@ -49,6 +50,13 @@ public:
 
     // Time limits of the converter and the core (tests shorten them).
     TranscriptionLimits limits;
+
+    // When each word of the last run's answer and reference transcripts was said
+    // (wordtimes.h); nullopt where that transcript has no times: a text reference, a
+    // cache kept without them or edited since, a core that wrote none or was ended at
+    // its limit, a run that did not get so far.
+    const std::optional<WordTimes>& answerWordTimes() const { return answerWords_; }
+    const std::optional<WordTimes>& referenceWordTimes() const { return referenceWords_; }
 
 private:
     bool prepareAndShowDialog(QPushButton* sender, const RunLanguage& language);
@@ -90,6 +98,8 @@ private:
     Tfrmselectfile& dialog_;
     RunPlayer& player_;
     QStringList displaced_; // the run's names beside recordings left to other files, for one note
+    std::optional<WordTimes> answerWords_;
+    std::optional<WordTimes> referenceWords_;
 };
 
 } // namespace vx
