@@ -7,6 +7,7 @@
 #include "transcriptfile.h"
 #include "transcriptionfailure.h"
 #include "transcriptionsteps.h"
+#include "wordtimesfile.h"
 
 #include <QUdpSocket>
 
@@ -96,11 +97,14 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
             transcriptionFailureText(TranscriptionStep::Recognition, -1, request.recording, request.language);
         return result;
     }
-    const ExpectedTextFile expectedFile(request.expected); // removed when this transcription ends
+    // Both files are removed when this transcription ends.
+    const ExpectedTextFile expectedFile(request.expected);
+    const WordTimesFile wordsFile(request.wordTimes);
     const FileTranscription job{.wavPath = wav.path,
                                 .languageCode = request.language.code,
                                 .port = socket.localPort(),
                                 .expectedTextPath = expectedFile.path(),
+                                .wordTimesPath = wordsFile.path(),
                                 .recognizers = request.coreThreads};
     // An expected text that could not be handed over was not recognised against.
     const Recognition made{recognition.language,
@@ -114,9 +118,10 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
         result.lines.clear();
         return result;
     }
-    if (result.timedOut) return result; // a transcript cut short is used but not kept
+    if (result.timedOut) return result; // a transcript cut short is used but not kept, and has no times
 
-    const SavedCache cache = saveCachedTranscript(outputs, result.lines, made, nullptr);
+    result.words = wordsFile.read();
+    const SavedCache cache = saveCachedTranscript(outputs, result.lines, made, nullptr, result.words);
     result.displaced << cache.displaced;
     if (!cache.saved)
         result.warning = QStringLiteral("无法保存识别结果：") +

@@ -5,8 +5,10 @@
 // converter and the speech core filling the text areas through the result channel),
 // the comparison, the score log and the record upload. The answer is recognised
 // against the reference's lines unless "expecttext" in section "vxlab" of the
-// configuration file is 0; where its outputs go and which cache stands for it is
-// recordingoutputs.h's rule.
+// configuration file is 0 (a core that knows none of the newer switches), and the
+// core is asked when each word was said, for both recordings, under the same
+// condition; where its outputs go and which cache stands for it is recordingoutputs.h's
+// rule.
 //
 // The run reaches the windows around it only through the interfaces of runwindow.h
 // (the main window, the player) and its own selection dialog. Everything runs on the
@@ -69,7 +71,9 @@ private:
     QString wavCopy(const RecordingOutputs& outputs, const QString& recording, const RunLanguage& language,
                     const QString& what, double seconds);
     void saveTranscript(const RecordingOutputs& outputs, TranscriptSink& transcript,
-                        const Recognition& recognition);
+                        const Recognition& recognition, const std::optional<WordTimes>& words);
+    // "expecttext" in "[vxlab]": false for a core that knows neither /expect nor /words.
+    bool coreTakesNewerSwitches() const;
     bool obtainAnswerTranscript(const RunLanguage& language);
     void scoreAndRecord(QPushButton* sender, const RunLanguage& language);
 
