@@ -212,7 +212,7 @@ std::string Recognizer::partialText() const
     return hypothesis ? hypothesis : "";
 }
 
-RecognizedSentence Recognizer::endSentence()
+RecognizedSentence Recognizer::endSentence(bool withTimes)
 {
     ps_end_utt(decoder_);
     // The first hypothesis after the end runs the best-path search, which also gives
@@ -220,7 +220,7 @@ RecognizedSentence Recognizer::endSentence()
     const char* hypothesis = ps_get_hyp(decoder_, nullptr);
     RecognizedSentence sentence;
     sentence.text = hypothesis ? hypothesis : "";
-    sentence.words = wordsOf(sentence.text);
+    if (withTimes) sentence.words = wordsOf(sentence.text);
     ps_start_utt(decoder_);
     kept_->beginUtterance(fed_);
     return sentence;

@@ -84,8 +84,9 @@ struct RecognizedWord
 
 struct RecognizedSentence
 {
-    std::string text;                  // the words, blank-separated
-    std::vector<RecognizedWord> words; // one for each word of text, in order; empty where none could be tied
+    std::string text; // the words, blank-separated
+    // With times: one for each word of text, in order; empty where they cannot be tied.
+    std::vector<RecognizedWord> words;
 };
 
 class Recognizer
@@ -115,8 +116,9 @@ public:
     // The words recognised so far in the current sentence, blank-separated.
     std::string partialText() const;
 
-    // Ends the current sentence and returns its final words; the next sentence begins.
-    RecognizedSentence endSentence();
+    // Ends the current sentence and returns its final words, with where each was said
+    // when `withTimes` (under a millisecond a sentence); the next sentence begins.
+    RecognizedSentence endSentence(bool withTimes = false);
 
     // The words the expected text brought that the dictionary lacked and that could be
     // given no pronunciation (these are left to the general model).

@@ -28,7 +28,7 @@ void decodeSentence(Recognizer& recognizer, const SentenceAudio& sentence, Sente
                 release.post(sentence.index, std::move(*p));
         }
     }
-    const RecognizedSentence heard = recognizer.endSentence();
+    const RecognizedSentence heard = recognizer.endSentence(words != nullptr);
     FinalSentence final = messages.final(heard.text);
     // The recogniser's stream began with this sentence's audio.
     if (words) words->add(sentence.index, sentence.startSample, final.words, heard.words);

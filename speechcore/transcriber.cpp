@@ -44,7 +44,7 @@ void Transcriber::decodePiece(const std::int16_t* samples, std::size_t count)
 
 void Transcriber::finishSentence()
 {
-    const RecognizedSentence sentence = recognizer_.endSentence();
+    const RecognizedSentence sentence = recognizer_.endSentence(words_ != nullptr);
     const FinalSentence final = messages_.final(sentence.text);
     // One stream from the first sample: the recogniser counts its frames from there.
     if (words_) words_->add(sentences_, 0, final.words, sentence.words);
