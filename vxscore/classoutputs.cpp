@@ -56,6 +56,7 @@ bool writeClassOutputs(const QList<ScoredAnswer>& answers, const ClassReportHead
     const ClassStatistics statistics = classStatistics(answers);
     printError(countsLine(statistics));
     printError(summaryLine(statistics));
+    if (statistics.rated > 0) printError(readingRateLine(statistics));
     return written;
 }
 

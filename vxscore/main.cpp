@@ -104,7 +104,10 @@ QList<ScoredAnswer> scoreAnswers(const QStringList& paths, const QList<ClassTran
         ScoredAnswer entry{.path = paths[i], .error = transcripts[i].error};
         if (entry.error.isEmpty()) {
             entry.result = comparetranscripts(reference, transcripts[i].lines, wordMode);
-            if (aligned) entry.alignment = alignTranscripts(reference, transcripts[i].lines, wordMode);
+            // The times go with the alignment, and every output shows the reading rate.
+            if (aligned || transcripts[i].words)
+                entry.alignment =
+                    alignTranscripts(reference, transcripts[i].lines, wordMode, transcripts[i].words);
         }
         if (!transcripts[i].note.isEmpty()) printError(ScoreReport::terminalText(transcripts[i].note));
         if (!entry.error.isEmpty())

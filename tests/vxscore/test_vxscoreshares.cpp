@@ -324,3 +324,101 @@ TEST_F(VxScoreShares, SharesReadTheRecordedReferencesTranscriptMadeBefore)
     EXPECT_TRUE(merged.out.contains("\"n1\":7,\"n2\":8,\"matched\":7,")) << merged.out.toStdString();
     EXPECT_EQ(merged.out, vxscore({"--lang", "en", "--json", "talk.wav", "a.txt"}).out);
 }
+
+// The times of a row (each answer unit's, an omission's point, the reading time and
+// rate) go through a share and come out of the merge as they went in; a share whose
+// times do not agree with each other is refused, and one without them is a class
+// without times.
+TEST_F(VxScoreShares, TimesGoThroughAShareAndAreChecked)
+{
+    write("lesson-en.txt", "We read good stories.\n", TextEncoding::Utf8);
+    write("anna.txt", "We read stories\n", TextEncoding::Utf8);
+    write("ben.txt", "We read stories today\n", TextEncoding::Utf8);
+    ASSERT_EQ(vxscore({"--lang", "en", "--shard", "1/1", "--json", "plain.json", "lesson-en.txt", "anna.txt",
+                       "ben.txt"})
+                  .status,
+              0);
+    const QList<QByteArray> plain = readBytes(dir.filePath("plain.json")).split('\n');
+    ASSERT_EQ(plain.size(), 4);
+    // Anna's row as a recording with times would give it: 620 to 1500 ms, 3 words matched.
+    QByteArray anna = plain[1];
+    const std::pair<const char*, const char*> timed[] = {
+        {"\"answer\":\"We\"}", "\"answer\":\"We\",\"start_ms\":620,\"end_ms\":810,\"confidence\":0.982}"},
+        {"\"answer\":\"read\"}", "\"answer\":\"read\",\"start_ms\":810,\"end_ms\":1000,\"confidence\":1}"},
+        {"\"reference\":\"good\"}", "\"reference\":\"good\",\"at_ms\":1050}"},
+        {"\"answer\":\"stories\"}",
+         "\"answer\":\"stories\",\"start_ms\":1100,\"end_ms\":1500,\"confidence\":0.5}"},
+        {"\"reading_ms\":null,\"wcpm\":null", "\"reading_ms\":880,\"wcpm\":204.5"}};
+    for (const auto& [from, to] : timed) {
+        ASSERT_TRUE(anna.contains(from)) << anna.toStdString();
+        anna.replace(from, to);
+    }
+    auto share = [&](const QString& name, const QByteArray& annaRow, const QByteArray& benRow) {
+        EXPECT_TRUE(writeBytes(dir.filePath(name), plain[0] + '\n' + annaRow + '\n' + benRow + '\n'));
+        return name;
+    };
+    share("timed.json", anna, plain[2]);
+
+    const ToolRun json = vxscore({"--merge", "--json", "timed.json"});
+    EXPECT_EQ(json.status, 0) << json.err.toStdString();
+    EXPECT_EQ(json.out, anna + '\n' + plain[2] + '\n');
+    EXPECT_TRUE(json.err.contains(
+        "vxscore: 每分钟读对词数（1 份有时间）：平均 204.5，中位数 204.5，最低 204.5，最高 204.5\n"))
+        << json.err.toStdString();
+    const ToolRun table = vxscore({"--merge", "--csv", "timed.csv", "timed.json"});
+    const QStringList rows = QString::fromUtf8(table.out).split(QChar('\n'));
+    ASSERT_GE(rows.size(), 3) << table.out.toStdString();
+    EXPECT_TRUE(rows[0].endsWith("每分钟读对词数"));
+    EXPECT_TRUE(rows[1].startsWith("anna.txt") && rows[1].endsWith(" 204.5")) << rows[1].toStdString();
+    EXPECT_TRUE(rows[2].startsWith("ben.txt") && rows[2].endsWith(" -")) << rows[2].toStdString();
+    const QStringList csv = QString::fromUtf8(readBytes(dir.filePath("timed.csv"))).split("\r\n");
+    ASSERT_GE(csv.size(), 3);
+    EXPECT_TRUE(csv[0].endsWith(",error,reading_ms,wcpm"));
+    EXPECT_TRUE(csv[1].endsWith(",\"\",880,204.5")) << csv[1].toStdString();
+    EXPECT_TRUE(csv[2].endsWith(",\"\",,")) << csv[2].toStdString();
+
+    // A share of a vxscore that kept no times: its rows are answers without them.
+    QByteArray older = plain[1];
+    older.replace(",\"reading_ms\":null,\"wcpm\":null", "");
+    share("older.json", older, plain[2]);
+    const ToolRun old = vxscore({"--merge", "--json", "older.json"});
+    EXPECT_EQ(old.status, 0) << old.err.toStdString();
+    EXPECT_EQ(old.out, plain[1] + '\n' + plain[2] + '\n');
+
+    const struct
+    {
+        const char* name;
+        const char* from;
+        const char* to;
+    } broken[] = {
+        {"an omission's point that is not between its neighbours", "\"at_ms\":1050", "\"at_ms\":1051"},
+        {"an omission without its point", ",\"at_ms\":1050", ""},
+        {"another reading time", "\"reading_ms\":880", "\"reading_ms\":881"},
+        {"another rate", "\"wcpm\":204.5", "\"wcpm\":204.6"},
+        {"no rate beside the times", "\"reading_ms\":880,\"wcpm\":204.5",
+         "\"reading_ms\":null,\"wcpm\":null"},
+        {"a time ending before it starts", "\"start_ms\":620,\"end_ms\":810",
+         "\"start_ms\":820,\"end_ms\":810"},
+        {"a negative time", "\"start_ms\":620", "\"start_ms\":-620"},
+        {"a confidence above 1", "\"confidence\":0.5", "\"confidence\":1.5"},
+        {"a start without an end", ",\"end_ms\":1500", ""},
+        {"a fraction of a millisecond", "\"end_ms\":1500", "\"end_ms\":1500.5"},
+        {"a time on a unit not said", "\"reference\":\"good\",\"at_ms\":1050",
+         "\"reference\":\"good\",\"at_ms\":1050,\"start_ms\":1000,\"end_ms\":1100,\"confidence\":1"},
+    };
+    for (const auto& b : broken) {
+        SCOPED_TRACE(b.name);
+        QByteArray row = anna;
+        ASSERT_TRUE(row.contains(b.from));
+        share("broken.json", row.replace(b.from, b.to), plain[2]);
+        const ToolRun run = vxscore({"--merge", "--json", "broken.json"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.err.contains("broken.json（第 2 行）")) << run.err.toStdString();
+    }
+    // Times in a row that says it has none.
+    share("broken.json",
+          older.replace("\"answer\":\"We\"}",
+                        "\"answer\":\"We\",\"start_ms\":1,\"end_ms\":2,\"confidence\":1}"),
+          plain[2]);
+    EXPECT_TRUE(vxscore({"--merge", "--json", "broken.json"}).err.contains("broken.json（第 2 行）"));
+}
