@@ -5,7 +5,8 @@
 namespace vx::speechcore {
 namespace {
 
-const QStringList knownSwitches = {"runid", "key", "region", "filename", "lang", "port", "expect", "threads"};
+const QStringList knownSwitches = {"runid", "key",    "region", "filename", "lang",
+                                   "port",  "expect", "words",  "threads"};
 
 QString unquoted(const QString& value)
 {
@@ -57,6 +58,10 @@ CommandLineParse parseCoreCommandLine(const QStringList& arguments)
         if (line.fileName.isEmpty())
             return failure(QStringLiteral("file transcription (/runid:6) needs /filename"));
         if (values.contains("expect")) line.expectedTextFile = values.value("expect");
+        if (values.contains("words")) {
+            line.wordsFile = values.value("words");
+            if (line.wordsFile->isEmpty()) return failure(QStringLiteral("/words needs a file name"));
+        }
         if (values.contains("threads")) {
             bool ok = false;
             const uint threads = values.value("threads").toUInt(&ok, 10);
@@ -69,6 +74,8 @@ CommandLineParse parseCoreCommandLine(const QStringList& arguments)
         return failure(QStringLiteral("live listening (/runid:5) takes no /filename"));
     } else if (values.contains("expect")) {
         return failure(QStringLiteral("live listening (/runid:5) takes no /expect"));
+    } else if (values.contains("words")) {
+        return failure(QStringLiteral("live listening (/runid:5) takes no /words"));
     } else if (values.contains("threads")) {
         return failure(QStringLiteral("live listening (/runid:5) takes no /threads"));
     }
@@ -86,7 +93,8 @@ CommandLineParse parseCoreCommandLine(const QStringList& arguments)
 QString coreUsage()
 {
     return QStringLiteral("usage: nimbrelspeechcore.exe /runid:6 /key:KEY /region:REGION "
-                          "/filename:\"WAV\" /lang:LANG /port:PORT [/expect:\"TEXT\"] [/threads:N]\n"
+                          "/filename:\"WAV\" /lang:LANG /port:PORT\n"
+                          "           [/expect:\"TEXT\"] [/words:\"PATH\"] [/threads:N]\n"
                           "       nimbrelspeechcore.exe /runid:5 /key:KEY /region:REGION /lang:LANG");
 }
 

@@ -121,7 +121,7 @@ QList<SpelledWord> spellAsExpected(const QStringList& recognised, const Expected
             for (qsizetype k = 1; whole && k < length; ++k)
                 whole = partner[size_t(r + k)] == e + k;
             if (whole) {
-                words.append({token.written, true});
+                words.append({token.written, true, length});
                 r += length;
                 continue;
             }

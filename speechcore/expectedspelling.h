@@ -24,7 +24,8 @@ namespace vx::speechcore {
 struct SpelledWord
 {
     QString text;
-    bool asExpected = false; // written in the expected text's spelling
+    bool asExpected = false;  // written in the expected text's spelling
+    qsizetype recognised = 1; // how many of the recognised words, in order, it stands for
 
     friend bool operator==(const SpelledWord&, const SpelledWord&) = default;
 };

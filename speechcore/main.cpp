@@ -7,7 +7,8 @@
 // sound file is transcribed as far as it decodes, with what was lost said on standard
 // error; it counts as unreadable only when nothing of it could be read. An expected
 // text (/expect) that is empty or cannot be read is said on standard error and the
-// recording is recognised without it.
+// recording is recognised without it. The word record (/words) is written when the
+// transcription is done; one that cannot be written is said on standard error.
 
 #include "apppaths.h"
 #include "audiofilesource.h"
@@ -21,7 +22,9 @@
 #include "nativepath.h"
 #include "recognizer.h"
 #include "sidebysidetranscription.h"
+#include "textfile.h"
 #include "transcriber.h"
+#include "wordrecord.h"
 
 #include <QCoreApplication>
 #include <atomic>
@@ -95,7 +98,7 @@ void transcribeFile(AudioFileSource& source, std::unique_ptr<Recognizer> recogni
                     const Transcriber::Send& send)
 {
     if (how.recognizers <= 1) {
-        Transcriber transcriber(*recognizer, how.language, send, how.expected);
+        Transcriber transcriber(*recognizer, how.language, send, how.expected, how.words);
         transcribeFile(source, transcriber);
         return;
     }
@@ -194,6 +197,8 @@ int main(int argc, char* argv[])
     how.recognizers = line.threads.value_or(settings.threads().value_or(ModelSettings::defaultThreads()));
     how.language = line.language;
     how.expected = heardFor;
+    WordRecord words;
+    if (line.wordsFile) how.words = &words;
     // The workers keep the first recogniser until the last has ended.
     how.makeRecognizer = [first = recognizer.get()] { return first->sibling(); };
     transcribeFile(file, std::move(recognizer), how, send);
@@ -207,5 +212,7 @@ int main(int argc, char* argv[])
     for (const std::string& sentence : file.damage())
         std::fprintf(stderr, "nimbrelspeechcore.exe: \"%s\": %s\n",
                      vx::nativeFromPath(line.fileName).constData(), sentence.c_str());
+    if (line.wordsFile && !vx::writeFileWhole(*line.wordsFile, vx::formatWordTimes(words.inOrder())))
+        warn(QStringLiteral("cannot write the word record %1").arg(*line.wordsFile));
     return Done;
 }

@@ -10,6 +10,7 @@
 #include <pocketsphinx.h>
 #include <sphinxbase/cmn.h>
 #include <sphinxbase/err.h>
+#include <sphinxbase/fe.h>
 #include <sphinxbase/feat.h>
 
 namespace vx::speechcore {
@@ -68,6 +69,9 @@ void Recognizer::load()
     initialMean_.mean.assign(mean->cmn_mean, mean->cmn_mean + mean->veclen);
     initialMean_.sum.assign(mean->sum, mean->sum + mean->veclen);
     initialMean_.frames = mean->nframe;
+    int frameShift = 0, frameSize = 0;
+    fe_get_input_size(ps_get_fe(decoder_), &frameShift, &frameSize);
+    kept_.emplace(frameShift, frameSize, feat_window_size(ps_get_feat(decoder_)));
     // A word whose guessed phones the acoustic model lacks is left out of the dictionary.
     if (expected_)
         for (const QString& word : expected_->languageModel.vocabulary) {
@@ -179,6 +183,8 @@ void Recognizer::beginRecording(const CepstralMean& start)
     std::copy(state.sum.begin(), state.sum.end(), mean->sum);
     mean->nframe = state.frames;
     ps_start_utt(decoder_);
+    fed_ = 0;
+    kept_->beginUtterance(0);
 }
 
 cmd_ln_s* Recognizer::settings() const
@@ -188,7 +194,11 @@ cmd_ln_s* Recognizer::settings() const
 
 void Recognizer::process(const std::int16_t* samples, std::size_t count)
 {
+    const bool speechBefore = inSpeech();
     ps_process_raw(decoder_, samples, count, FALSE, FALSE);
+    fed_ += std::int64_t(count);
+    // PocketSphinx counts one frame more than it searched.
+    kept_->afterPiece(std::int64_t(count), ps_get_n_frames(decoder_) - 1, speechBefore, inSpeech());
 }
 
 bool Recognizer::inSpeech() const
@@ -202,13 +212,55 @@ std::string Recognizer::partialText() const
     return hypothesis ? hypothesis : "";
 }
 
-std::string Recognizer::endSentence()
+RecognizedSentence Recognizer::endSentence()
 {
     ps_end_utt(decoder_);
+    // The first hypothesis after the end runs the best-path search, which also gives
+    // each word its posterior.
     const char* hypothesis = ps_get_hyp(decoder_, nullptr);
-    std::string text = hypothesis ? hypothesis : "";
+    RecognizedSentence sentence;
+    sentence.text = hypothesis ? hypothesis : "";
+    sentence.words = wordsOf(sentence.text);
     ps_start_utt(decoder_);
-    return text;
+    kept_->beginUtterance(fed_);
+    return sentence;
+}
+
+std::vector<RecognizedWord> Recognizer::wordsOf(const std::string& text) const
+{
+    std::vector<std::string> expected;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        if (end > at) expected.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    // The segments hold the text's words in order, with silences and noises between
+    // them; alternative pronunciations carry their number ("read(2)").
+    std::vector<RecognizedWord> words;
+    logmath_t* logmath = ps_get_logmath(decoder_);
+    // Segment frames carry PocketSphinx's own guess of the offset; the path's first
+    // segment begins at the utterance's first frame searched.
+    std::optional<int> pathStart;
+    for (ps_seg_t* seg = ps_seg_iter(decoder_); seg; seg = ps_seg_next(seg)) {
+        if (!pathStart) ps_seg_frames(seg, &pathStart.emplace(), nullptr);
+        if (words.size() == expected.size()) {
+            ps_seg_free(seg);
+            break;
+        }
+        std::string word = ps_seg_word(seg);
+        if (const std::size_t paren = word.find('('); paren != std::string::npos && word.back() == ')')
+            word.resize(paren);
+        if (word != expected[words.size()]) continue;
+        int first = 0, last = 0;
+        ps_seg_frames(seg, &first, &last);
+        int32 acoustic = 0, language = 0, backoff = 0;
+        const double posterior = logmath_exp(logmath, ps_seg_prob(seg, &acoustic, &language, &backoff));
+        const std::int64_t start = kept_->sampleOf(first - *pathStart);
+        const std::int64_t end = kept_->sampleOf(std::max(first, last) - *pathStart) + kept_->frameShift();
+        words.push_back({std::move(word), start, end, std::clamp(posterior, 0.0, 1.0)});
+    }
+    if (words.size() != expected.size()) words.clear();
+    return words;
 }
 
 } // namespace vx::speechcore

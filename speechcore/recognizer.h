@@ -17,6 +17,7 @@
 // ExpectedSearch may serve any number of recognisers, on any threads.
 
 #include "expectedlanguagemodel.h"
+#include "keptframes.h"
 #include "modelsettings.h"
 #include "pronunciationguess.h"
 
@@ -69,6 +70,24 @@ struct ExpectedSearch
     std::function<QString(const QString& word, const PronunciationLookup& lookup)> guess;
 };
 
+// A word of a finished sentence, as the recogniser heard it: its dictionary spelling
+// (no alternative pronunciation's "(2)"), where it starts and ends in samples of the
+// audio fed since the recording began (beginRecording, else since loading), and its
+// lattice posterior, 0 to 1.
+struct RecognizedWord
+{
+    std::string word;
+    std::int64_t startSample = 0;
+    std::int64_t endSample = 0;
+    double confidence = 0;
+};
+
+struct RecognizedSentence
+{
+    std::string text;                  // the words, blank-separated
+    std::vector<RecognizedWord> words; // one for each word of text, in order; empty where none could be tied
+};
+
 class Recognizer
 {
 public:
@@ -97,7 +116,7 @@ public:
     std::string partialText() const;
 
     // Ends the current sentence and returns its final words; the next sentence begins.
-    std::string endSentence();
+    RecognizedSentence endSentence();
 
     // The words the expected text brought that the dictionary lacked and that could be
     // given no pronunciation (these are left to the general model).
@@ -127,6 +146,8 @@ private:
     QByteArray dictionaryFor(ngram_model_s* general);
     // Frees what was made and throws.
     [[noreturn]] void fail(const std::string& message, bool expectedSearch = false);
+    // The words of the sentence just ended, tied to the words of its text.
+    std::vector<RecognizedWord> wordsOf(const std::string& text) const;
 
     ModelPaths model_;
     std::optional<ExpectedSearch> expected_;
@@ -137,6 +158,8 @@ private:
     // The general model's log base, which the model uses and does not own.
     logmath_s* logmath_ = nullptr;
     ps_decoder_s* decoder_ = nullptr;
+    std::optional<KeptFrames> kept_; // where the current utterance's frames lie
+    std::int64_t fed_ = 0;           // samples fed since the recording began
 };
 
 } // namespace vx::speechcore

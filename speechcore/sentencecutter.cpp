@@ -32,6 +32,7 @@ void SentenceCutter::takePiece(const std::int16_t* samples, std::size_t count)
 {
     pieceStarts_.push_back(next_.samples.size());
     next_.samples.insert(next_.samples.end(), samples, samples + count);
+    taken_ += std::int64_t(count);
     switch (segmenter_.afterPiece(std::int64_t(count), detector_.hearsSpeechAfter(samples, count))) {
     case SegmentAction::SendPartial:
         next_.partialsAfter.push_back(std::int64_t(next_.samples.size()));
@@ -52,6 +53,7 @@ void SentenceCutter::endSentence()
     cut_(std::move(next_));
     next_ = SentenceAudio();
     next_.index = index + 1;
+    next_.startSample = taken_;
     next_.startMean = detector_.cepstralMean();
     pieceStarts_.clear();
     first_ = false;
@@ -67,6 +69,7 @@ void SentenceCutter::keepOnlyLeadIn()
     if (drop == 0) return;
     const std::size_t cut = drop < pieceStarts_.size() ? pieceStarts_[drop] : next_.samples.size();
     next_.samples.erase(next_.samples.begin(), next_.samples.begin() + std::ptrdiff_t(cut));
+    next_.startSample += std::int64_t(cut);
     pieceStarts_.erase(pieceStarts_.begin(), pieceStarts_.begin() + std::ptrdiff_t(drop));
     for (std::size_t& start : pieceStarts_)
         start -= cut;

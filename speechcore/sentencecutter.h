@@ -29,6 +29,7 @@ struct SentenceAudio
 {
     int index = 0; // 0, 1, 2... in the recording's order
     std::vector<std::int16_t> samples;
+    std::int64_t startSample = 0; // where samples[0] lies in the recording
     // Sample counts from the start of `samples` after which a partial text is due.
     std::vector<std::int64_t> partialsAfter;
     // The cepstral mean a recogniser decoding the whole recording would start it with.
@@ -60,6 +61,7 @@ private:
     std::int64_t leadIn_;
     SentenceSegmenter segmenter_;
     std::vector<std::int16_t> pending_;    // audio not yet taken as a piece
+    std::int64_t taken_ = 0;               // samples of the recording taken as pieces
     SentenceAudio next_;                   // the open sentence, or what may lead into the next
     std::vector<std::size_t> pieceStarts_; // where each piece kept in next_.samples begins
     bool first_ = true;                    // no sentence yet: keep everything from the start

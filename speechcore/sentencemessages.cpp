@@ -1,7 +1,5 @@
 #include "sentencemessages.h"
 
-#include "sentencetext.h"
-
 namespace vx::speechcore {
 
 SentenceMessages::SentenceMessages(QString language, const ExpectedText* expected)
@@ -25,17 +23,19 @@ std::optional<std::string> SentenceMessages::partial(const std::string& hypothes
     return "P" + texts.join(QChar(' ')).toUtf8().toStdString();
 }
 
-std::vector<std::string> SentenceMessages::final(const std::string& hypothesis)
+FinalSentence SentenceMessages::final(const std::string& hypothesis)
 {
-    std::vector<std::string> messages;
-    const QString text = displaySentence(spelled(hypothesis), language_);
+    FinalSentence sentence;
+    sentence.words = displayWords(spelled(hypothesis), language_);
+    const QString text = joinDisplayWords(sentence.words, language_);
     if (!text.isEmpty()) {
         if (!partialSent_)
-            if (std::optional<std::string> p = partial(hypothesis)) messages.push_back(std::move(*p));
-        messages.push_back("F" + text.toUtf8().toStdString());
+            if (std::optional<std::string> p = partial(hypothesis))
+                sentence.messages.push_back(std::move(*p));
+        sentence.messages.push_back("F" + text.toUtf8().toStdString());
     }
     partialSent_ = false;
-    return messages;
+    return sentence;
 }
 
 } // namespace vx::speechcore

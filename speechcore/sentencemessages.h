@@ -8,6 +8,7 @@
 // One object per sentence or stream of sentences; plain values, any one thread.
 
 #include "expectedspelling.h"
+#include "sentencetext.h"
 
 #include <QString>
 #include <optional>
@@ -15,6 +16,14 @@
 #include <vector>
 
 namespace vx::speechcore {
+
+// What ends a sentence: its messages, and the words of its "F" with the recognised
+// words each stands for (none when nothing is sent).
+struct FinalSentence
+{
+    std::vector<std::string> messages;
+    QList<DisplayWord> words;
+};
 
 class SentenceMessages
 {
@@ -25,7 +34,7 @@ public:
     std::optional<std::string> partial(const std::string& hypothesis);
 
     // What ends the sentence ("P" where none went out yet, then "F"); the next begins.
-    std::vector<std::string> final(const std::string& hypothesis);
+    FinalSentence final(const std::string& hypothesis);
 
 private:
     QList<SpelledWord> spelled(const std::string& hypothesis) const;

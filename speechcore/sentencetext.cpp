@@ -22,23 +22,17 @@ bool isHan(QChar c)
     return (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) || c.isSurrogate();
 }
 
-// Joins words with blanks, except between two Chinese characters.
-QString joinChinese(const QList<SpelledWord>& words)
+// Joins words with blanks, except between two Chinese characters in Chinese.
+QString joinWords(const QList<DisplayWord>& words, bool chinese)
 {
     QString text;
-    for (const SpelledWord& word : words) {
-        if (!text.isEmpty() && !(isHan(text.back()) && isHan(word.text.front()))) text += QChar(' ');
+    for (const DisplayWord& word : words) {
+        if (!text.isEmpty() && !word.text.isEmpty() &&
+            !(chinese && isHan(text.back()) && isHan(word.text.front())))
+            text += QChar(' ');
         text += word.text;
     }
     return text;
-}
-
-QString joinBlanks(const QList<SpelledWord>& words)
-{
-    QStringList texts;
-    for (const SpelledWord& word : words)
-        texts << word.text;
-    return texts.join(QChar(' '));
 }
 
 // Whether the text closes with a sentence mark, perhaps followed by closing quotes.
@@ -52,25 +46,42 @@ bool closesSentence(const QString& text)
 
 } // namespace
 
+QList<DisplayWord> displayWords(const QList<SpelledWord>& spelled, const QString& language)
+{
+    QList<DisplayWord> words;
+    bool firstAsExpected = false, lastAsExpected = false;
+    qsizetype recognised = 0;
+    for (const SpelledWord& word : spelled) {
+        if (!word.text.trimmed().isEmpty()) {
+            if (words.isEmpty()) firstAsExpected = word.asExpected;
+            lastAsExpected = word.asExpected;
+            QString text = word.text;
+            if (!word.asExpected && startsWith(language, "en") && isEnglishI(text)) text[0] = QChar('I');
+            words.append({text, recognised, word.recognised});
+        }
+        recognised += word.recognised;
+    }
+    if (words.isEmpty()) return words;
+    const bool chinese = startsWith(language, "zh");
+    if (!firstAsExpected) words.front().text[0] = words.front().text[0].toUpper();
+    // The sentence's end is the last word's: its mark stays or gives way to the stop.
+    QString& last = words.back().text;
+    if (lastAsExpected && closesSentence(joinWords(words, chinese))) return words;
+    while (!last.isEmpty() && QStringLiteral(",;\uFF0C\uFF1B").contains(last.back()))
+        last.chop(1);
+    const QString stop = chinese ? QStringLiteral("。") : QStringLiteral(".");
+    if (!joinWords(words, chinese).endsWith(stop)) last += stop;
+    return words;
+}
+
+QString joinDisplayWords(const QList<DisplayWord>& words, const QString& language)
+{
+    return joinWords(words, startsWith(language, "zh"));
+}
+
 QString displaySentence(const QList<SpelledWord>& spelled, const QString& language)
 {
-    QList<SpelledWord> words;
-    for (const SpelledWord& word : spelled)
-        if (!word.text.trimmed().isEmpty()) words.append(word);
-    if (words.isEmpty()) return QString();
-    const bool chinese = startsWith(language, "zh");
-    if (startsWith(language, "en")) {
-        for (SpelledWord& word : words)
-            if (!word.asExpected && isEnglishI(word.text)) word.text[0] = QChar('I');
-    }
-    QString text = chinese ? joinChinese(words) : joinBlanks(words);
-    if (!words.front().asExpected) text[0] = text[0].toUpper();
-    if (words.back().asExpected && closesSentence(text)) return text;
-    while (!text.isEmpty() && QStringLiteral(",;\uFF0C\uFF1B").contains(text.back()))
-        text.chop(1);
-    const QString stop = chinese ? QStringLiteral("。") : QStringLiteral(".");
-    if (!text.endsWith(stop)) text += stop;
-    return text;
+    return joinDisplayWords(displayWords(spelled, language), language);
 }
 
 QString displaySentence(const QString& hypothesis, const QString& language)

@@ -18,6 +18,22 @@
 
 namespace vx::speechcore {
 
+// A word of the display text and the recognised words it stands for: `count` of them
+// from the `first`, in the recogniser's order.
+struct DisplayWord
+{
+    QString text;
+    qsizetype first = 0;
+    qsizetype count = 1;
+
+    friend bool operator==(const DisplayWord&, const DisplayWord&) = default;
+};
+
+// The display text's words in order; joined as displaySentence joins them (a blank
+// between two, none between Chinese characters) they are the display text.
+QList<DisplayWord> displayWords(const QList<SpelledWord>& words, const QString& language);
+QString joinDisplayWords(const QList<DisplayWord>& words, const QString& language);
+
 QString displaySentence(const QList<SpelledWord>& words, const QString& language);
 
 // The recogniser's blank-separated words, none in an expected spelling.

@@ -13,7 +13,7 @@ namespace {
 
 // One sentence on one recogniser, fed as the Transcriber feeds it.
 void decodeSentence(Recognizer& recognizer, const SentenceAudio& sentence, SentenceMessages messages,
-                    InOrderRelease& release)
+                    InOrderRelease& release, WordRecord* words)
 {
     recognizer.beginRecording(sentence.startMean);
     const std::int64_t total = std::int64_t(sentence.samples.size());
@@ -28,7 +28,11 @@ void decodeSentence(Recognizer& recognizer, const SentenceAudio& sentence, Sente
                 release.post(sentence.index, std::move(*p));
         }
     }
-    for (std::string& message : messages.final(recognizer.endSentence()))
+    const RecognizedSentence heard = recognizer.endSentence();
+    FinalSentence final = messages.final(heard.text);
+    // The recogniser's stream began with this sentence's audio.
+    if (words) words->add(sentence.index, sentence.startSample, final.words, heard.words);
+    for (std::string& message : final.messages)
         release.post(sentence.index, std::move(message));
     release.close(sentence.index);
 }
@@ -43,7 +47,7 @@ int transcribeSideBySide(const ReadAudio& read, std::unique_ptr<Recognizer> firs
         detector = std::make_unique<VoiceActivity>(*first);
     } catch (const std::runtime_error&) {
         // Without a detector of its own the recording is still heard, on one recogniser.
-        Transcriber transcriber(*first, how.language, send, how.expected);
+        Transcriber transcriber(*first, how.language, send, how.expected, how.words);
         std::vector<std::int16_t> samples;
         while (read(samples)) {
             transcriber.feed(samples.data(), samples.size());
@@ -56,7 +60,8 @@ int transcribeSideBySide(const ReadAudio& read, std::unique_ptr<Recognizer> firs
     SentenceWorkers workers(how.recognizers, std::move(first), how.makeRecognizer,
                             [&](Recognizer& recognizer, const SentenceAudio& sentence) {
                                 decodeSentence(recognizer, sentence,
-                                               SentenceMessages(how.language, how.expected), release);
+                                               SentenceMessages(how.language, how.expected), release,
+                                               how.words);
                             });
     SentenceCutter cutter(*detector, [&](SentenceAudio&& sentence) { workers.submit(std::move(sentence)); });
     std::vector<std::int16_t> samples;

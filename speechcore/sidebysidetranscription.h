@@ -27,6 +27,7 @@ struct SideBySide
     int recognizers = 2;
     QString language;
     const ExpectedText* expected = nullptr; // must outlive the transcription
+    WordRecord* words = nullptr;            // where each sentence's words go, if anywhere
     // Makes each recogniser after the first (on a worker thread); may throw RecognizerError.
     SentenceWorkers::MakeRecognizer makeRecognizer;
 };

@@ -2,9 +2,10 @@
 
 namespace vx::speechcore {
 
-Transcriber::Transcriber(Recognizer& recognizer, QString language, Send send, const ExpectedText* expected)
-    : recognizer_(recognizer), send_(std::move(send)), messages_(std::move(language), expected),
-      segmenter_(partialInterval, maxSentence)
+Transcriber::Transcriber(Recognizer& recognizer, QString language, Send send, const ExpectedText* expected,
+                         WordRecord* words)
+    : recognizer_(recognizer), send_(std::move(send)), words_(words),
+      messages_(std::move(language), expected), segmenter_(partialInterval, maxSentence)
 {}
 
 void Transcriber::feed(const std::int16_t* samples, std::size_t count)
@@ -43,7 +44,12 @@ void Transcriber::decodePiece(const std::int16_t* samples, std::size_t count)
 
 void Transcriber::finishSentence()
 {
-    for (const std::string& message : messages_.final(recognizer_.endSentence()))
+    const RecognizedSentence sentence = recognizer_.endSentence();
+    const FinalSentence final = messages_.final(sentence.text);
+    // One stream from the first sample: the recogniser counts its frames from there.
+    if (words_) words_->add(sentences_, 0, final.words, sentence.words);
+    ++sentences_;
+    for (const std::string& message : final.messages)
         send_(message);
 }
 

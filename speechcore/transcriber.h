@@ -9,10 +9,13 @@
 //
 // Given an expected text (which must outlive the transcriber), the words of both
 // texts that stand for its words are written in its spelling (expectedspelling.h).
+// Given a word record (which must outlive it too), each finished sentence's words go
+// into it, timed from the start of the audio fed to the transcriber.
 
 #include "recognizer.h"
 #include "sentencemessages.h"
 #include "sentencesegmenter.h"
+#include "wordrecord.h"
 
 #include <QString>
 #include <cstdint>
@@ -35,7 +38,8 @@ public:
 
     using Send = std::function<void(std::string_view)>;
 
-    Transcriber(Recognizer& recognizer, QString language, Send send, const ExpectedText* expected = nullptr);
+    Transcriber(Recognizer& recognizer, QString language, Send send, const ExpectedText* expected = nullptr,
+                WordRecord* words = nullptr);
 
     void feed(const std::int16_t* samples, std::size_t count);
 
@@ -48,6 +52,8 @@ private:
 
     Recognizer& recognizer_;
     Send send_;
+    WordRecord* words_;
+    int sentences_ = 0; // ended so far
     SentenceMessages messages_;
     SentenceSegmenter segmenter_;
     std::vector<std::int16_t> pending_;

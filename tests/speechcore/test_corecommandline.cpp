@@ -61,21 +61,22 @@ TEST(CoreCommandLine, AnExpectedTextFollowsTheFileTranscription)
     }
 }
 
-TEST(CoreCommandLine, ANumberOfRecognisersBeforeOrAfterTheExpectedText)
+TEST(CoreCommandLine, ANumberOfRecognisersAndAWordRecordBeforeOrAfterTheExpectedText)
 {
     const auto without =
         parseCoreCommandLine(words({"/runid:6", "/filename:a.wav", "/lang:en-US", "/port:8848"}));
     ASSERT_TRUE(without.commandLine);
     EXPECT_FALSE(without.commandLine->threads) << "no switch: the settings' or the cores' number";
+    EXPECT_FALSE(without.commandLine->wordsFile) << "no switch, no word record";
 
     const struct
     {
         std::initializer_list<const char*> last;
         int threads;
     } cases[] = {
-        {{"/threads:2", "/expect:\"a b.txt\""}, 2},
-        {{"/expect:\"a b.txt\"", "/THREADS:\"1\""}, 1},
-        {{"/expect:a b.txt", "/threads:64"}, 64},
+        {{"/threads:2", "/words:\"/tmp/词 1.tsv\"", "/expect:\"a b.txt\""}, 2},
+        {{"/expect:\"a b.txt\"", "/Words:/tmp/词 1.tsv", "/THREADS:\"1\""}, 1},
+        {{"/words:/tmp/词 1.tsv", "/expect:a b.txt", "/threads:64"}, 64},
     };
     for (const auto& c : cases) {
         QStringList arguments =
@@ -85,6 +86,7 @@ TEST(CoreCommandLine, ANumberOfRecognisersBeforeOrAfterTheExpectedText)
         ASSERT_TRUE(parsed.commandLine) << parsed.error.toStdString();
         EXPECT_EQ(parsed.commandLine->threads, c.threads);
         EXPECT_EQ(parsed.commandLine->expectedTextFile, QString("a b.txt"));
+        EXPECT_EQ(parsed.commandLine->wordsFile, QStringLiteral("/tmp/词 1.tsv"));
     }
 }
 
@@ -121,6 +123,8 @@ TEST(CoreCommandLine, RefusesWhatItCannotRun)
         {{"/runid:5", "/lang:en-US", "/filename:a.wav"}, "takes no /filename"},
         {{"/runid:5", "/lang:en-US", "/expect:a.txt"}, "takes no /expect"},
         {{"/runid:5", "/lang:en-US", "/threads:2"}, "takes no /threads"},
+        {{"/runid:5", "/lang:en-US", "/words:w.tsv"}, "takes no /words"},
+        {{"/runid:6", "/filename:a.wav", "/lang:en-US", "/words:"}, "/words needs a file name"},
         {{"/runid:6", "/filename:a.wav", "/lang:en-US", "/threads:0"},
          "/threads must be a whole number from 1 to 64"},
         {{"/runid:6", "/filename:a.wav", "/lang:en-US", "/threads:65"}, "/threads must be"},

@@ -36,7 +36,7 @@ std::string heard(Recognizer& recognizer, const std::vector<std::int16_t>& sampl
 {
     recognizer.beginRecording();
     recognizer.process(samples.data(), samples.size());
-    return recognizer.endSentence();
+    return recognizer.endSentence().text;
 }
 
 } // namespace
