@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
+
 namespace vx {
 namespace {
 
@@ -47,7 +49,9 @@ std::optional<qint64> wholeNumber(const QJsonValue& value)
 {
     if (!value.isDouble()) return std::nullopt;
     const double number = value.toDouble();
-    if (number != double(qint64(number))) return std::nullopt;
+    // Beyond 2^53 a double no longer tells whole numbers apart (and beyond qint64 the
+    // cast would be undefined).
+    if (!(std::abs(number) <= 9007199254740992.0) || number != std::trunc(number)) return std::nullopt;
     return qint64(number);
 }
 

@@ -163,3 +163,21 @@ TEST(AnswerTimes, WithoutARecordNothingIsTimed)
     EXPECT_FALSE(readingSpan(unrelated));
     EXPECT_FALSE(omissionPointsMs(unrelated)[2]);
 }
+
+// A record may hold any times: sharing a span and finding a point never overflow.
+TEST(AnswerTimes, TimesNearTheLimitStayExact)
+{
+    const qint64 start = qint64(1) << 60, span = qint64(3) << 61;
+    const UnitAlignment chinese =
+        alignTranscripts({"我们读"}, {"我们读"}, false, record({{1, "我们读", start, start + span}}));
+    EXPECT_EQ(timedNotation(chinese).toStdString(), QStringLiteral("我@%1-%2 们@%2-%3 读@%3-%4")
+                                                        .arg(start)
+                                                        .arg(start + (qint64(1) << 61))
+                                                        .arg(start + (qint64(1) << 62))
+                                                        .arg(start + span)
+                                                        .toStdString());
+    const qint64 late = (qint64(1) << 62) + (qint64(1) << 61);
+    const UnitAlignment english = alignTranscripts(
+        {"a b c"}, {"a c"}, true, record({{1, "a", late - 10, late}, {1, "c", late + 2, late + 9}}));
+    EXPECT_EQ(omissionPointsMs(english)[1], late + 1);
+}

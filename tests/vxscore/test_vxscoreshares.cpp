@@ -403,6 +403,7 @@ TEST_F(VxScoreShares, TimesGoThroughAShareAndAreChecked)
         {"a confidence above 1", "\"confidence\":0.5", "\"confidence\":1.5"},
         {"a start without an end", ",\"end_ms\":1500", ""},
         {"a fraction of a millisecond", "\"end_ms\":1500", "\"end_ms\":1500.5"},
+        {"a time too large to hold exactly", "\"end_ms\":1500", "\"end_ms\":1e300"},
         {"a time on a unit not said", "\"reference\":\"good\",\"at_ms\":1050",
          "\"reference\":\"good\",\"at_ms\":1050,\"start_ms\":1000,\"end_ms\":1100,\"confidence\":1"},
     };

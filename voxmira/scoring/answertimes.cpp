@@ -3,6 +3,7 @@
 #include "comparetranscripts.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace vx {
 
@@ -14,10 +15,11 @@ QList<std::optional<UnitTime>> tieUnitsToWords(const QStringList& answerUnits, c
     for (const WordTime& word : words) {
         const QStringList units = comparedUnits({word.word}, wordMode);
         const qint64 n = units.size(), span = word.endMs - word.startMs;
+        // span × k / n rounded down, without the product (a record's times may be large).
+        auto share = [&](qint64 k) { return span / n * k + span % n * k / n; };
         for (qint64 k = 0; k < n; ++k) {
             recordUnits.append(units[k]);
-            recordTimes.append(
-                {word.startMs + span * k / n, word.startMs + span * (k + 1) / n, word.confidence});
+            recordTimes.append({word.startMs + share(k), word.startMs + share(k + 1), word.confidence});
         }
     }
     QList<std::optional<UnitTime>> times(answerUnits.size());
@@ -44,7 +46,7 @@ QList<std::optional<qint64>> omissionPointsMs(const UnitAlignment& a)
     for (qsizetype i = 0; i < n; ++i) {
         if (a.steps[i].op == AlignmentOp::Omission) {
             if (end && nextStart[i])
-                points[i] = (*end + *nextStart[i]) / 2; // times are never negative
+                points[i] = std::midpoint(std::min(*end, *nextStart[i]), std::max(*end, *nextStart[i]));
             else
                 points[i] = end ? end : nextStart[i];
         }
