@@ -2,8 +2,9 @@
 // the same comparison as Voxmira. Answers and the reference are transcript files or
 // recordings (MP3, WAV), which are transcribed as the scoring run does it: the cached
 // transcript beside the recording, else the converter and the speech core beside
-// this program. Answers are recognised against the reference's text unless
-// --no-expect is given.
+// this program. Answers are recognised against the reference's text, and every
+// recording's word times are asked for and kept with its transcript, unless
+// --no-expect is given (a core that knows neither switch).
 //
 //   vxscore --lang zh|en|de [--fresh] [--no-expect] [--jobs N] [--encoding NAME]
 //           [--json | --csv FILE] [--html FILE] [--answers-from LIST] REFERENCE ANSWER...
@@ -160,8 +161,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption freshOption(QStringLiteral("fresh"),
                                          QStringLiteral("忽略已保存的识别结果，重新识别。"));
     const QCommandLineOption noExpectOption(
-        QStringLiteral("no-expect"), QStringLiteral("识别答卷录音时不参照原卷的文本（默认参照原卷文本识别；"
-                                                    "不支持 /expect 的语音核心须用此项）。"));
+        QStringLiteral("no-expect"), QStringLiteral("识别答卷录音时不参照原卷的文本，也不记录每个词的时间"
+                                                    "（默认参照原卷文本识别并记录；不支持 /expect 和 "
+                                                    "/words 的语音核心须用此项）。"));
     const QCommandLineOption jobsOption(
         QStringLiteral("jobs"),
         QStringLiteral("同时识别的录音数，默认为处理器核数；每个录音用 max(1, 核数/N) 个识别线程。"),
@@ -245,6 +247,8 @@ int main(int argc, char* argv[])
     // Each of the jobs' cores gets its share of the processor cores, so a class never
     // runs more recognisers than the machine has.
     request.coreThreads = std::max(1, QThread::idealThreadCount() / jobs);
+    // --no-expect is what a core without the newer switches needs: it knows no /words either.
+    request.wordTimes = !parser.isSet(noExpectOption);
 
     if (parser.isSet(referenceOnlyOption)) {
         const QString other =

@@ -491,6 +491,7 @@ private slots:
         QVERIFY(!vx::CheckTask(QStringLiteral("nimbrelspeechcore.exe")));
         QVERIFY2(!QFileInfo::exists(room.path(QStringLiteral("dora.txt"))),
                  "a cut-short transcript is not cached");
+        QVERIFY2(!room.main->scoringRun().answerWordTimes(), "and has no times");
         QVERIFY(room.main->Paneltool->isEnabled());
     }
 
@@ -657,10 +658,12 @@ private slots:
     }
 
     // The answer's core hears the reference's lines; the reference's core hears none;
-    // with "expecttext" off the command line is the one without the switch.
+    // both say when each word was said, and the run keeps that with each transcript.
+    // With "expecttext" off the command line is the one without the newer switches.
     void answerIsRecognisedAgainstTheReferenceAndItsCacheRemembersWhich()
     {
         Classroom room(QStringLiteral(VX_ECHO_CORE));
+        const vx::ScoringRun& run = room.main->scoringRun();
         const QString answer = room.recording(QStringLiteral("anna.mp3"));
         const QString reference = room.recording(QStringLiteral("lesson.mp3"));
         room.score(room.main->cmdselect_eng, answer, reference);
@@ -669,45 +672,81 @@ private slots:
         QCOMPARE(calls.size(), 2);
         const QString port = QStringLiteral("/port:%1").arg(room.main->IdUDPServer1->localPort());
         const QString referenceWav = room.path(QStringLiteral("lesson.wav"));
-        QCOMPARE(
-            calls[0].arguments,
-            (QStringList{"/runid:6", "/key:", "/region:", "/filename:" + referenceWav, "/lang:en-US", port}));
-        QVERIFY(!readBytes(room.folder + QStringLiteral("runvoxmira.bat")).contains("/expect"));
+        const QString answerWav = room.path(QStringLiteral("anna.wav"));
+        const QStringList plainSwitches = {"/runid:6",    "/key:", "/region:", "/filename:" + referenceWav,
+                                           "/lang:en-US", port};
+        QCOMPARE(calls[0].arguments.mid(0, 6), plainSwitches);
+        QCOMPARE(calls[0].arguments.size(), 7);
+        QVERIFY(calls[0].arguments[6].startsWith(QStringLiteral("/words:")));
+        const QByteArray batch = readBytes(room.folder + QStringLiteral("runvoxmira.bat"));
+        QVERIFY(!batch.contains("/expect") && batch.contains("/words:"));
         // The reference transcript as the run holds it is the answer's expected text,
-        // in a file that is gone once the core has ended.
-        QCOMPARE(calls[1].arguments.mid(0, 6),
-                 (QStringList{"/runid:6", "/key:", "/region:",
-                              "/filename:" + room.path(QStringLiteral("anna.wav")), "/lang:en-US", port}));
-        QCOMPARE(calls[1].arguments.size(), 7);
+        // in a file that is gone once the core has ended; the word record's as well.
+        QCOMPARE(
+            calls[1].arguments.mid(0, 6),
+            (QStringList{"/runid:6", "/key:", "/region:", "/filename:" + answerWav, "/lang:en-US", port}));
+        QCOMPARE(calls[1].arguments.size(), 8);
         QCOMPARE(calls[1].expected, "plain recognition|heard " + referenceWav + '|');
-        QVERIFY(!calls[1].value(QStringLiteral("/expect:")).isEmpty());
-        QVERIFY(!QFileInfo::exists(calls[1].value(QStringLiteral("/expect:"))));
+        QCOMPARE(calls[1].arguments[6], "/expect:" + calls[1].value(QStringLiteral("/expect:")));
+        QCOMPARE(calls[1].arguments[7], "/words:" + calls[1].value(QStringLiteral("/words:")));
+        for (const CoreCall& call : calls) {
+            QVERIFY(!QFileInfo::exists(call.value(QStringLiteral("/expect:"))));
+            QVERIFY(!QFileInfo::exists(QFileInfo(call.value(QStringLiteral("/words:"))).path()));
+        }
         QCOMPARE(room.answerLines().front(), QStringLiteral("plain recognition"));
         const vx::ExpectedText expected(vx::linesOf(*room.main->selectFileDialog()->Memo1));
         QCOMPARE(vx::readOutputRecord(room.path(QStringLiteral("anna.txt")))->expected, expected.digest());
         QCOMPARE(vx::readOutputRecord(room.path(QStringLiteral("lesson.txt")))->expected, QByteArray());
+        // Each word the stand-in heard, the n-th at n seconds.
+        auto starts = [](const std::optional<vx::WordTimes>& words) {
+            QStringList said;
+            for (const vx::WordTime& word : words.value_or(vx::WordTimes()))
+                said << QStringLiteral("%1@%2").arg(word.word).arg(word.startMs);
+            return said;
+        };
+        const QStringList referenceSaid = {"plain@0", "recognition@1000", "heard@2000",
+                                           referenceWav + "@3000"};
+        QCOMPARE(starts(run.referenceWordTimes()), referenceSaid);
+        QCOMPARE(starts(run.answerWordTimes()).mid(0, 2), (QStringList{"plain@0", "recognition@1000"}));
+        QVERIFY(QFileInfo::exists(room.path(QStringLiteral("lesson.words.tsv"))));
+        QVERIFY(QFileInfo::exists(room.path(QStringLiteral("anna.words.tsv"))));
 
-        // The same reference: the cached transcripts stand.
+        // The same reference: the cached transcripts stand, with their times.
+        const std::optional<vx::WordTimes> answerSaid = run.answerWordTimes();
         room.score(room.main->cmdselect_eng, answer, reference);
         QCOMPARE(room.coreCalls().size(), 2);
-        // Another reference: the answer's cache does not stand for it.
+        QCOMPARE(starts(run.referenceWordTimes()), referenceSaid);
+        QCOMPARE(run.answerWordTimes(), answerSaid);
+        // A reference transcript the teacher changed in the dialog has no times.
+        QTimer::singleShot(0, room.main->selectFileDialog(), [&] {
+            room.main->selectFileDialog()->Memo1->appendPlainText(QStringLiteral("one more line"));
+        });
+        room.score(room.main->cmdselect_eng, answer, reference);
+        QCOMPARE(room.coreCalls().size(), 3);
+        QVERIFY(!run.referenceWordTimes());
+        QVERIFY(run.answerWordTimes());
+        // Another reference, a text: the answer's cache does not stand for it, and the
+        // text has no times.
         const QString text = room.referenceText(QStringLiteral("lesson2.txt"));
         room.score(room.main->cmdselect_eng, answer, text);
         calls = room.coreCalls();
-        QCOMPARE(calls.size(), 3);
-        QCOMPARE(calls[2].expected, referenceLines.join('|') + '|');
+        QCOMPARE(calls.size(), 4);
+        QCOMPARE(calls[3].expected, referenceLines.join('|') + '|');
         QCOMPARE(room.answerLines().front(), referenceLines.front());
+        QVERIFY(!run.referenceWordTimes());
+        QCOMPARE(starts(run.answerWordTimes()).mid(0, 2), (QStringList{"he@0", "was@1000"}));
 
-        // Turned off, the answer is heard plainly, by the command line without the switch.
+        // Turned off, the answer is heard plainly, by the command line without the
+        // newer switches, and has no times.
         room.setExpectText(false);
         room.score(room.main->cmdselect_eng, answer, text);
         calls = room.coreCalls();
-        QCOMPARE(calls.size(), 4);
-        QCOMPARE(calls[3].arguments,
-                 (QStringList{"/runid:6", "/key:", "/region:",
-                              "/filename:" + room.path(QStringLiteral("anna.wav")), "/lang:en-US", port}));
-        QCOMPARE(calls[3].expected, QStringLiteral("-"));
+        QCOMPARE(calls.size(), 5);
+        QCOMPARE(calls[4].arguments, (QStringList{"/runid:6", "/key:", "/region:", "/filename:" + answerWav,
+                                                  "/lang:en-US", port}));
+        QCOMPARE(calls[4].expected, QStringLiteral("-"));
         QCOMPARE(vx::readOutputRecord(room.path(QStringLiteral("anna.txt")))->expected, QByteArray());
+        QVERIFY(!run.answerWordTimes());
         QVERIFY2(room.scoreShown() >= 0, qPrintable(room.main->lblscore->text()));
     }
 

@@ -69,6 +69,16 @@ TEST(SpeechCoreCommand, BothCommandLinesToTheCharacter)
     EXPECT_EQ(fileTranscriptionSwitches({}, shared),
               QStringLiteral(" /runid:6 /key: /region: /filename:\"/tmp/a.WAV\" /lang:en-US /port:40123 "
                              "/expect:\"/tmp/e.txt\" /threads:3"));
+    // The word record's file comes after the expected text and before the recognisers,
+    // with an expected text or without one.
+    shared.wordTimesPath = QStringLiteral("/tmp/voxmira-words-Xy/words.tsv");
+    EXPECT_EQ(fileTranscriptionSwitches({}, shared),
+              QStringLiteral(" /runid:6 /key: /region: /filename:\"/tmp/a.WAV\" /lang:en-US /port:40123 "
+                             "/expect:\"/tmp/e.txt\" /words:\"/tmp/voxmira-words-Xy/words.tsv\" /threads:3"));
+    shared.expectedTextPath.clear();
+    EXPECT_EQ(fileTranscriptionSwitches({}, shared),
+              QStringLiteral(" /runid:6 /key: /region: /filename:\"/tmp/a.WAV\" /lang:en-US /port:40123 "
+                             "/words:\"/tmp/voxmira-words-Xy/words.tsv\" /threads:3"));
     EXPECT_EQ(liveListeningCommandLine(core, {}, QStringLiteral("zh-CN")),
               QStringLiteral("/opt/voxmira/nimbrelspeechcore.exe /runid:5 /key: /region: /lang:zh-CN"));
 }
@@ -104,6 +114,15 @@ TEST(SpeechCoreCommand, EveryValueReachesTheCoreAsOneWord)
         EXPECT_EQ(splitCommandLine(speechCoreCommandLine(
                       path, fileTranscriptionSwitches(access, {c.wav, "de-DE", 8848, expected}))),
                   file + QStringList{"/expect:" + expected});
+        const QString words = c.folder + QStringLiteral("words \" /threads:2\\.tsv");
+        const FileTranscription withWords{.wavPath = c.wav,
+                                          .languageCode = "de-DE",
+                                          .port = 8848,
+                                          .expectedTextPath = expected,
+                                          .wordTimesPath = words,
+                                          .recognizers = 1};
+        EXPECT_EQ(splitCommandLine(speechCoreCommandLine(path, fileTranscriptionSwitches(access, withWords))),
+                  file + QStringList({"/expect:" + expected, "/words:" + words, "/threads:1"}));
         const QStringList live = splitCommandLine(liveListeningCommandLine(path, access, "zh-CN"));
         EXPECT_EQ(live,
                   (QStringList{path, "/runid:5", "/key:" + c.key, "/region:" + c.region, "/lang:zh-CN"}));

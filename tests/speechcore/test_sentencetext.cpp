@@ -1,5 +1,6 @@
 // The display text of a finished sentence.
 
+#include "expectedspelling.h"
 #include "sentencetext.h"
 #include "worderrorrate.h"
 
@@ -40,4 +41,25 @@ TEST(WordErrorRate, CountsSubstitutionsDeletionsAndInsertions)
     EXPECT_DOUBLE_EQ(wordErrorRate(reference, {}), 1.0);
     EXPECT_DOUBLE_EQ(wordErrorRate({}, {}), 0.0);
     EXPECT_EQ(normalisedWords("I'm HERE, you're not!"), QStringList({"i'm", "here", "you're", "not"}));
+}
+
+// The words of the display text, each with the recognised words it stands for: joined,
+// they are the display text.
+TEST(SentenceText, DisplayWordsStandForTheRecognisedOnes)
+{
+    ExpectedText expected = parseExpectedText(QStringLiteral("I paid $5 to Mr. Smith, then left;"), "en-US");
+    const QStringList recognised = {"i", "paid", "five", "dollars", "to", "mister", "smith", "then", "left"};
+    const QList<DisplayWord> words = displayWords(spellAsExpected(recognised, expected), "en-US");
+    const QList<DisplayWord> english = {{"I", 0, 1},   {"paid", 1, 1},   {"$5", 2, 2},   {"to", 4, 1},
+                                        {"Mr.", 5, 1}, {"Smith,", 6, 1}, {"then", 7, 1}, {"left.", 8, 1}};
+    EXPECT_EQ(words, english);
+    EXPECT_EQ(joinDisplayWords(words, "en-US"),
+              displaySentence(spellAsExpected(recognised, expected), "en-US"));
+
+    // The sentence's end belongs to its last word; a blank word stands for nothing shown.
+    const QList<DisplayWord> plain = displayWords(asRecognised({"he", "", "ran", "away"}), "en-US");
+    EXPECT_EQ(plain, (QList<DisplayWord>{{"He", 0, 1}, {"ran", 2, 1}, {"away.", 3, 1}}));
+    const QList<DisplayWord> chinese = displayWords(asRecognised({"你好", "世界"}), "zh-CN");
+    EXPECT_EQ(chinese, (QList<DisplayWord>{{"你好", 0, 1}, {"世界。", 1, 1}}));
+    EXPECT_EQ(joinDisplayWords(chinese, "zh-CN"), QStringLiteral("你好世界。"));
 }

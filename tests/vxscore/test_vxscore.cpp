@@ -296,7 +296,7 @@ TEST_F(VxScore, ReadingsHeardAgainstTheReferenceScoreWhatWasRead)
 // vxscore beside a stand-in core that tells what it was given (tests/run/echocore.cpp):
 // the answers are heard against the reference's transcript, the reference recording
 // plainly; nothing beside the recordings is replaced, with one note saying where the
-// transcripts went instead; --no-expect gives the command line without the switch.
+// transcripts went instead; --no-expect gives the command line without the newer switches.
 TEST_F(VxScore, AnswersAreHeardAgainstTheReferenceAndNothingBesideThemIsReplaced)
 {
     const QString program = dir.filePath("program/");
@@ -331,6 +331,13 @@ TEST_F(VxScore, AnswersAreHeardAgainstTheReferenceAndNothingBesideThemIsReplaced
     const QString heardLesson = "plain recognition|heard " + lessonWav + '|';
     EXPECT_EQ(calls[1].expected, heardLesson);
     EXPECT_EQ(calls[2].expected, heardLesson);
+    // Every recording, the reference's too, is asked when each word was said, just
+    // before the core's share of the processor.
+    for (const vx::test::CoreCall& call : calls) {
+        ASSERT_GE(call.arguments.size(), 2);
+        EXPECT_TRUE(call.arguments.at(call.arguments.size() - 2).startsWith("/words:"))
+            << call.arguments.join(' ').toStdString();
+    }
 
     EXPECT_EQ(vx::test::readBytes(teachers), teachersBytes);
     EXPECT_EQ(vx::test::readBytes(other), otherBytes);
@@ -346,8 +353,8 @@ TEST_F(VxScore, AnswersAreHeardAgainstTheReferenceAndNothingBesideThemIsReplaced
             << heard.toStdString();
     }
 
-    // Without the expected text: the answers' caches do not stand, and the core is
-    // started without the switch.
+    // Without the expected text (a core that knows neither newer switch): the answers'
+    // caches do not stand, and the core is started without /expect and /words.
     const ToolRun plain =
         vxscore({"--lang", "en", "--no-expect", lesson, anna, other}, {}, 30000, program + "vxscore");
     EXPECT_EQ(plain.status, 0) << plain.err.toStdString();
@@ -357,7 +364,7 @@ TEST_F(VxScore, AnswersAreHeardAgainstTheReferenceAndNothingBesideThemIsReplaced
         EXPECT_EQ(call.expected, "-");
         EXPECT_EQ(call.arguments.mid(0, 3), (QStringList{"/runid:6", "/key:", "/region:"}));
         EXPECT_EQ(call.arguments.mid(4, 1), QStringList{"/lang:en-US"});
-        // No /expect: what follows the port is only the core's share of the processor.
+        // What follows the port is only the core's share of the processor.
         ASSERT_EQ(call.arguments.size(), 7);
         EXPECT_TRUE(call.arguments.last().startsWith("/threads:")) << call.arguments.last().toStdString();
     }

@@ -6,7 +6,9 @@
 //
 // A record holds the recording's file name, the written file's size and SHA-256 (or,
 // for a WAV copy, too large to read through each time, its modification time), and
-// for a transcript the language and the expected text's digest (empty for none). A
+// for a transcript the language and the expected text's digest (empty for none); a
+// transcript's word record holds these too, and the digest of the transcript's lines
+// it was made with (transcriptDigest in recordingoutputs.h). A
 // file is Voxmira's own output only while it is as recorded: a file edited or replaced
 // since counts as someone else's. (A transcript copied with its record elsewhere stays
 // Voxmira's; a WAV copy does not, and is made again.) Each record is written whole
@@ -23,12 +25,13 @@ namespace vx {
 
 struct OutputRecord
 {
-    QString recording;     // the recording's file name, without its folder
-    qint64 size = -1;      // of the written file, in bytes
-    QByteArray sha256{};   // of the written file, hex; empty when known by modification time
-    qint64 modified = 0;   // the written file's modification time, ns since the epoch
-    QString language{};    // transcripts: the language code recognised in
-    QByteArray expected{}; // transcripts: hex digest of the expected text; empty for none
+    QString recording;       // the recording's file name, without its folder
+    qint64 size = -1;        // of the written file, in bytes
+    QByteArray sha256{};     // of the written file, hex; empty when known by modification time
+    qint64 modified = 0;     // the written file's modification time, ns since the epoch
+    QString language{};      // transcripts: the language code recognised in
+    QByteArray expected{};   // transcripts: hex digest of the expected text; empty for none
+    QByteArray transcript{}; // word records: hex digest of the transcript's lines they belong to
 };
 
 // "/a/.anna.txt.voxmira" for "/a/anna.txt".

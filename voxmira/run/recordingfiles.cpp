@@ -10,6 +10,11 @@ QString cachedTranscriptPath(const QString& recording)
     return changeFileExt(recording, QStringLiteral(".txt"));
 }
 
+QString cachedWordTimesPath(const QString& recording)
+{
+    return changeFileExt(recording, QStringLiteral(".words.tsv"));
+}
+
 bool isWavPath(const QString& path)
 {
     return path.toLower().endsWith(QLatin1String(".wav"));

@@ -1,6 +1,7 @@
 #pragma once
 // The files around a recording that a transcription uses: the cached transcript
-// beside it (the recording's path with the extension ".txt"), the WAV copy the speech
+// beside it (the recording's path with the extension ".txt") and its word record
+// (with ".words.tsv"), the WAV copy the speech
 // core reads (the recording itself when it is a WAV file), and the converter's
 // command line that makes that copy. Plain functions on paths.
 
@@ -11,6 +12,9 @@ namespace vx {
 
 // The recording's path with its extension replaced by ".txt".
 QString cachedTranscriptPath(const QString& recording);
+
+// The recording's path with its extension replaced by ".words.tsv".
+QString cachedWordTimesPath(const QString& recording);
 
 // True when the path, lower-cased, ends with ".wav".
 bool isWavPath(const QString& path);

@@ -56,23 +56,47 @@ QString RecordingOutputs::privateFolder() const
     return privateRoot() + QString::fromLatin1(key) + QChar('/');
 }
 
+QByteArray transcriptDigest(const QStringList& lines)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString& line : lines) {
+        hash.addData(line.toUtf8());
+        hash.addData("\n");
+    }
+    return hash.result().toHex();
+}
+
+bool RecordingOutputs::madeAsAsked(const OutputRecord& record, const Recognition& recognition) const
+{
+    return record.recording == fileNameOf(recording_) && record.language == recognition.language &&
+           record.expected == recognition.expected;
+}
+
 QStringList RecordingOutputs::usableTranscripts(const Recognition& recognition) const
 {
-    auto madeAsAsked = [&](const OutputRecord& record) {
-        return record.recording == fileNameOf(recording_) && record.language == recognition.language &&
-               record.expected == recognition.expected;
-    };
     QStringList usable;
     const QString beside = cachedTranscriptPath(recording_);
     if (nativeFileSize(beside) >= 0) {
         // Voxmira's output for another recording never stands for this one.
         const std::optional<OutputRecord> record = validOutputRecord(beside);
-        if (record ? madeAsAsked(*record) : recognition.expected.isEmpty()) usable << beside;
+        if (record ? madeAsAsked(*record, recognition) : recognition.expected.isEmpty()) usable << beside;
     }
     const QString inPrivate = privateFolder() + fileNameOf(beside);
     if (const std::optional<OutputRecord> record = validOutputRecord(inPrivate);
-        record && madeAsAsked(*record))
+        record && madeAsAsked(*record, recognition))
         usable << inPrivate;
+    return usable;
+}
+
+QStringList RecordingOutputs::usableWordTimes(const Recognition& recognition,
+                                              const QByteArray& transcript) const
+{
+    QStringList usable;
+    const QString beside = cachedWordTimesPath(recording_);
+    for (const QString& path : {beside, privateFolder() + fileNameOf(beside)})
+        if (const std::optional<OutputRecord> record = validOutputRecord(path);
+            record && madeAsAsked(*record, recognition) && record->transcript == transcript)
+            usable << path;
     return usable;
 }
 
@@ -84,6 +108,11 @@ OutputPlace RecordingOutputs::placeWavCopy() const
 OutputPlace RecordingOutputs::placeTranscript() const
 {
     return place(cachedTranscriptPath(recording_));
+}
+
+OutputPlace RecordingOutputs::placeWordTimes() const
+{
+    return place(cachedWordTimesPath(recording_));
 }
 
 OutputPlace RecordingOutputs::place(const QString& beside) const
@@ -117,6 +146,16 @@ bool RecordingOutputs::recordTranscript(const OutputPlace& place, const Recognit
     OutputRecord record{.recording = recording_};
     record.language = recognition.language;
     record.expected = recognition.expected;
+    return writeOutputRecord(place.path, record);
+}
+
+bool RecordingOutputs::recordWordTimes(const OutputPlace& place, const Recognition& recognition,
+                                       const QByteArray& transcript) const
+{
+    OutputRecord record{.recording = recording_};
+    record.language = recognition.language;
+    record.expected = recognition.expected;
+    record.transcript = transcript;
     return writeOutputRecord(place.path, record);
 }
 

@@ -3,7 +3,8 @@
 // transcript may stand for it.
 //
 // The run's names for them beside the recording (the recording's path with ".wav" for
-// the converted copy, with ".txt" for the transcript) are written only when the name
+// the converted copy, with ".txt" for the transcript, with ".words.tsv" for the
+// transcript's word record) are written only when the name
 // is free or holds Voxmira's own earlier output for the same recording (see
 // outputrecord.h). Otherwise, and where the recording's folder cannot be written, the
 // file goes to the private place, "$XDG_CACHE_HOME/voxmira/" (by default
@@ -17,6 +18,11 @@
 // recording that Voxmira's record does not know (a teacher's file, or a cache written
 // before records were kept) counts as made without an expected text, in any language;
 // one Voxmira wrote for another recording never stands for this one.
+//
+// A word record stands only beside the very transcript it was made with: its record
+// names the recording, the language, the expected text and the digest of the
+// transcript's lines, so a transcript edited since (or made again, differently) has no
+// times rather than wrong ones. A word record no record knows never stands.
 // Plain file operations; any thread.
 
 #include <QString>
@@ -24,12 +30,18 @@
 
 namespace vx {
 
+struct OutputRecord;
+
 // What a transcript is recognised against.
 struct Recognition
 {
     QString language;    // the speech core's language code
     QByteArray expected; // hex digest of the expected text; empty for none
 };
+
+// Hex SHA-256 of the lines, each in UTF-8 followed by LF: what ties a word record to
+// the transcript it belongs to.
+QByteArray transcriptDigest(const QStringList& lines);
 
 // Where one output goes.
 struct OutputPlace
@@ -48,13 +60,22 @@ public:
     // best first: beside the recording, then in the private place.
     QStringList usableTranscripts(const Recognition& recognition) const;
 
-    // Places for the converted WAV copy and the transcript (claimed when free).
+    // The word records that may stand for the transcript whose lines have the digest
+    // `transcript`, recognised as `recognition`, best first: beside the recording, then
+    // in the private place.
+    QStringList usableWordTimes(const Recognition& recognition, const QByteArray& transcript) const;
+
+    // Places for the converted WAV copy, the transcript and its word record (claimed
+    // when free).
     OutputPlace placeWavCopy() const;
     OutputPlace placeTranscript() const;
+    OutputPlace placeWordTimes() const;
 
     // Record what was written at `place` (after it was written).
     bool recordWavCopy(const OutputPlace& place) const;
     bool recordTranscript(const OutputPlace& place, const Recognition& recognition) const;
+    bool recordWordTimes(const OutputPlace& place, const Recognition& recognition,
+                         const QByteArray& transcript) const;
 
     // After a failed write: removes a claimed file that is still empty, and its record.
     static void release(const OutputPlace& place);
@@ -68,6 +89,7 @@ public:
 
 private:
     OutputPlace place(const QString& beside) const;
+    bool madeAsAsked(const OutputRecord& record, const Recognition& recognition) const;
 
     QString recording_;
 };

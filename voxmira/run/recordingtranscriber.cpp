@@ -7,6 +7,7 @@
 #include "transcriptfile.h"
 #include "transcriptionfailure.h"
 #include "transcriptionsteps.h"
+#include "wordtimesfile.h"
 
 #include <QUdpSocket>
 
@@ -63,6 +64,7 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
         const CacheLookup cached = lookUpCachedTranscript(outputs, recognition, file);
         if (cached.hasText) {
             result.lines = *cached.lines;
+            result.words = cached.words;
             result.fromCache = true;
             return result;
         }
@@ -95,9 +97,15 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
             transcriptionFailureText(TranscriptionStep::Recognition, -1, request.recording, request.language);
         return result;
     }
-    const ExpectedTextFile expectedFile(request.expected); // removed when this transcription ends
-    const FileTranscription job{wav.path, request.language.code, socket.localPort(), expectedFile.path(),
-                                request.coreThreads};
+    // Both files are removed when this transcription ends.
+    const ExpectedTextFile expectedFile(request.expected);
+    const WordTimesFile wordsFile(request.wordTimes);
+    const FileTranscription job{.wavPath = wav.path,
+                                .languageCode = request.language.code,
+                                .port = socket.localPort(),
+                                .expectedTextPath = expectedFile.path(),
+                                .wordTimesPath = wordsFile.path(),
+                                .recognizers = request.coreThreads};
     // An expected text that could not be handed over was not recognised against.
     const Recognition made{recognition.language,
                            job.expectedTextPath.isEmpty() ? QByteArray() : recognition.expected};
@@ -110,10 +118,11 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
         result.lines.clear();
         return result;
     }
-    if (result.timedOut) return result; // a transcript cut short is used but not kept
+    if (result.timedOut) return result; // a transcript cut short is used but not kept, and has no times
 
-    const SavedCache cache = saveCachedTranscript(outputs, result.lines, made, nullptr);
-    if (!cache.displaced.isEmpty()) result.displaced << cache.displaced;
+    result.words = wordsFile.read();
+    const SavedCache cache = saveCachedTranscript(outputs, result.lines, made, nullptr, result.words);
+    result.displaced << cache.displaced;
     if (!cache.saved)
         result.warning = QStringLiteral("无法保存识别结果：") +
                          (cache.path.isEmpty() ? cachedTranscriptPath(request.recording) : cache.path);

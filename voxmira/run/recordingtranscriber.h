@@ -3,8 +3,9 @@
 // transcript made for the recording against the same expected text (see
 // recordingoutputs.h) when it holds text, otherwise the converter makes the WAV copy
 // (unless the recording is a WAV file), the speech core transcribes it to a UDP socket
-// of this transcription's own, against the expected text when one is given, and the
-// transcript is saved as the cache. The same files, command lines, time limits and
+// of this transcription's own, against the expected text when one is given, writing
+// when each word was said to a temporary file of its own, and the transcript is saved
+// as the cache with that word record. The same files, command lines, time limits and
 // failure texts as the scoring run in the main window.
 //
 // Blocking, and safe to run on several threads at once: each transcription has its
@@ -30,7 +31,8 @@ struct TranscriptionRequest
     QString programFolder;    // where the converter and the speech core are, with a separator
     SpeechServiceAccess access;
     TranscriptionLimits limits;
-    int coreThreads = 0; // recognisers of the core (/threads); 0: the core's default
+    int coreThreads = 0;   // recognisers of the core (/threads); 0: the core's default
+    bool wordTimes = true; // ask the core when each word was said (/words); false for a core without it
 };
 
 struct TranscriptionResult

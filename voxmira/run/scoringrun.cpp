@@ -6,6 +6,7 @@
 #include "speechcorelaunch.h"
 #include "transcriptfile.h"
 #include "transcriptionfailure.h"
+#include "wordtimesfile.h"
 
 #include "inifile.h"
 #include "processcontrol.h"
@@ -118,6 +119,8 @@ void ScoringRun::restoreButtonsAfterCancel(QPushButton* sender)
 void ScoringRun::run(QPushButton* sender, const RunLanguage& language)
 {
     displaced_.clear();
+    answerWords_.reset();
+    referenceWords_.reset();
     prepare(sender, language);
     if (closing() || !obtainReferenceTranscript(language) || closing()) return;
     if (!obtainAnswerTranscript(language) || closing()) return;
@@ -150,9 +153,15 @@ void ScoringRun::prepare(QPushButton* sender, const RunLanguage& language)
 bool ScoringRun::obtainReferenceTranscript(const RunLanguage& language)
 {
     const QString reference = dialog_.referencePath();
-    if (!dialog_.referenceIsEmpty() && !dialog_.mustRecognise()) return true;
-    // A text without a line, or a reference that is not there, leaves nothing to score against.
     const bool text = isTextReference(reference);
+    if (!dialog_.referenceIsEmpty() && !dialog_.mustRecognise()) {
+        // The recording's transcript as the dialog loaded it (or as the teacher changed it).
+        if (!text && inputFileKind(reference) == InputProblem::None)
+            referenceWords_ = lookUpCachedWordTimes(RecordingOutputs(reference), {language.code, {}},
+                                                    dialog_.referenceTranscript().lines());
+        return true;
+    }
+    // A text without a line, or a reference that is not there, leaves nothing to score against.
     if (text && !dialog_.referenceIsEmpty()) return true;
     const InputProblem problem = text ? dialog_.referenceProblem() : inputFileKind(reference);
     if (text || problem != InputProblem::None) {
@@ -173,7 +182,11 @@ bool ScoringRun::obtainReferenceTranscript(const RunLanguage& language)
 
     // The reference is recognised without an expected text.
     const SpeechServiceAccess access = window_.speechAccess();
-    const FileTranscription job{.wavPath = wav, .languageCode = language.code, .port = window_.resultPort()};
+    const WordTimesFile wordsFile(coreTakesNewerSwitches()); // removed when the run has the transcript
+    const FileTranscription job{.wavPath = wav,
+                                .languageCode = language.code,
+                                .port = window_.resultPort(),
+                                .wordTimesPath = wordsFile.path()};
     window_.setScoreText(analysingText);
     writeRunBatch(context_.writable(), window_.coreFileName(), access, job,
                   answerArea.file().lastReadEncoding().value_or(TextEncoding::Utf8));
@@ -181,8 +194,10 @@ bool ScoringRun::obtainReferenceTranscript(const RunLanguage& language)
     const CoreRun core = recognise(access, job, reference, language, QStringLiteral("识别原稿"));
     window_.handlePendingDatagrams(); // what the core sent last still belongs to the reference
     if (!succeeded(core.failure)) return false;
-    // A transcript cut short by the time limit is used but not kept as the cache.
-    if (!core.timedOut) saveTranscript(outputs, transcript, {language.code, {}});
+    // A transcript cut short by the time limit is used but not kept as the cache, and has no times.
+    if (core.timedOut) return true;
+    referenceWords_ = wordsFile.read();
+    saveTranscript(outputs, transcript, {language.code, {}}, referenceWords_);
     return true;
 }
 
@@ -192,9 +207,9 @@ bool ScoringRun::obtainAnswerTranscript(const RunLanguage& language)
     TranscriptSink& transcript = window_.answerTranscript();
     window_.setScoreText(countingText);
 
-    const ExpectedText expected = context_.ini->readBool(section, QStringLiteral("expecttext"), true)
-                                      ? ExpectedText(dialog_.referenceTranscript().lines())
-                                      : ExpectedText();
+    const bool newerSwitches = coreTakesNewerSwitches();
+    const ExpectedText expected =
+        newerSwitches ? ExpectedText(dialog_.referenceTranscript().lines()) : ExpectedText();
     const RecordingOutputs outputs(answer);
     // The first cache made as this run would make it that holds text. One that is there
     // but cannot be used counts as none, and the teacher is told.
@@ -205,6 +220,7 @@ bool ScoringRun::obtainAnswerTranscript(const RunLanguage& language)
             context_.showMessage(window_.messageParent(), problem, applicationTitle(), MessageIcon::Warning);
     if (cached.lines) transcript.setLines(*cached.lines);
     if (!dialog_.mustRecognise() && cached.hasText) {
+        answerWords_ = cached.words;
         PDelay(3000);
         return true;
     }
@@ -213,8 +229,14 @@ bool ScoringRun::obtainAnswerTranscript(const RunLanguage& language)
         wavCopy(outputs, answer, language, QStringLiteral("转换答卷录音"), player_.answerSeconds());
     if (wav.isEmpty()) return false;
     const SpeechServiceAccess access = window_.speechAccess();
-    const ExpectedTextFile expectedFile(expected); // removed when the run has the transcript
-    const FileTranscription job{wav, language.code, window_.resultPort(), expectedFile.path()};
+    // Both files are removed when the run has the transcript.
+    const ExpectedTextFile expectedFile(expected);
+    const WordTimesFile wordsFile(newerSwitches);
+    const FileTranscription job{.wavPath = wav,
+                                .languageCode = language.code,
+                                .port = window_.resultPort(),
+                                .expectedTextPath = expectedFile.path(),
+                                .wordTimesPath = wordsFile.path()};
     transcript.clear();
     window_.setScoreText(analysingText);
     killexe(window_.coreFileName(), window_.ownCores());
@@ -224,7 +246,9 @@ bool ScoringRun::obtainAnswerTranscript(const RunLanguage& language)
     window_.handlePendingDatagrams();
     // An expected text that could not be handed over was not recognised against.
     const QByteArray against = job.expectedTextPath.isEmpty() ? QByteArray() : expected.digest();
-    if (!core.timedOut) saveTranscript(outputs, transcript, {language.code, against});
+    if (core.timedOut) return true;
+    answerWords_ = wordsFile.read();
+    saveTranscript(outputs, transcript, {language.code, against}, answerWords_);
     return true;
 }
 
@@ -238,11 +262,16 @@ QString ScoringRun::wavCopy(const RecordingOutputs& outputs, const QString& reco
 }
 
 void ScoringRun::saveTranscript(const RecordingOutputs& outputs, TranscriptSink& transcript,
-                                const Recognition& recognition)
+                                const Recognition& recognition, const std::optional<WordTimes>& words)
 {
     const SavedCache cache =
-        saveCachedTranscript(outputs, transcript.lines(), recognition, &transcript.file());
-    if (!cache.displaced.isEmpty()) displaced_ << cache.displaced;
+        saveCachedTranscript(outputs, transcript.lines(), recognition, &transcript.file(), words);
+    displaced_ << cache.displaced;
+}
+
+bool ScoringRun::coreTakesNewerSwitches() const
+{
+    return context_.ini->readBool(section, QStringLiteral("expecttext"), true);
 }
 
 CoreRun ScoringRun::recognise(const SpeechServiceAccess& access, const FileTranscription& job,

@@ -5,8 +5,10 @@
 // converter and the speech core filling the text areas through the result channel),
 // the comparison, the score log and the record upload. The answer is recognised
 // against the reference's lines unless "expecttext" in section "vxlab" of the
-// configuration file is 0; where its outputs go and which cache stands for it is
-// recordingoutputs.h's rule.
+// configuration file is 0 (a core that knows none of the newer switches), and the
+// core is asked when each word was said, for both recordings, under the same
+// condition; where its outputs go and which cache stands for it is recordingoutputs.h's
+// rule.
 //
 // The run reaches the windows around it only through the interfaces of runwindow.h
 // (the main window, the player) and its own selection dialog. Everything runs on the
@@ -24,6 +26,7 @@
 #include "runlanguage.h"
 #include "runwindow.h"
 #include "transcriptionsteps.h"
+#include "wordtimes.h"
 
 #include <QObject>
 
@@ -50,6 +53,13 @@ public:
     // Time limits of the converter and the core (tests shorten them).
     TranscriptionLimits limits;
 
+    // When each word of the last run's answer and reference transcripts was said
+    // (wordtimes.h); nullopt where that transcript has no times: a text reference, a
+    // cache kept without them or edited since, a core that wrote none or was ended at
+    // its limit, a run that did not get so far.
+    const std::optional<WordTimes>& answerWordTimes() const { return answerWords_; }
+    const std::optional<WordTimes>& referenceWordTimes() const { return referenceWords_; }
+
 private:
     bool prepareAndShowDialog(QPushButton* sender, const RunLanguage& language);
     void restoreButtonsAfterCancel(QPushButton* sender);
@@ -61,7 +71,9 @@ private:
     QString wavCopy(const RecordingOutputs& outputs, const QString& recording, const RunLanguage& language,
                     const QString& what, double seconds);
     void saveTranscript(const RecordingOutputs& outputs, TranscriptSink& transcript,
-                        const Recognition& recognition);
+                        const Recognition& recognition, const std::optional<WordTimes>& words);
+    // "expecttext" in "[vxlab]": false for a core that knows neither /expect nor /words.
+    bool coreTakesNewerSwitches() const;
     bool obtainAnswerTranscript(const RunLanguage& language);
     void scoreAndRecord(QPushButton* sender, const RunLanguage& language);
 
@@ -90,6 +102,8 @@ private:
     Tfrmselectfile& dialog_;
     RunPlayer& player_;
     QStringList displaced_; // the run's names beside recordings left to other files, for one note
+    std::optional<WordTimes> answerWords_;
+    std::optional<WordTimes> referenceWords_;
 };
 
 } // namespace vx

@@ -48,6 +48,8 @@ QString fileTranscriptionSwitches(const SpeechServiceAccess& access, const FileT
            (job.expectedTextPath.isEmpty()
                 ? QString()
                 : QStringLiteral(" /expect:") + quoteArgument(job.expectedTextPath)) +
+           (job.wordTimesPath.isEmpty() ? QString()
+                                        : QStringLiteral(" /words:") + quoteArgument(job.wordTimesPath)) +
            (job.recognizers > 0 ? QStringLiteral(" /threads:") + QString::number(job.recognizers)
                                 : QString());
 }

@@ -5,7 +5,10 @@
 //     /runid:6 /key:K /region:R /filename:"W" /lang:L /port:N
 // and, for an answer recognised against an expected text, after them all
 //     /expect:"E"
-// where E names a UTF-8 file holding the expected text.
+// where E names a UTF-8 file holding the expected text; then, for a core asked when
+// each word was said,
+//     /words:"T"
+// where T names the file the core writes its word record to (wordtimes.h).
 // Live listening: the core's path, then
 //     /runid:5 /key:K /region:R /lang:L
 // Values are written as they are. Only where a value would not reach the core whole
@@ -31,6 +34,7 @@ struct FileTranscription
     QString languageCode;             // "zh-CN", "en-US" or "de-DE"
     quint16 port = liveListeningPort; // the application's UDP server
     QString expectedTextPath{};       // empty: no " /expect:" switch
+    QString wordTimesPath{};          // empty: no " /words:" switch
     int recognizers = 0;              // /threads:N when above 0; else the core's default
 };
 
@@ -47,7 +51,7 @@ QString quoteArgument(const QString& text);
 QString quoteArgumentIfNeeded(const QString& text);
 
 // " /runid:6 /key:K /region:R /filename:"W" /lang:L /port:N", then " /expect:"E"" when given,
-// then " /threads:N" when given
+// then " /words:"T"" when given, then " /threads:N" when given
 QString fileTranscriptionSwitches(const SpeechServiceAccess& access, const FileTranscription& job);
 
 // The core's path in double quotes followed by the switches.

@@ -5,6 +5,7 @@
 #include "speechcorelaunch.h"
 #include "transcriptfile.h"
 #include "transcriptionfailure.h"
+#include "wordtimesfile.h"
 
 namespace vx {
 
@@ -20,9 +21,20 @@ CacheLookup lookUpCachedTranscript(const RecordingOutputs& outputs, const Recogn
         if (problem != InputProblem::None && problem != InputProblem::Missing)
             found.problems << unusableCacheText(cache, problem);
         found.hasText = found.lines && hasTranscriptText(*found.lines);
-        if (found.hasText) break;
+        if (found.hasText) {
+            found.words = lookUpCachedWordTimes(outputs, recognition, *found.lines);
+            break;
+        }
     }
     return found;
+}
+
+std::optional<WordTimes> lookUpCachedWordTimes(const RecordingOutputs& outputs,
+                                               const Recognition& recognition, const QStringList& lines)
+{
+    for (const QString& record : outputs.usableWordTimes(recognition, transcriptDigest(lines)))
+        if (std::optional<WordTimes> words = readWordTimes(record)) return words;
+    return std::nullopt;
 }
 
 namespace {
@@ -96,16 +108,36 @@ CoreRun runCore(const QString& programFolder, const QString& coreFileName, const
     return {};
 }
 
+namespace {
+
+void saveCachedWordTimes(const RecordingOutputs& outputs, const WordTimes& words,
+                         const Recognition& recognition, const QStringList& lines, SavedCache& saved)
+{
+    const OutputPlace record = outputs.placeWordTimes();
+    if (!record.displaced.isEmpty()) saved.displaced << record.displaced;
+    if (record.path.isEmpty() || !writeFileWhole(record.path, formatWordTimes(words)) ||
+        !outputs.recordWordTimes(record, recognition, transcriptDigest(lines)))
+        RecordingOutputs::release(record);
+}
+
+} // namespace
+
 SavedCache saveCachedTranscript(const RecordingOutputs& outputs, const QStringList& lines,
-                                const Recognition& recognition, const TranscriptFile* file)
+                                const Recognition& recognition, const TranscriptFile* file,
+                                const std::optional<WordTimes>& words)
 {
     const OutputPlace cache = outputs.placeTranscript();
-    SavedCache saved{.path = cache.path, .displaced = cache.displaced};
+    SavedCache saved{.path = cache.path};
+    if (!cache.displaced.isEmpty()) saved.displaced << cache.displaced;
     TranscriptFile earlier;
     if (!file && !cache.path.isEmpty() && nativeFileSize(cache.path) > 0) earlier.read(cache.path);
     saved.saved = !cache.path.isEmpty() && (file ? *file : earlier).write(cache.path, lines) &&
                   outputs.recordTranscript(cache, recognition);
-    if (!saved.saved) RecordingOutputs::release(cache);
+    if (!saved.saved) {
+        RecordingOutputs::release(cache);
+        return saved;
+    }
+    if (words) saveCachedWordTimes(outputs, *words, recognition, lines, saved);
     return saved;
 }
 

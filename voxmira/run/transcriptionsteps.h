@@ -1,8 +1,9 @@
 #pragma once
 // The steps that turn a recording into its transcript, one code for the window's
-// scoring run and for vxscore: the cached transcript that stands for the recording, the
-// WAV copy made by the converter, the speech core started for a UDP port and waited
-// for, and the transcript saved as the cache. Where the files go is recordingoutputs.h's
+// scoring run and for vxscore: the cached transcript that stands for the recording (with
+// its word record when one stands for it), the WAV copy made by the converter, the
+// speech core started for a UDP port and waited for, and the transcript saved as the
+// cache with the word record the core wrote. Where the files go is recordingoutputs.h's
 // rule; the time limits are TranscriptionLimits; the texts are transcriptionfailure.h's.
 //
 // What differs between the callers is their TranscriptionDriver: how the converter is
@@ -21,6 +22,7 @@
 #include "speechcorecommand.h"
 
 #include "processcontrol.h"
+#include "wordtimes.h"
 
 #include <QStringList>
 
@@ -59,15 +61,22 @@ struct StepFailure
 
 // The cached transcripts that may stand for the recording recognised as `recognition`,
 // read through `file` (which keeps the encoding of what it read), best first, up to the
-// first that holds text.
+// first that holds text, and the word record that stands for the lines it holds.
 struct CacheLookup
 {
     std::optional<QStringList> lines; // the last cache read, which may hold no text
     bool hasText = false;             // the lines stand for the recording
     QStringList problems;             // caches there but unusable (unusableCacheText)
+    std::optional<WordTimes> words{}; // with hasText: when each word was said, if that was kept
 };
 CacheLookup lookUpCachedTranscript(const RecordingOutputs& outputs, const Recognition& recognition,
                                    TranscriptFile& file);
+
+// The kept word record of the recording that stands for the transcript `lines`
+// recognised as `recognition`; nullopt when none does (none kept, or kept for other
+// lines: a transcript edited since has no times).
+std::optional<WordTimes> lookUpCachedWordTimes(const RecordingOutputs& outputs,
+                                               const Recognition& recognition, const QStringList& lines);
 
 // The WAV copy the core reads: the recording itself when it is a WAV file, else made by
 // the converter at the place `outputs` gives. `seconds` is the recording's length as the
@@ -97,14 +106,17 @@ CoreRun runCore(const QString& programFolder, const QString& coreFileName, const
 
 // Saves `lines` as the recording's cache recognised as `recognition`: in the encoding
 // `file` last read (UTF-8 when none), or without a file in the encoding of an earlier
-// cache at that place (UTF-8 when none). A claimed name is released when the write fails.
+// cache at that place (UTF-8 when none); then `words`, when given, as its word record.
+// A claimed name is released when its write fails; a word record that cannot be kept
+// leaves the transcript without times, and is no failure.
 struct SavedCache
 {
-    bool saved = false;
-    QString path{};      // where it was (to be) written; empty when no place could take it
-    QString displaced{}; // as for WavCopy
+    bool saved = false;      // the transcript
+    QString path{};          // where it was (to be) written; empty when no place could take it
+    QStringList displaced{}; // as for WavCopy, for the transcript and its word record
 };
 SavedCache saveCachedTranscript(const RecordingOutputs& outputs, const QStringList& lines,
-                                const Recognition& recognition, const TranscriptFile* file);
+                                const Recognition& recognition, const TranscriptFile* file,
+                                const std::optional<WordTimes>& words = std::nullopt);
 
 } // namespace vx
