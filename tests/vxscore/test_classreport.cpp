@@ -308,6 +308,12 @@ TEST_F(ClassReport, AClassOfFiveLibriVoxRecordings)
     // Ben skipped the middle sentence: at least most of its fourteen words are struck through.
     const QString ben = section(dom, "<details id=\"answer-1\"", "</details>");
     EXPECT_GE(ben.count("text-decoration:line-through\">"), 10) << ben.toStdString();
+    // Every recording has its player, and the words the core heard their times.
+    EXPECT_EQ(dom.count("<audio controls"), 5);
+    EXPECT_EQ(captured(dom, "<audio controls(?:=\"\")? preload=\"metadata\" src=\"([a-z]+\\.mp3)\"").size(),
+              5);
+    EXPECT_GE(ben.count("<span class=\"word\" tabindex=\"0\" role=\"button\" data-start-ms=\""), 10);
+    EXPECT_GE(ben.count("data-at-ms=\""), 10) << "the sentence Ben skipped";
 
     screenshot(page, "answer-1", "classreport-librivox.png", dir.path());
 }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -422,4 +423,64 @@ TEST_F(VxScoreShares, TimesGoThroughAShareAndAreChecked)
                         "\"answer\":\"We\",\"start_ms\":1,\"end_ms\":2,\"confidence\":1}"),
           plain[2]);
     EXPECT_TRUE(vxscore({"--merge", "--json", "broken.json"}).err.contains("broken.json（第 2 行）"));
+}
+
+// Recorded answers heard by the speech core: every answer word comes with its time,
+// and two shares merged give the very JSON and CSV of one run, times and rates included.
+TEST_F(VxScoreShares, RecordedAnswersKeepTheirTimesThroughShares)
+{
+    const QString librivox =
+        "/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-";
+    write(
+        "lesson-en.txt",
+        "he was not an ill disposed young man\nunless to be rather cold hearted and rather selfish is to be "
+        "ill disposed\nhe might even have been made amiable himself\n",
+        TextEncoding::Utf8);
+    // Anna leaves out the middle sentence, Ben reads only it.
+    ASSERT_EQ(
+        QProcess::execute("sox", {librivox + "0880.wav", librivox + "0930.wav", dir.filePath("anna.wav")}),
+        0);
+    ASSERT_TRUE(QFile::copy(librivox + "0890.wav", dir.filePath("ben.wav")));
+    const QStringList arguments = {"--lang", "en", "lesson-en.txt", "anna.wav", "ben.wav"};
+
+    const ToolRun one = vxscore(QStringList{"--json"} + arguments);
+    ASSERT_EQ(one.status, 0) << one.err.toStdString();
+    EXPECT_TRUE(one.err.contains("vxscore: 每分钟读对词数（2 份有时间）：平均 ")) << one.err.toStdString();
+    const QList<QByteArray> rows = one.out.trimmed().split('\n');
+    ASSERT_EQ(rows.size(), 2);
+    for (const QByteArray& line : rows) {
+        const QJsonObject row = QJsonDocument::fromJson(line).object();
+        SCOPED_TRACE(line.toStdString());
+        const qint64 reading = row.value("reading_ms").toInteger(-1);
+        ASSERT_GT(reading, 1000);
+        EXPECT_LT(reading, 12000) << "within the recording";
+        EXPECT_NEAR(row.value("wcpm").toDouble(), row.value("matched").toInt() * 60000.0 / double(reading),
+                    0.05);
+        qint64 lastStart = -1, timed = 0;
+        for (const QJsonValue& value : row.value("alignment").toArray()) {
+            const QJsonObject step = value.toObject();
+            if (step.contains("answer")) {
+                ASSERT_TRUE(step.value("start_ms").isDouble() && step.value("end_ms").isDouble());
+                EXPECT_GE(step.value("start_ms").toInteger(), lastStart) << "in the order they were said";
+                EXPECT_GE(step.value("end_ms").toInteger(), step.value("start_ms").toInteger());
+                EXPECT_GE(step.value("confidence").toDouble(-1), 0);
+                EXPECT_LE(step.value("confidence").toDouble(2), 1);
+                lastStart = step.value("start_ms").toInteger();
+                ++timed;
+            } else {
+                EXPECT_TRUE(step.value("at_ms").isDouble()) << "an omission has its point";
+            }
+        }
+        EXPECT_GT(timed, 5);
+    }
+
+    ASSERT_EQ(vxscore(QStringList{"--shard", "1/2", "--json", "t1.json"} + arguments).status, 0);
+    ASSERT_EQ(vxscore(QStringList{"--shard", "2/2", "--json", "t2.json"} + arguments).status, 0);
+    EXPECT_EQ(vxscore({"--merge", "--json", "t1.json", "t2.json"}).out, one.out);
+    ASSERT_EQ(vxscore(QStringList{"--csv", "one.csv"} + arguments).status, 0);
+    ASSERT_EQ(vxscore({"--merge", "--csv", "merged.csv", "t1.json", "t2.json"}).status, 0);
+    EXPECT_EQ(readBytes(dir.filePath("merged.csv")), readBytes(dir.filePath("one.csv")));
+    EXPECT_TRUE(QRegularExpression("\"anna.wav\",.*,\\d+,\\d+\\.\\d\r\n")
+                    .match(QString::fromUtf8(readBytes(dir.filePath("one.csv"))))
+                    .hasMatch());
 }
