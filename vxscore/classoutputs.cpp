@@ -46,7 +46,7 @@ bool writeClassOutputs(const QList<ScoredAnswer>& answers, const ClassReportHead
         }
     }
     if (!outputs.htmlPath.isEmpty()) {
-        if (!writeFileWhole(outputs.htmlPath, classReportHtml(answers, heading).toUtf8())) {
+        if (!writeFileWhole(outputs.htmlPath, classReportHtml(answers, heading, outputs.htmlPath).toUtf8())) {
             printError(
                 QStringLiteral("无法写入网页文件：%1").arg(ScoreReport::terminalText(outputs.htmlPath)));
             written = false;
@@ -56,6 +56,7 @@ bool writeClassOutputs(const QList<ScoredAnswer>& answers, const ClassReportHead
     const ClassStatistics statistics = classStatistics(answers);
     printError(countsLine(statistics));
     printError(summaryLine(statistics));
+    if (statistics.rated > 0) printError(readingRateLine(statistics));
     return written;
 }
 

@@ -3,6 +3,9 @@
 #include "alignmentview.h"
 #include "apppaths.h"
 #include "classstatistics.h"
+#include "classtranscripts.h"
+#include "readingrate.h"
+#include "recordinglink.h"
 
 #include <QHash>
 #include <QStringList>
@@ -93,6 +96,11 @@ summary span { font-weight: normal; color: #666; }
 .legend { color: #666; font-size: .9em; margin: 10px 0 6px; }
 .alignment { font-size: 1.1em; }
 .alignment p, .alignment span { unicode-bidi: isolate; }
+audio { display: block; width: 100%; max-width: 480px; margin: 8px 0 4px; }
+.word { cursor: pointer; border-radius: 3px; box-shadow: inset 0 -1px 0 #c9a9b0; }
+.word:hover { box-shadow: inset 0 -2px 0 #8b1a2b; }
+.word:focus-visible { outline: 2px solid #8b1a2b; outline-offset: 1px; }
+.word.playing { outline: 2px solid #b0283b; background: #fbe3e7; }
 @media print { body { background: #fff; } details { break-inside: avoid; } }
 )";
 
@@ -141,6 +149,55 @@ const char* const script = R"(
     var answer = document.getElementById(location.hash.slice(1));
     if (answer) answer.open = true;
   }
+  // A word with a time plays its stretch of the answer's recording: from a little
+  // before its start to a little after its end, or a second either side of where a
+  // word left out belonged. A timer stops it, checked against the player's own
+  // position, since the player reports its position only every quarter second.
+  var lead = 100, tail = 100, around = 1000, timer = null, current = null;
+  function finish() {
+    clearTimeout(timer);
+    if (current) current.classList.remove("playing");
+    current = null;
+  }
+  function play(word) {
+    var section = word.closest("details"), audio = section && section.querySelector("audio");
+    if (!audio) return;
+    var from, to;
+    if (word.hasAttribute("data-at-ms")) {
+      from = Number(word.getAttribute("data-at-ms")) - around;
+      to = Number(word.getAttribute("data-at-ms")) + around;
+    } else {
+      from = Number(word.getAttribute("data-start-ms")) - lead;
+      to = Number(word.getAttribute("data-end-ms")) + tail;
+    }
+    finish();
+    current = word;
+    word.classList.add("playing");
+    var end = to / 1000;
+    function check() {
+      if (audio.paused || current !== word) return;
+      var left = end - audio.currentTime;
+      if (left <= 0) { audio.pause(); return; }
+      timer = setTimeout(check, Math.max(5, left * 1000 / (audio.playbackRate || 1)));
+    }
+    audio.currentTime = Math.max(0, from) / 1000;
+    var started = audio.play();
+    if (started) started.then(check, finish);
+    else audio.addEventListener("playing", check, { once: true });
+  }
+  Array.prototype.forEach.call(document.querySelectorAll("details audio"), function (audio) {
+    audio.addEventListener("pause", function () { if (audio.paused) finish(); });
+  });
+  document.addEventListener("click", function (event) {
+    var word = event.target.closest && event.target.closest(".word");
+    if (word) play(word);
+  });
+  document.addEventListener("keydown", function (event) {
+    var word = event.target.closest && event.target.closest(".word");
+    if (!word || (event.key !== "Enter" && event.key !== " ")) return;
+    event.preventDefault();
+    play(word);
+  });
   document.body.setAttribute("data-ready", "true");
 })();
 )";
@@ -178,6 +235,7 @@ QString figuresList(const ClassStatistics& s)
     QString html = QStringLiteral("<ul class=\"figures\">");
     for (const auto& [label, value] : figures)
         html += QStringLiteral("<li>%1<b>%2</b></li>").arg(QString::fromUtf8(label), value);
+    if (s.rated > 0) html += QStringLiteral("<li>每分钟读对词数<b>%1</b></li>").arg(rateText(s.rateMean));
     return html + QStringLiteral("</ul>");
 }
 
@@ -192,7 +250,8 @@ QString table(const QList<ScoredAnswer>& answers, const QStringList& names)
                    {"fluency", "流利度", "", true},
                    {"conformity", "符合度", "", true},
                    {"missing", "遗漏数", "原卷中答卷没有说到的字词数", true},
-                   {"extra", "错误数", "答卷中原卷没有的字词数", true}};
+                   {"extra", "错误数", "答卷中原卷没有的字词数", true},
+                   {"wcpm", "每分钟读对词数", "按录音中的时间，每分钟读对的字词数", true}};
     QString html = QStringLiteral("<table id=\"scores\"><thead><tr>");
     for (const auto& c : columns) {
         html +=
@@ -215,12 +274,14 @@ QString table(const QList<ScoredAnswer>& answers, const QStringList& names)
         if (failed) name += QStringLiteral("<span class=\"error\">%1</span>").arg(isolated(a.error));
         html += cell(name, names[i]);
         if (failed) {
-            for (int k = 0; k < 5; ++k)
+            for (int k = 0; k < 6; ++k)
                 html += cell(QStringLiteral("—"), {});
         } else {
             html += scoreCell(r, r.score) + scoreCell(r, r.fluency) + scoreCell(r, r.conformity);
             html += cell(QString::number(r.n1 - r.matched), QString::number(r.n1 - r.matched));
             html += cell(QString::number(r.n2 - r.matched), QString::number(r.n2 - r.matched));
+            const std::optional<double> wcpm = wordsCorrectPerMinute(a);
+            html += wcpm ? cell(rateText(*wcpm), rateText(*wcpm)) : cell(QStringLiteral("—"), {});
         }
         html += QStringLiteral("</tr>");
     }
@@ -271,7 +332,16 @@ QString histogram(const ClassStatistics& s)
     return svg + QStringLiteral("</svg>");
 }
 
-QString alignedAnswers(const QList<ScoredAnswer>& answers, const QStringList& names)
+// The answer's recording, linked from the report's folder.
+QString player(const ScoredAnswer& a, const QString& reportPath)
+{
+    if (!isRecordingPath(a.path)) return {};
+    return QStringLiteral("<audio controls preload=\"metadata\" src=\"%1\"></audio>")
+        .arg(recordingLink(a.path, reportPath).toHtmlEscaped());
+}
+
+QString alignedAnswers(const QList<ScoredAnswer>& answers, const QStringList& names,
+                       const QString& reportPath)
 {
     QString html;
     for (qsizetype i = 0; i < answers.size(); ++i) {
@@ -283,16 +353,19 @@ QString alignedAnswers(const QList<ScoredAnswer>& answers, const QStringList& na
             figures = QStringLiteral("无得分");
         else
             figures = QStringLiteral("得分 %1% · 流利度 %2%").arg(a.result.score).arg(a.result.fluency);
+        if (const std::optional<double> wcpm = wordsCorrectPerMinute(a))
+            figures += QStringLiteral(" · 每分钟读对词数 ") + rateText(*wcpm);
         html += QStringLiteral("<details id=\"answer-%1\"><summary>%2 <span>— %3</span></summary>")
                     .arg(i)
                     .arg(isolated(names[i]), figures);
+        html += player(a, reportPath);
         if (!a.error.isEmpty()) {
             html += QStringLiteral("<p class=\"error\">%1</p>").arg(isolated(a.error));
         } else {
             // Each line of the aligned view is a paragraph of its own, isolated by CSS.
             html += QStringLiteral("<p class=\"legend\">%1　%2</p><div class=\"alignment\">%3</div>")
                         .arg(alignmentLegendHtml(), esc(alignmentSummary(a.alignment)),
-                             alignmentHtml(withVisibleBidi(a.alignment)));
+                             alignmentHtml(withVisibleBidi(a.alignment), true));
         }
         html += QStringLiteral("</details>");
     }
@@ -301,7 +374,8 @@ QString alignedAnswers(const QList<ScoredAnswer>& answers, const QStringList& na
 
 } // namespace
 
-QString classReportHtml(const QList<ScoredAnswer>& answers, const ClassReportHeading& heading)
+QString classReportHtml(const QList<ScoredAnswer>& answers, const ClassReportHeading& heading,
+                        const QString& reportPath)
 {
     const ClassStatistics s = classStatistics(answers);
     const QStringList names = displayNames(answers);
@@ -320,7 +394,7 @@ QString classReportHtml(const QList<ScoredAnswer>& answers, const ClassReportHea
     html +=
         QStringLiteral("<section><h2>成绩表</h2>") + table(answers, names) + QStringLiteral("</section>\n");
     html += QStringLiteral("<section><h2>逐词对照</h2><p class=\"hint\">点击答卷展开。</p>") +
-            alignedAnswers(answers, names) + QStringLiteral("</section>\n");
+            alignedAnswers(answers, names, reportPath) + QStringLiteral("</section>\n");
     html += QStringLiteral("<script>") + QString::fromUtf8(script) +
             QStringLiteral("</script>\n</body>\n</html>\n");
     return html;

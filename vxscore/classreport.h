@@ -5,7 +5,10 @@
 // the class's figures, the table of answers (sorted by clicking a column's header; the
 // order is kept in the address as "#sort=score-desc", so a reload keeps it), a
 // histogram of the scores in bands of 10 points, and each answer's aligned comparison,
-// folded until clicked.
+// folded until clicked. An answer that is a recording has a player for it there
+// (recordinglink.h), and every word of the view that has a time plays when clicked or
+// when Enter or the space bar is pressed on it: from 100 ms before its start to 100 ms
+// after its end; a word left out plays the second on either side of where it belonged.
 
 #include "scorereport.h"
 
@@ -22,6 +25,8 @@ struct ClassReportHeading
     QDateTime created;
 };
 
-QString classReportHtml(const QList<ScoredAnswer>& answers, const ClassReportHeading& heading);
+// `reportPath`: where the page will be written, the folder the recordings are linked from.
+QString classReportHtml(const QList<ScoredAnswer>& answers, const ClassReportHeading& heading,
+                        const QString& reportPath);
 
 } // namespace vx

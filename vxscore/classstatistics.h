@@ -1,6 +1,7 @@
 #pragma once
 // The figures of a class as a whole, over the answers that have a score: how many,
-// mean, median, lowest and highest, and how many fall in each band of 10 points.
+// mean, median, lowest and highest, and how many fall in each band of 10 points; the
+// same for the reading rate of those that have one.
 
 #include "scorereport.h"
 
@@ -22,6 +23,10 @@ struct ClassStatistics
     int lowest = 0;
     int highest = 0;
     std::array<int, 10> bands{}; // scores 0–9, 10–19, …, 80–89 and 90–100
+    // The reading rate (words correct per minute, readingrate.h) over the scored
+    // answers that have one; 0 when none has.
+    qsizetype rated = 0;
+    double rateMean = 0, rateMedian = 0, rateLowest = 0, rateHighest = 0;
 };
 
 ClassStatistics classStatistics(const QList<ScoredAnswer>& answers);
@@ -34,5 +39,9 @@ QString countsLine(const ClassStatistics& statistics);
 
 // "全班 28 份得分：平均 72.4%，中位数 75%，最低 40%，最高 98%", or "全班没有得分。"
 QString summaryLine(const ClassStatistics& statistics);
+
+// "每分钟读对词数（25 份有时间）：平均 98.4，中位数 101.0，最低 52.3，最高 140.0" (rateText),
+// or empty when no answer has a reading rate.
+QString readingRateLine(const ClassStatistics& statistics);
 
 } // namespace vx

@@ -105,7 +105,10 @@ QList<ScoredAnswer> scoreAnswers(const QStringList& paths, const QList<ClassTran
         ScoredAnswer entry{.path = paths[i], .error = transcripts[i].error};
         if (entry.error.isEmpty()) {
             entry.result = comparetranscripts(reference, transcripts[i].lines, wordMode);
-            if (aligned) entry.alignment = alignTranscripts(reference, transcripts[i].lines, wordMode);
+            // The times go with the alignment, and every output shows the reading rate.
+            if (aligned || transcripts[i].words)
+                entry.alignment =
+                    alignTranscripts(reference, transcripts[i].lines, wordMode, transcripts[i].words);
         }
         if (!transcripts[i].note.isEmpty()) printError(ScoreReport::terminalText(transcripts[i].note));
         if (!entry.error.isEmpty())
@@ -132,7 +135,9 @@ int main(int argc, char* argv[])
         "则不覆盖，改存在 ~/.cache/voxmira/ 中。\n"
         "人数多时可分份判分：各份（集群上作业数组的各个任务，或一台机器上的几个进程）用 --shard "
         "各写一个结果文件，--merge 再合成与一次判分完全相同的表格、CSV 和报告。原卷是录音时，"
-        "先用 --reference-only 识别一次，各份只读它的识别结果。"));
+        "先用 --reference-only 识别一次，各份只读它的识别结果。\n"
+        "录音有逐词时间时，表格、JSON 和 CSV 给出朗读时长 reading_ms（第一个字词开始到最后一个字词结束，"
+        "毫秒）和每分钟读对词数 wcpm（正确数除以朗读分钟数，保留一位小数）；文本答卷或没有时间时为空。"));
     parser.addHelpOption();
     const QCommandLineOption langOption(
         QStringLiteral("lang"), QStringLiteral("zh 按字比较，en 和 de 按词比较；也是识别录音的语言。"),
@@ -140,7 +145,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption jsonOption(
         QStringLiteral("json"),
         QStringLiteral(
-            "每份答卷输出一行 JSON。与 --shard 同用时写明文件：--json FILE，本份的结果写入 FILE。"));
+            "每份答卷输出一行 JSON，含逐词对照；有录音时间时每个答卷字词带 "
+            "start_ms、end_ms（毫秒，自录音开头）"
+            "和 confidence，漏读处带 at_ms。与 --shard 同用时写明文件：--json FILE，本份的结果写入 FILE。"));
     QCommandLineOption jsonFileOption(QStringLiteral("json-file"), QString(), QStringLiteral("FILE"));
     jsonFileOption.setFlags(QCommandLineOption::HiddenFromHelp);
     const QCommandLineOption csvOption(QStringLiteral("csv"), QStringLiteral("另将结果写入 CSV 文件 FILE。"),
@@ -148,7 +155,8 @@ int main(int argc, char* argv[])
     const QCommandLineOption htmlOption(
         QStringLiteral("html"),
         QStringLiteral("另将全班报告写入网页文件 FILE（成绩表、得分分布、逐词对照），"
-                       "离线用浏览器打开。"),
+                       "离线用浏览器打开。录音答卷带播放器（按报告所在文件夹的相对路径链接录音，"
+                       "移动时报告与班级文件夹一起移动）；点击有时间的字词或在其上按回车，播放该字词。"),
         QStringLiteral("FILE"));
     const QCommandLineOption freshOption(QStringLiteral("fresh"),
                                          QStringLiteral("忽略已保存的识别结果，重新识别。"));

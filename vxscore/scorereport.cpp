@@ -1,6 +1,10 @@
 #include "scorereport.h"
 
+#include "answertimes.h"
+#include "readingrate.h"
+
 #include <QStringList>
+#include <cmath>
 
 namespace vx {
 namespace {
@@ -67,6 +71,12 @@ QString percent(const ScoreResult& r, int value)
     return r.hasScore ? QString::number(value) + QChar('%') : QStringLiteral("-");
 }
 
+QString wcpmOrDash(const ScoredAnswer& a)
+{
+    const std::optional<double> wcpm = wordsCorrectPerMinute(a);
+    return wcpm ? rateText(*wcpm) : QStringLiteral("-");
+}
+
 QStringList figures(const ScoredAnswer& a)
 {
     if (!a.error.isEmpty()) return {visible(a.path), QStringLiteral("失败")};
@@ -79,7 +89,8 @@ QStringList figures(const ScoredAnswer& a)
             QString::number(r.n2),
             QString::number(r.matched),
             QString::number(r.n1 - r.matched),
-            QString::number(r.n2 - r.matched)};
+            QString::number(r.n2 - r.matched),
+            wcpmOrDash(a)};
 }
 
 QString jsonString(const QString& text)
@@ -136,13 +147,23 @@ QString alignmentJson(const ScoredAnswer& a)
 {
     if (!a.error.isEmpty()) return QStringLiteral("null");
     const UnitAlignment& alignment = a.alignment;
+    const QList<std::optional<qint64>> points = omissionPointsMs(alignment);
     QStringList steps;
-    for (const AlignmentStep& s : alignment.steps) {
+    for (qsizetype i = 0; i < alignment.steps.size(); ++i) {
+        const AlignmentStep& s = alignment.steps[i];
         QString step = QStringLiteral("{\"op\":\"") + QLatin1String(opName(s.op)) + QChar('"');
         if (s.reference >= 0)
             step += QStringLiteral(",\"reference\":") + jsonString(alignment.referenceUnits[s.reference]);
         if (s.answer >= 0)
             step += QStringLiteral(",\"answer\":") + jsonString(alignment.answerUnits[s.answer]);
+        if (s.answer >= 0 && !alignment.answerTimes.isEmpty() && alignment.answerTimes[s.answer]) {
+            const UnitTime& t = *alignment.answerTimes[s.answer];
+            step += QStringLiteral(",\"start_ms\":%1,\"end_ms\":%2,\"confidence\":%3")
+                        .arg(t.startMs)
+                        .arg(t.endMs)
+                        .arg(QString::number(std::round(t.confidence * 1000) / 1000, 'g', 6));
+        }
+        if (points[i]) step += QStringLiteral(",\"at_ms\":%1").arg(*points[i]);
         steps.append(step + QChar('}'));
     }
     return QChar('[') + steps.join(QChar(',')) + QChar(']');
@@ -172,6 +193,8 @@ QList<Field> fields(const ScoredAnswer& a)
     auto number = [](qint64 n) { return QString::number(n); };
     auto scoreOrNull = [&](int value, const QString& none) { return r.hasScore ? number(value) : none; };
     const QString hasScore = r.hasScore ? QStringLiteral("true") : QStringLiteral("false");
+    const std::optional<qint64> ms = readingMs(a);
+    const std::optional<double> wcpm = wordsCorrectPerMinute(a);
     return {{"answer", jsonString(a.path), csvField(a.path)},
             {"n1", number(r.n1), number(r.n1)},
             {"n2", number(r.n2), number(r.n2)},
@@ -182,7 +205,9 @@ QList<Field> fields(const ScoredAnswer& a)
             {"conformity", scoreOrNull(r.conformity, QStringLiteral("null")), scoreOrNull(r.conformity, {})},
             {"missing", jsonString(r.missingText), csvField(r.missingText)},
             {"extra", jsonString(r.extraText), csvField(r.extraText)},
-            {"error", a.error.isEmpty() ? QStringLiteral("null") : jsonString(a.error), csvField(a.error)}};
+            {"error", a.error.isEmpty() ? QStringLiteral("null") : jsonString(a.error), csvField(a.error)},
+            {"reading_ms", ms ? number(*ms) : QStringLiteral("null"), ms ? number(*ms) : QString()},
+            {"wcpm", wcpm ? rateText(*wcpm) : QStringLiteral("null"), wcpm ? rateText(*wcpm) : QString()}};
 }
 
 } // namespace
@@ -195,10 +220,10 @@ bool isBidiControl(char16_t c)
 
 QString ScoreReport::table(const QList<ScoredAnswer>& answers)
 {
-    QList<QStringList> rows = {{QStringLiteral("答卷"), QStringLiteral("得分"), QStringLiteral("流利度"),
-                                QStringLiteral("符合度"), QStringLiteral("原卷总词数"),
-                                QStringLiteral("答卷总词数"), QStringLiteral("正确数"),
-                                QStringLiteral("遗漏数"), QStringLiteral("错误数")}};
+    QList<QStringList> rows = {
+        {QStringLiteral("答卷"), QStringLiteral("得分"), QStringLiteral("流利度"), QStringLiteral("符合度"),
+         QStringLiteral("原卷总词数"), QStringLiteral("答卷总词数"), QStringLiteral("正确数"),
+         QStringLiteral("遗漏数"), QStringLiteral("错误数"), QStringLiteral("每分钟读对词数")}};
     for (const ScoredAnswer& a : answers)
         rows.append(figures(a));
     QList<int> widths(rows.first().size(), 0);

@@ -26,18 +26,23 @@ struct ScoredAnswer
 class ScoreReport
 {
 public:
-    // Figures as a table, then the missing and extra units of each answer. Made for a
+    // Figures as a table (the reading rate last, "-" without times), then the missing
+    // and extra units of each answer. Made for a
     // terminal: control characters in file names and texts are shown as escapes
     // ("\x1b", "\t"), bidirectional controls too ("\u202e"), a backslash as "\\".
     static QString table(const QList<ScoredAnswer>& answers);
 
     // One JSON object with the keys answer, n1, n2, matched, has_score, score,
     // fluency, conformity (these three null without a score), missing, extra, error
-    // (null for a scored answer) and alignment: the steps of the aligned comparison
-    // in order, each {"op": "match" | "substitution" | "omission" | "insertion",
-    // "reference": unit, "answer": unit} without the side a step does not have (null
-    // for an answer that failed). Texts are exact: control characters and lone
-    // surrogates (the bytes of a file name that is not UTF-8) as \u escapes.
+    // (null for a scored answer), reading_ms and wcpm (readingrate.h; null without
+    // times) and alignment: the steps of the aligned comparison in order, each
+    // {"op": "match" | "substitution" | "omission" | "insertion", "reference": unit,
+    // "answer": unit} without the side a step does not have (null for an answer that
+    // failed). A step whose answer unit has a time adds "start_ms" and "end_ms"
+    // (integers, milliseconds from the start of the recording) and "confidence" (0 to
+    // 1, three decimals at most); an omission with a point adds "at_ms"
+    // (omissionPointsMs). Texts are exact: control characters and lone surrogates (the
+    // bytes of a file name that is not UTF-8) as \u escapes.
     static QString jsonLine(const ScoredAnswer& answer);
 
     // A JSON string literal of the text, exact as in jsonLine.
@@ -46,7 +51,8 @@ public:
     // Text for the terminal, as the table shows it: control characters as escapes.
     static QString terminalText(const QString& text);
 
-    // The same fields as CSV (RFC 4180), CR LF after every row. A text that begins with
+    // The same fields as CSV (RFC 4180), CR LF after every row; reading_ms and wcpm
+    // empty without times. A text that begins with
     // =, +, -, @, a tab or a carriage return gets a leading apostrophe, so that a
     // spreadsheet shows it as text instead of running it as a formula.
     static QString csvHeader();

@@ -1,5 +1,7 @@
 #include "sharefile.h"
 
+#include "answertimes.h"
+#include "readingrate.h"
 #include "runlanguage.h"
 #include "textfile.h"
 #include "transcriptalignment.h"
@@ -7,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <cmath>
 
 namespace vx {
 namespace {
@@ -45,7 +49,9 @@ std::optional<qint64> wholeNumber(const QJsonValue& value)
 {
     if (!value.isDouble()) return std::nullopt;
     const double number = value.toDouble();
-    if (number != double(qint64(number))) return std::nullopt;
+    // Beyond 2^53 a double no longer tells whole numbers apart (and beyond qint64 the
+    // cast would be undefined).
+    if (!(std::abs(number) <= 9007199254740992.0) || number != std::trunc(number)) return std::nullopt;
     return qint64(number);
 }
 
@@ -114,11 +120,29 @@ std::optional<AlignmentOp> opByName(const QString& name)
     return std::nullopt;
 }
 
+// The time of an answer step, if it has one: "start_ms", "end_ms" and "confidence"
+// all three or none, whole milliseconds in order, a confidence from 0 to 1.
+bool parseUnitTime(const QJsonObject& step, std::optional<UnitTime>& time)
+{
+    const QJsonValue start = step.value(QLatin1String("start_ms")), end = step.value(QLatin1String("end_ms")),
+                     confidence = step.value(QLatin1String("confidence"));
+    if (start.isUndefined() && end.isUndefined() && confidence.isUndefined()) return true;
+    const auto startMs = wholeNumber(start), endMs = wholeNumber(end);
+    if (!startMs || !endMs || *startMs < 0 || *endMs < *startMs || !confidence.isDouble() ||
+        !(confidence.toDouble() >= 0 && confidence.toDouble() <= 1))
+        return false;
+    time = UnitTime{*startMs, *endMs, confidence.toDouble()};
+    return true;
+}
+
 // The steps of a row back into `alignment`, whose reference side is already set: they
-// must take the reference's units in order, each once.
+// must take the reference's units in order, each once. Times go with answer units
+// only, and each omission's point must be the one its neighbours give.
 bool parseAlignment(const QJsonArray& steps, UnitAlignment& alignment)
 {
     qsizetype reference = 0;
+    QList<std::optional<UnitTime>> times;
+    QList<std::optional<qint64>> points;
     for (const QJsonValue& value : steps) {
         const QJsonObject step = value.toObject();
         const std::optional<AlignmentOp> op = opByName(step.value(QLatin1String("op")).toString());
@@ -135,14 +159,37 @@ bool parseAlignment(const QJsonArray& steps, UnitAlignment& alignment)
                 return false;
             s.reference = reference++;
         }
+        std::optional<UnitTime> time;
+        if (!parseUnitTime(step, time) || (time && answerUnit.isUndefined())) return false;
         if (!answerUnit.isUndefined()) {
             if (!answerUnit.isString()) return false;
             s.answer = alignment.answerUnits.size();
             alignment.answerUnits.append(answerUnit.toString());
+            times.append(time);
         }
+        const QJsonValue at = step.value(QLatin1String("at_ms"));
+        points.append(wholeNumber(at));
+        if (!at.isUndefined() && !points.last()) return false;
         alignment.steps.append(s);
     }
-    return reference == alignment.referenceUnits.size();
+    if (std::any_of(times.begin(), times.end(), [](const auto& t) { return t.has_value(); }))
+        alignment.answerTimes = times;
+    return reference == alignment.referenceUnits.size() && points == omissionPointsMs(alignment);
+}
+
+// "reading_ms" and "wcpm" as the row's times and figures give them; a row of a share
+// written before they were kept has neither key, and then no times.
+bool readingRateAgrees(const QJsonObject& o, const ScoredAnswer& a)
+{
+    const QJsonValue ms = o.value(QLatin1String("reading_ms")), wcpm = o.value(QLatin1String("wcpm"));
+    const std::optional<qint64> expectedMs = readingMs(a);
+    const std::optional<double> expectedWcpm = wordsCorrectPerMinute(a);
+    if (ms.isUndefined() && wcpm.isUndefined()) return !expectedMs;
+    const bool msAgrees = expectedMs ? wholeNumber(ms) == expectedMs : ms.isNull();
+    const bool wcpmAgrees = expectedWcpm
+                                ? wcpm.isDouble() && rateText(wcpm.toDouble()) == rateText(*expectedWcpm)
+                                : wcpm.isNull();
+    return msAgrees && wcpmAgrees;
 }
 
 std::optional<ScoredAnswer> parseRow(const QJsonObject& o, const UnitAlignment& referenceSide)
@@ -185,9 +232,11 @@ std::optional<ScoredAnswer> parseRow(const QJsonObject& o, const UnitAlignment& 
     r.extraText = extra.toString();
 
     const QJsonValue alignment = o.value(QLatin1String("alignment"));
-    if (!a.error.isEmpty()) return alignment.isNull() ? std::optional(a) : std::nullopt;
+    if (!a.error.isEmpty())
+        return alignment.isNull() && readingRateAgrees(o, a) ? std::optional(a) : std::nullopt;
     a.alignment = referenceSide;
-    if (!alignment.isArray() || !parseAlignment(alignment.toArray(), a.alignment)) return std::nullopt;
+    if (!alignment.isArray() || !parseAlignment(alignment.toArray(), a.alignment) || !readingRateAgrees(o, a))
+        return std::nullopt;
     return a;
 }
 

@@ -15,7 +15,10 @@
 // answerSetDigest and answerOrderDigest of their names, "positions" the place of each
 // of this share's answers among them. Each further line is one answer exactly as
 // ScoreReport::jsonLine writes it (with its alignment, or its failure reason), in the
-// order of "positions". Texts are exact, as in jsonLine.
+// order of "positions". Texts are exact, as in jsonLine. The times of a row (its
+// steps' "start_ms", "end_ms", "confidence" and "at_ms", its "reading_ms" and "wcpm")
+// are read back and must agree with one another; a row without them, as every share
+// written before they were kept, is an answer without times.
 
 #include "answershares.h"
 #include "scorereport.h"
@@ -57,8 +60,8 @@ struct ShareFileRead
     QString error; // why the file is no share, when it is not; names the line
 };
 
-// Reads and checks a share file: its rows add up to its positions, and each aligned
-// row walks the reference's units in order.
+// Reads and checks a share file: its rows add up to its positions, each aligned row
+// walks the reference's units in order, and its times agree.
 ShareFileRead readShareFile(const QString& path);
 
 } // namespace vx

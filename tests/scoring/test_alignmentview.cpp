@@ -41,3 +41,26 @@ TEST(AlignmentView, HtmlStylesEachEditAndEscapesTheUnits)
     const QString omitted = alignmentHtml(alignTranscripts({"a b"}, {"a"}, true));
     EXPECT_TRUE(omitted.contains("<span style=\"color:#c62828;text-decoration:line-through\">b</span>"));
 }
+
+// For a browser, the units with a time become elements a page plays; without times
+// the page gets exactly the view of the window.
+TEST(AlignmentView, PlayableHtmlMarksTheTimedUnits)
+{
+    const QStringList reference = {"<b> read good stories"}, answer = {"<b> read stories too"};
+    const WordTimes words = {
+        {1, "<b>", 100, 400, 0.9}, {1, "read", 500, 900, 0.9}, {1, "stories", 1300, 2050, 0.9}};
+    const QString html = alignmentHtml(alignTranscripts(reference, answer, true, words), true);
+    EXPECT_TRUE(html.contains("<span class=\"word\" tabindex=\"0\" role=\"button\" data-start-ms=\"100\" "
+                              "data-end-ms=\"400\" title=\"0:00.1–0:00.4\">&lt;b&gt;</span>"))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains(
+        "<span class=\"word\" tabindex=\"0\" role=\"button\" data-at-ms=\"1100\" "
+        "title=\"漏读处 0:01.1\" style=\"color:#c62828;text-decoration:line-through\">good</span>"))
+        << html.toStdString();
+    EXPECT_TRUE(
+        html.contains("data-start-ms=\"1300\" data-end-ms=\"2050\" title=\"0:01.3–0:02.0\">stories</span>"));
+    EXPECT_TRUE(html.contains("<span style=\"color:#1565c0;background-color:#e3f0ff\">too</span>"))
+        << "an inserted unit the record does not hold has no time";
+    EXPECT_EQ(alignmentHtml(alignTranscripts(reference, answer, true), true),
+              alignmentHtml(alignTranscripts(reference, answer, true)));
+}

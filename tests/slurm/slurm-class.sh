@@ -61,7 +61,10 @@ ls job1/shares/part-000{1,2,3,4}.json >/dev/null || fail "a share's file is miss
 echo "== one vxscore run over the same answers"
 start=$(date +%s%N)
 status=0
-"$programs/vxscore" --lang en --jobs 2 --csv one.csv --html one.html --answers-from job1/answers.list \
+# Its report in a folder beside the job folders, so its links to the recordings, relative
+# to the report, read the same.
+mkdir -p onerun
+"$programs/vxscore" --lang en --jobs 2 --csv one.csv --html onerun/one.html --answers-from job1/answers.list \
     "$work/reference/lesson.mp3" >one-table.txt 2>one.err || status=$?
 one_ms=$((($(date +%s%N) - start) / 1000000))
 [ "$status" -eq 1 ] || fail "one run: status $status, not 1 for the broken answer: $(cat one.err)"
@@ -71,7 +74,7 @@ same_report() { # JOB-FOLDER
     cmp "$1/table.txt" one-table.txt || fail "$1: the table differs from one run's"
     # The one stamp the report may differ in: when it was made.
     stamp='s/ · [0-9]\{4\}-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]<\/p>/ · TIME<\/p>/'
-    cmp <(sed "$stamp" "$1/report.html") <(sed "$stamp" one.html) || fail "$1: the report differs from one run's"
+    cmp <(sed "$stamp" "$1/report.html") <(sed "$stamp" onerun/one.html) || fail "$1: the report differs from one run's"
     grep -q "评分完成：40 份答卷，38 份有得分，1 份无得分，1 份失败" "$1/logs/merge.log" ||
         fail "$1: the class's figures: $(tail -n 3 "$1/logs/merge.log")"
 }

@@ -1,18 +1,23 @@
 // vxscore's class report, opened in headless Chromium: the page as the browser holds
 // it once its script ran (the table sorted as the address asks, the histogram, a
 // Chinese student's aligned view), a screenshot of it, and nothing fetched. A class of
-// five LibriVox recordings made here gives the report of a real run. Set
-// VX_SCREENSHOT_DIR to keep the screenshots.
+// five LibriVox recordings made here gives the report of a real run; a recording
+// spoken here, with the times of its words, is played word by word through the page
+// (playreport.py). Set VX_SCREENSHOT_DIR to keep the screenshots.
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,12 +47,17 @@ ToolRun vxscore(const QStringList& arguments)
 ToolRun chromium(const QStringList& arguments)
 {
     QTemporaryDir profile;
-    return run(QStringLiteral("chromium"),
-               QStringList{"--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
-                           "--disable-component-update", "--disable-sync", "--no-first-run",
-                           "--hide-scrollbars", "--user-data-dir=" + profile.path()} +
-                   arguments,
-               120000);
+    QStringList flags{"--headless",
+                      "--disable-gpu",
+                      "--disable-quic",
+                      "--disable-background-networking",
+                      "--disable-component-update",
+                      "--disable-sync",
+                      "--no-first-run",
+                      "--hide-scrollbars",
+                      "--user-data-dir=" + profile.path()};
+    if (geteuid() == 0) flags << "--no-sandbox"; // Chromium refuses to run as root otherwise
+    return run(QStringLiteral("chromium"), flags + arguments, 120000);
 }
 
 QString pageUrl(const QString& path, const QString& fragment)
@@ -298,6 +308,146 @@ TEST_F(ClassReport, AClassOfFiveLibriVoxRecordings)
     // Ben skipped the middle sentence: at least most of its fourteen words are struck through.
     const QString ben = section(dom, "<details id=\"answer-1\"", "</details>");
     EXPECT_GE(ben.count("text-decoration:line-through\">"), 10) << ben.toStdString();
+    // Every recording has its player, and the words the core heard their times.
+    EXPECT_EQ(dom.count("<audio controls"), 5);
+    EXPECT_EQ(captured(dom, "<audio controls(?:=\"\")? preload=\"metadata\" src=\"([a-z]+\\.mp3)\"").size(),
+              5);
+    EXPECT_GE(ben.count("<span class=\"word\" tabindex=\"0\" role=\"button\" data-start-ms=\""), 10);
+    EXPECT_GE(ben.count("data-at-ms=\""), 10) << "the sentence Ben skipped";
 
     screenshot(page, "answer-1", "classreport-librivox.png", dir.path());
+}
+
+// A student's recording spoken here word by word, so the time of every word is known,
+// in a folder whose name and file name a URL must encode; the report lies in another
+// folder. Clicking a word or pressing Enter on it plays just that word; the word left
+// out plays the stretch around where it belonged.
+TEST_F(ClassReport, WordsPlayTheirStretchOfTheRecording)
+{
+    // "We read stories", the student leaving out "good": each word with silence before it.
+    const struct
+    {
+        const char* word;
+        double pause; // seconds of silence before the word
+    } spoken[] = {{"We", 0.6}, {"read", 0.3}, {"stories", 0.8}};
+    QStringList clips;
+    QList<std::pair<qint64, qint64>> times; // of each word, in ms
+    double at = 0;
+    for (const auto& w : spoken) {
+        const QString clip = dir.filePath(QString::fromLatin1(w.word) + ".wav");
+        ASSERT_EQ(run("espeak-ng", {"-v", "en", "-w", clip, w.word}).status, 0);
+        const QString padded = dir.filePath(QString::fromLatin1(w.word) + "-padded.wav");
+        ASSERT_EQ(
+            run("sox", {clip, "-r", "22050", "-c", "1", padded, "pad", QString::number(w.pause), "0"}).status,
+            0);
+        const double seconds = run("soxi", {"-D", clip}).out.trimmed().toDouble();
+        ASSERT_GT(seconds, 0.1);
+        times.append({qint64((at + w.pause) * 1000), qint64((at + w.pause + seconds) * 1000)});
+        at += w.pause + seconds;
+        clips << padded;
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkpath("班 1") && QDir(dir.path()).mkpath("reports"));
+    const QString wav = dir.filePath("joined.wav");
+    ASSERT_EQ(run("sox", clips + QStringList{wav, "pad", "0", "0.8"}).status, 0);
+    const QString recording = dir.filePath(QStringLiteral("班 1/安娜 \"#1\" %41?:x.mp3"));
+    ASSERT_EQ(run("lame", {"--quiet", "-b", "64", wav, recording}).status, 0);
+    const QString reference = write("lesson.txt", "We read good stories.\n");
+
+    // The share's header from a real run; its row as the speech core's word record gives it.
+    const QString shareFile = dir.filePath("share.json");
+    ASSERT_EQ(vxscore({"--lang", "en", "--shard", "1/1", "--json", shareFile, reference, recording}).status,
+              0);
+    QFile file(shareFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray header = file.readLine();
+    file.close();
+    auto step = [](const char* op, const char* reference, const char* answer) {
+        QJsonObject o{{"op", op}, {"reference", reference}};
+        if (answer) o.insert("answer", answer);
+        return o;
+    };
+    QJsonArray steps;
+    const char* words[] = {"We", "read", "stories"};
+    for (int i = 0; i < 3; ++i) {
+        QJsonObject s = step("match", words[i], words[i]);
+        s.insert("start_ms", times[i].first);
+        s.insert("end_ms", times[i].second);
+        s.insert("confidence", 0.9);
+        if (i == 2) {
+            QJsonObject omission = step("omission", "good", nullptr);
+            omission.insert("at_ms", (times[1].second + times[2].first) / 2);
+            steps.append(omission);
+        }
+        steps.append(s);
+    }
+    const qint64 readingMs = times[2].second - times[0].first;
+    const QJsonObject row{{"answer", recording},
+                          {"n1", 4},
+                          {"n2", 3},
+                          {"matched", 3},
+                          {"has_score", true},
+                          {"score", 75},
+                          {"fluency", 100},
+                          {"conformity", 75},
+                          {"missing", " good"},
+                          {"extra", ""},
+                          {"error", QJsonValue()},
+                          {"reading_ms", readingMs},
+                          {"wcpm", std::round(3 * 600000.0 / double(readingMs)) / 10},
+                          {"alignment", steps}};
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(header + QJsonDocument(row).toJson(QJsonDocument::Compact) + "\n");
+    file.close();
+    const QString page = dir.filePath("reports/class.html");
+    const ToolRun merged = vxscore({"--merge", "--html", page, shareFile});
+    ASSERT_EQ(merged.status, 0) << merged.err.toStdString();
+
+    QFile report(page);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(report.readAll());
+    const QStringList sources = captured(html, "<audio controls preload=\"metadata\" src=\"([^\"]*)\"");
+    ASSERT_EQ(sources.size(), 1) << html.toStdString();
+    EXPECT_TRUE(sources[0].startsWith("../")) << "relative to the report: " << sources[0].toStdString();
+    for (const char* fetch : {"<link", "http", "@import", "url("})
+        EXPECT_FALSE(html.contains(QLatin1String(fetch))) << "the page would fetch: " << fetch;
+
+    auto selector = [](const char* attribute, qint64 ms) {
+        return QStringLiteral("#answer-0 [%1=\"%2\"]").arg(QLatin1String(attribute)).arg(ms);
+    };
+    const qint64 point = (times[1].second + times[2].first) / 2;
+    const QJsonArray actions{
+        QJsonObject{{"selector", selector("data-start-ms", times[1].first)}, {"how", "click"}},
+        QJsonObject{{"selector", selector("data-start-ms", times[2].first)}, {"how", "enter"}},
+        QJsonObject{{"selector", selector("data-at-ms", point)}, {"how", "click"}}};
+    const ToolRun played =
+        run("python3", {VX_PLAYREPORT, pageUrl(page, "answer-0"),
+                        QString::fromUtf8(QJsonDocument(actions).toJson(QJsonDocument::Compact))});
+    ASSERT_EQ(played.status, 0) << played.err.toStdString();
+    const QJsonObject out = QJsonDocument::fromJson(played.out.toUtf8()).object();
+    EXPECT_EQ(out.value("errors").toArray(), QJsonArray()) << played.out.toStdString();
+    const QJsonArray results = out.value("results").toArray();
+    ASSERT_EQ(results.size(), 3) << played.out.toStdString();
+    const struct
+    {
+        double from, to; // where the player may begin and pause, in seconds
+    } expected[] = {{(times[1].first - 150) / 1000.0, times[1].first / 1000.0},
+                    {(times[2].first - 150) / 1000.0, times[2].first / 1000.0},
+                    {(point - 1000) / 1000.0, (point - 950) / 1000.0}};
+    const double stops[][2] = {{times[1].second / 1000.0, (times[1].second + 300) / 1000.0},
+                               {times[2].second / 1000.0, (times[2].second + 300) / 1000.0},
+                               {(point + 1000) / 1000.0, (point + 1300) / 1000.0}};
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject r = results[i].toObject();
+        SCOPED_TRACE(r.value("selector").toString().toStdString() + " " +
+                     r.value("how").toString().toStdString());
+        ASSERT_TRUE(r.value("playing").isDouble() && r.value("paused").isDouble())
+            << played.out.toStdString();
+        EXPECT_GE(r.value("playing").toDouble(), expected[i].from);
+        EXPECT_LE(r.value("playing").toDouble(), expected[i].to);
+        EXPECT_GE(r.value("paused").toDouble(), stops[i][0]);
+        EXPECT_LE(r.value("paused").toDouble(), stops[i][1]);
+    }
+    EXPECT_GT(results[1].toObject().value("tabs").toInt(), 0) << "the word is reached by the keyboard";
+
+    screenshot(page, "answer-0", "classreport-player.png", dir.path());
 }

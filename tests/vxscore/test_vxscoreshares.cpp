@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -323,4 +324,163 @@ TEST_F(VxScoreShares, SharesReadTheRecordedReferencesTranscriptMadeBefore)
     const ToolRun merged = vxscore({"--merge", "--json", "p.json"});
     EXPECT_TRUE(merged.out.contains("\"n1\":7,\"n2\":8,\"matched\":7,")) << merged.out.toStdString();
     EXPECT_EQ(merged.out, vxscore({"--lang", "en", "--json", "talk.wav", "a.txt"}).out);
+}
+
+// The times of a row (each answer unit's, an omission's point, the reading time and
+// rate) go through a share and come out of the merge as they went in; a share whose
+// times do not agree with each other is refused, and one without them is a class
+// without times.
+TEST_F(VxScoreShares, TimesGoThroughAShareAndAreChecked)
+{
+    write("lesson-en.txt", "We read good stories.\n", TextEncoding::Utf8);
+    write("anna.txt", "We read stories\n", TextEncoding::Utf8);
+    write("ben.txt", "We read stories today\n", TextEncoding::Utf8);
+    ASSERT_EQ(vxscore({"--lang", "en", "--shard", "1/1", "--json", "plain.json", "lesson-en.txt", "anna.txt",
+                       "ben.txt"})
+                  .status,
+              0);
+    const QList<QByteArray> plain = readBytes(dir.filePath("plain.json")).split('\n');
+    ASSERT_EQ(plain.size(), 4);
+    // Anna's row as a recording with times would give it: 620 to 1500 ms, 3 words matched.
+    QByteArray anna = plain[1];
+    const std::pair<const char*, const char*> timed[] = {
+        {"\"answer\":\"We\"}", "\"answer\":\"We\",\"start_ms\":620,\"end_ms\":810,\"confidence\":0.982}"},
+        {"\"answer\":\"read\"}", "\"answer\":\"read\",\"start_ms\":810,\"end_ms\":1000,\"confidence\":1}"},
+        {"\"reference\":\"good\"}", "\"reference\":\"good\",\"at_ms\":1050}"},
+        {"\"answer\":\"stories\"}",
+         "\"answer\":\"stories\",\"start_ms\":1100,\"end_ms\":1500,\"confidence\":0.5}"},
+        {"\"reading_ms\":null,\"wcpm\":null", "\"reading_ms\":880,\"wcpm\":204.5"}};
+    for (const auto& [from, to] : timed) {
+        ASSERT_TRUE(anna.contains(from)) << anna.toStdString();
+        anna.replace(from, to);
+    }
+    auto share = [&](const QString& name, const QByteArray& annaRow, const QByteArray& benRow) {
+        EXPECT_TRUE(writeBytes(dir.filePath(name), plain[0] + '\n' + annaRow + '\n' + benRow + '\n'));
+        return name;
+    };
+    share("timed.json", anna, plain[2]);
+
+    const ToolRun json = vxscore({"--merge", "--json", "timed.json"});
+    EXPECT_EQ(json.status, 0) << json.err.toStdString();
+    EXPECT_EQ(json.out, anna + '\n' + plain[2] + '\n');
+    EXPECT_TRUE(json.err.contains(
+        "vxscore: 每分钟读对词数（1 份有时间）：平均 204.5，中位数 204.5，最低 204.5，最高 204.5\n"))
+        << json.err.toStdString();
+    const ToolRun table = vxscore({"--merge", "--csv", "timed.csv", "timed.json"});
+    const QStringList rows = QString::fromUtf8(table.out).split(QChar('\n'));
+    ASSERT_GE(rows.size(), 3) << table.out.toStdString();
+    EXPECT_TRUE(rows[0].endsWith("每分钟读对词数"));
+    EXPECT_TRUE(rows[1].startsWith("anna.txt") && rows[1].endsWith(" 204.5")) << rows[1].toStdString();
+    EXPECT_TRUE(rows[2].startsWith("ben.txt") && rows[2].endsWith(" -")) << rows[2].toStdString();
+    const QStringList csv = QString::fromUtf8(readBytes(dir.filePath("timed.csv"))).split("\r\n");
+    ASSERT_GE(csv.size(), 3);
+    EXPECT_TRUE(csv[0].endsWith(",error,reading_ms,wcpm"));
+    EXPECT_TRUE(csv[1].endsWith(",\"\",880,204.5")) << csv[1].toStdString();
+    EXPECT_TRUE(csv[2].endsWith(",\"\",,")) << csv[2].toStdString();
+
+    // A share of a vxscore that kept no times: its rows are answers without them.
+    QByteArray older = plain[1];
+    older.replace(",\"reading_ms\":null,\"wcpm\":null", "");
+    share("older.json", older, plain[2]);
+    const ToolRun old = vxscore({"--merge", "--json", "older.json"});
+    EXPECT_EQ(old.status, 0) << old.err.toStdString();
+    EXPECT_EQ(old.out, plain[1] + '\n' + plain[2] + '\n');
+
+    const struct
+    {
+        const char* name;
+        const char* from;
+        const char* to;
+    } broken[] = {
+        {"an omission's point that is not between its neighbours", "\"at_ms\":1050", "\"at_ms\":1051"},
+        {"an omission without its point", ",\"at_ms\":1050", ""},
+        {"another reading time", "\"reading_ms\":880", "\"reading_ms\":881"},
+        {"another rate", "\"wcpm\":204.5", "\"wcpm\":204.6"},
+        {"no rate beside the times", "\"reading_ms\":880,\"wcpm\":204.5",
+         "\"reading_ms\":null,\"wcpm\":null"},
+        {"a time ending before it starts", "\"start_ms\":620,\"end_ms\":810",
+         "\"start_ms\":820,\"end_ms\":810"},
+        {"a negative time", "\"start_ms\":620", "\"start_ms\":-620"},
+        {"a confidence above 1", "\"confidence\":0.5", "\"confidence\":1.5"},
+        {"a start without an end", ",\"end_ms\":1500", ""},
+        {"a fraction of a millisecond", "\"end_ms\":1500", "\"end_ms\":1500.5"},
+        {"a time too large to hold exactly", "\"end_ms\":1500", "\"end_ms\":1e300"},
+        {"a time on a unit not said", "\"reference\":\"good\",\"at_ms\":1050",
+         "\"reference\":\"good\",\"at_ms\":1050,\"start_ms\":1000,\"end_ms\":1100,\"confidence\":1"},
+    };
+    for (const auto& b : broken) {
+        SCOPED_TRACE(b.name);
+        QByteArray row = anna;
+        ASSERT_TRUE(row.contains(b.from));
+        share("broken.json", row.replace(b.from, b.to), plain[2]);
+        const ToolRun run = vxscore({"--merge", "--json", "broken.json"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.err.contains("broken.json（第 2 行）")) << run.err.toStdString();
+    }
+    // Times in a row that says it has none.
+    share("broken.json",
+          older.replace("\"answer\":\"We\"}",
+                        "\"answer\":\"We\",\"start_ms\":1,\"end_ms\":2,\"confidence\":1}"),
+          plain[2]);
+    EXPECT_TRUE(vxscore({"--merge", "--json", "broken.json"}).err.contains("broken.json（第 2 行）"));
+}
+
+// Recorded answers heard by the speech core: every answer word comes with its time,
+// and two shares merged give the very JSON and CSV of one run, times and rates included.
+TEST_F(VxScoreShares, RecordedAnswersKeepTheirTimesThroughShares)
+{
+    const QString librivox =
+        "/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-";
+    write(
+        "lesson-en.txt",
+        "he was not an ill disposed young man\nunless to be rather cold hearted and rather selfish is to be "
+        "ill disposed\nhe might even have been made amiable himself\n",
+        TextEncoding::Utf8);
+    // Anna leaves out the middle sentence, Ben reads only it.
+    ASSERT_EQ(
+        QProcess::execute("sox", {librivox + "0880.wav", librivox + "0930.wav", dir.filePath("anna.wav")}),
+        0);
+    ASSERT_TRUE(QFile::copy(librivox + "0890.wav", dir.filePath("ben.wav")));
+    const QStringList arguments = {"--lang", "en", "lesson-en.txt", "anna.wav", "ben.wav"};
+
+    const ToolRun one = vxscore(QStringList{"--json"} + arguments);
+    ASSERT_EQ(one.status, 0) << one.err.toStdString();
+    EXPECT_TRUE(one.err.contains("vxscore: 每分钟读对词数（2 份有时间）：平均 ")) << one.err.toStdString();
+    const QList<QByteArray> rows = one.out.trimmed().split('\n');
+    ASSERT_EQ(rows.size(), 2);
+    for (const QByteArray& line : rows) {
+        const QJsonObject row = QJsonDocument::fromJson(line).object();
+        SCOPED_TRACE(line.toStdString());
+        const qint64 reading = row.value("reading_ms").toInteger(-1);
+        ASSERT_GT(reading, 1000);
+        EXPECT_LT(reading, 12000) << "within the recording";
+        EXPECT_NEAR(row.value("wcpm").toDouble(), row.value("matched").toInt() * 60000.0 / double(reading),
+                    0.05);
+        qint64 lastStart = -1, timed = 0;
+        for (const QJsonValue& value : row.value("alignment").toArray()) {
+            const QJsonObject step = value.toObject();
+            if (step.contains("answer")) {
+                ASSERT_TRUE(step.value("start_ms").isDouble() && step.value("end_ms").isDouble());
+                EXPECT_GE(step.value("start_ms").toInteger(), lastStart) << "in the order they were said";
+                EXPECT_GE(step.value("end_ms").toInteger(), step.value("start_ms").toInteger());
+                EXPECT_GE(step.value("confidence").toDouble(-1), 0);
+                EXPECT_LE(step.value("confidence").toDouble(2), 1);
+                lastStart = step.value("start_ms").toInteger();
+                ++timed;
+            } else {
+                EXPECT_TRUE(step.value("at_ms").isDouble()) << "an omission has its point";
+            }
+        }
+        EXPECT_GT(timed, 5);
+    }
+
+    ASSERT_EQ(vxscore(QStringList{"--shard", "1/2", "--json", "t1.json"} + arguments).status, 0);
+    ASSERT_EQ(vxscore(QStringList{"--shard", "2/2", "--json", "t2.json"} + arguments).status, 0);
+    EXPECT_EQ(vxscore({"--merge", "--json", "t1.json", "t2.json"}).out, one.out);
+    ASSERT_EQ(vxscore(QStringList{"--csv", "one.csv"} + arguments).status, 0);
+    ASSERT_EQ(vxscore({"--merge", "--csv", "merged.csv", "t1.json", "t2.json"}).status, 0);
+    EXPECT_EQ(readBytes(dir.filePath("merged.csv")), readBytes(dir.filePath("one.csv")));
+    EXPECT_TRUE(QRegularExpression("\"anna.wav\",.*,\\d+,\\d+\\.\\d\r\n")
+                    .match(QString::fromUtf8(readBytes(dir.filePath("one.csv"))))
+                    .hasMatch());
 }

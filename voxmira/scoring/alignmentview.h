@@ -14,12 +14,16 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace vx {
 
 struct AlignedPiece
 {
     QString text;
     AlignmentOp op;
+    std::optional<UnitTime> time;  // an answer unit's, where it has one
+    std::optional<qint64> pointMs; // a reference unit left out: where it belonged
 };
 
 struct AlignedLine
@@ -33,7 +37,11 @@ struct AlignedLine
 QList<AlignedLine> alignedLines(const UnitAlignment& alignment);
 
 // The lines as HTML paragraphs, each with "原卷" and "答卷" rows; texts are escaped.
-QString alignmentHtml(const UnitAlignment& alignment);
+// With `playable` (for a browser), each answer unit that has a time is an element of
+// the class "word" with data-start-ms and data-end-ms, each omission with a point one
+// with data-at-ms (milliseconds), both focusable (tabindex 0, role "button") and
+// titled with the time as "m:ss.s"; a page's script plays them.
+QString alignmentHtml(const UnitAlignment& alignment, bool playable = false);
 
 // The legend of the marks as HTML: "漏读" struck through in red, "读错" in amber,
 // "多读" in blue.

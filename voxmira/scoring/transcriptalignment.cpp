@@ -1,5 +1,6 @@
 #include "transcriptalignment.h"
 
+#include "answertimes.h"
 #include "comparetranscripts.h"
 
 #include <QHash>
@@ -265,7 +266,8 @@ QList<AlignmentStep> alignUnits(const QStringList& reference, const QStringList&
     return substitutionsFirst(steps);
 }
 
-UnitAlignment alignTranscripts(const QStringList& txt1, const QStringList& txt2, bool ifeng)
+UnitAlignment alignTranscripts(const QStringList& txt1, const QStringList& txt2, bool ifeng,
+                               const std::optional<WordTimes>& answerWords)
 {
     UnitAlignment a;
     a.wordMode = ifeng;
@@ -277,6 +279,7 @@ UnitAlignment alignTranscripts(const QStringList& txt1, const QStringList& txt2,
     }
     a.answerUnits = comparedUnits(txt2, ifeng);
     a.steps = alignUnits(a.referenceUnits, a.answerUnits);
+    if (answerWords) a.answerTimes = tieUnitsToWords(a.answerUnits, *answerWords, ifeng);
     return a;
 }
 

@@ -14,12 +14,19 @@
 // the stretch's reference and answer units in order, neighbour with neighbour, and the
 // units left over follow as omissions or insertions.
 //
+// When the answer's recording has a word record, each answer unit carries the time it
+// was said (answertimes.h says how the record is tied to the units).
+//
 // Plain computation, any thread. Memory linear in the number of units (Hirschberg's
 // divide and conquer, in a band as wide as the edits require); time about the number
 // of units times the number of edits.
 
+#include "wordtimes.h"
+
 #include <QList>
 #include <QStringList>
+
+#include <optional>
 
 namespace vx {
 
@@ -40,6 +47,17 @@ struct AlignmentStep
     friend bool operator==(const AlignmentStep&, const AlignmentStep&) = default;
 };
 
+// Where an answer unit was said, in milliseconds from the start of its recording, and
+// how sure the recogniser was of its word (0 to 1).
+struct UnitTime
+{
+    qint64 startMs = 0;
+    qint64 endMs = 0; // >= startMs
+    double confidence = 0;
+
+    friend bool operator==(const UnitTime&, const UnitTime&) = default;
+};
+
 struct UnitAlignment
 {
     QStringList referenceUnits;
@@ -49,6 +67,9 @@ struct UnitAlignment
     QList<qsizetype> referenceLineStarts;
     QList<AlignmentStep> steps; // every unit of both sides once, in reading order
     bool wordMode = true;       // words (joined by spaces when shown) or characters
+    // One entry per answer unit when the answer has a word record (nullopt for a unit
+    // the record does not vouch for); empty without a record.
+    QList<std::optional<UnitTime>> answerTimes;
 
     qsizetype count(AlignmentOp op) const;
 };
@@ -57,8 +78,9 @@ struct UnitAlignment
 QList<AlignmentStep> alignUnits(const QStringList& reference, const QStringList& answer);
 
 // The units of the reference `txt1` and the answer `txt2` as the comparison takes them
-// (`ifeng`: word mode), aligned.
-UnitAlignment alignTranscripts(const QStringList& txt1, const QStringList& txt2, bool ifeng);
+// (`ifeng`: word mode), aligned; with the answer's word record, its units tied to it.
+UnitAlignment alignTranscripts(const QStringList& txt1, const QStringList& txt2, bool ifeng,
+                               const std::optional<WordTimes>& answerWords = std::nullopt);
 
 } // namespace vx
 
