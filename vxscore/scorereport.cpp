@@ -162,6 +162,7 @@ QString alignmentJson(const ScoredAnswer& a)
                         .arg(t.startMs)
                         .arg(t.endMs)
                         .arg(QString::number(std::round(t.confidence * 1000) / 1000, 'g', 6));
+            if (t.doubtful) step += QStringLiteral(",\"doubtful\":true");
         }
         if (points[i]) step += QStringLiteral(",\"at_ms\":%1").arg(*points[i]);
         steps.append(step + QChar('}'));

@@ -40,7 +40,9 @@ public:
     // "answer": unit} without the side a step does not have (null for an answer that
     // failed). A step whose answer unit has a time adds "start_ms" and "end_ms"
     // (integers, milliseconds from the start of the recording) and "confidence" (0 to
-    // 1, three decimals at most); an omission with a point adds "at_ms"
+    // 1, three decimals at most), and "doubtful": true where the speech core holds the
+    // word doubtful (wordtimes.h; the score counts it as it stands); an omission with
+    // a point adds "at_ms"
     // (omissionPointsMs). Texts are exact: control characters and lone surrogates (the
     // bytes of a file name that is not UTF-8) as \u escapes.
     static QString jsonLine(const ScoredAnswer& answer);

@@ -326,8 +326,8 @@ TEST_F(VxScoreShares, SharesReadTheRecordedReferencesTranscriptMadeBefore)
     EXPECT_EQ(merged.out, vxscore({"--lang", "en", "--json", "talk.wav", "a.txt"}).out);
 }
 
-// The times of a row (each answer unit's, an omission's point, the reading time and
-// rate) go through a share and come out of the merge as they went in; a share whose
+// The times of a row (each answer unit's with its doubt, an omission's point, the
+// reading time and rate) go through a share and come out of the merge as they went in; a share whose
 // times do not agree with each other is refused, and one without them is a class
 // without times.
 TEST_F(VxScoreShares, TimesGoThroughAShareAndAreChecked)
@@ -345,7 +345,8 @@ TEST_F(VxScoreShares, TimesGoThroughAShareAndAreChecked)
     QByteArray anna = plain[1];
     const std::pair<const char*, const char*> timed[] = {
         {"\"answer\":\"We\"}", "\"answer\":\"We\",\"start_ms\":620,\"end_ms\":810,\"confidence\":0.982}"},
-        {"\"answer\":\"read\"}", "\"answer\":\"read\",\"start_ms\":810,\"end_ms\":1000,\"confidence\":1}"},
+        {"\"answer\":\"read\"}",
+         "\"answer\":\"read\",\"start_ms\":810,\"end_ms\":1000,\"confidence\":1,\"doubtful\":true}"},
         {"\"reference\":\"good\"}", "\"reference\":\"good\",\"at_ms\":1050}"},
         {"\"answer\":\"stories\"}",
          "\"answer\":\"stories\",\"start_ms\":1100,\"end_ms\":1500,\"confidence\":0.5}"},
@@ -407,6 +408,10 @@ TEST_F(VxScoreShares, TimesGoThroughAShareAndAreChecked)
         {"a time too large to hold exactly", "\"end_ms\":1500", "\"end_ms\":1e300"},
         {"a time on a unit not said", "\"reference\":\"good\",\"at_ms\":1050",
          "\"reference\":\"good\",\"at_ms\":1050,\"start_ms\":1000,\"end_ms\":1100,\"confidence\":1"},
+        {"a doubt that is not true", "\"doubtful\":true", "\"doubtful\":false"},
+        {"a doubt without a time",
+         "\"answer\":\"stories\",\"start_ms\":1100,\"end_ms\":1500,\"confidence\":0.5",
+         "\"answer\":\"stories\",\"doubtful\":true"},
     };
     for (const auto& b : broken) {
         SCOPED_TRACE(b.name);
