@@ -489,3 +489,31 @@ TEST_F(VxScoreShares, RecordedAnswersKeepTheirTimesThroughShares)
                     .match(QString::fromUtf8(readBytes(dir.filePath("one.csv"))))
                     .hasMatch());
 }
+
+// A word heard where the text has one that sounds almost like it, the evidence split
+// between the two, is marked doubtful on its step and scored as it stands: the reader
+// says "still", the teacher's text has "steel".
+TEST_F(VxScoreShares, ADoubtfulWordIsMarkedAndScoredAsItStands)
+{
+    write(
+        "lesson-en.txt",
+        "Had he married a more amiable woman, he might have been made steel more respectable than he was.\n",
+        TextEncoding::Utf8);
+    ASSERT_TRUE(QFile::copy(
+        "/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-0920.wav",
+        dir.filePath("carl.wav")));
+    const ToolRun run = vxscore({"--lang", "en", "--json", "lesson-en.txt", "carl.wav"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QJsonObject row = QJsonDocument::fromJson(run.out).object();
+    EXPECT_EQ(row.value("score").toInt(), 100) << run.out.toStdString();
+    QStringList doubtful;
+    for (const QJsonValue& value : row.value("alignment").toArray()) {
+        const QJsonObject step = value.toObject();
+        if (!step.contains("doubtful")) continue;
+        EXPECT_EQ(step.value("doubtful"), QJsonValue(true));
+        EXPECT_EQ(step.value("op").toString(), "match");
+        doubtful << step.value("answer").toString();
+    }
+    EXPECT_TRUE(doubtful.contains("steel")) << run.out.toStdString();
+    EXPECT_LE(doubtful.size(), 2) << run.out.toStdString();
+}
