@@ -303,7 +303,9 @@ QHash<QString, QStringList> nearSoundingWords(const QByteArray& dictionary, cons
         std::vector<std::pair<std::string_view, double>> kept; // with its likelihood
         std::unordered_set<std::string_view> listed;
         for (const std::string_view candidate : near[index]) {
-            if (candidate == self || homophones[index].count(candidate) || listed.count(candidate)) continue;
+            if (candidate == self || candidate.front() == '\'' || homophones[index].count(candidate) ||
+                listed.count(candidate))
+                continue;
             const std::pair<std::string_view, double>* spelt =
                 likelihood ? spellingOf(*soundOf[candidate]) : nullptr;
             if (spelt && spelt->first != candidate) continue;

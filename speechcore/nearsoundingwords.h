@@ -5,7 +5,9 @@
 // Two words sound almost alike when one of their pronunciations in the dictionary
 // differs from one of the other's by a single phone: another phone in its place, one
 // phone more or one less, anywhere in the word. Homophones (any pronunciation the same,
-// "four" and "for") are not near-sounding: no recogniser can tell them apart.
+// "four" and "for") are not near-sounding: no recogniser can tell them apart. Nor is a
+// clipped form spelt with a leading apostrophe ("'em", "'til"): it is a word said
+// casually, not another word.
 //
 // Dictionary text as leandictionary.h reads it ("word phone phone ...", alternatives as
 // "word(2) ..."); only its words are candidates. Plain computation, any thread; one pass

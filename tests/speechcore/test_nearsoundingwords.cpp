@@ -33,6 +33,7 @@ const QByteArray dictionary = "ship SH IH P\n"
                               "for F AO R\n"
                               "for(2) F ER\n"
                               "fur F ER\n"
+                              "'er ER\n" // "her" said casually
                               "her HH ER\n"
                               "furs F ER Z\n";
 
