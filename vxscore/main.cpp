@@ -144,10 +144,10 @@ int main(int argc, char* argv[])
         QStringLiteral("zh|en|de"));
     const QCommandLineOption jsonOption(
         QStringLiteral("json"),
-        QStringLiteral(
-            "每份答卷输出一行 JSON，含逐词对照；有录音时间时每个答卷字词带 "
-            "start_ms、end_ms（毫秒，自录音开头）"
-            "和 confidence，漏读处带 at_ms。与 --shard 同用时写明文件：--json FILE，本份的结果写入 FILE。"));
+        QStringLiteral("每份答卷输出一行 JSON，含逐词对照；有录音时间时每个答卷字词带 "
+                       "start_ms、end_ms（毫秒，自录音开头）"
+                       "和 confidence，语音核心拿不准的词（如 ship 与 sheep）带 doubtful: true（照常计分），"
+                       "漏读处带 at_ms。与 --shard 同用时写明文件：--json FILE，本份的结果写入 FILE。"));
     QCommandLineOption jsonFileOption(QStringLiteral("json-file"), QString(), QStringLiteral("FILE"));
     jsonFileOption.setFlags(QCommandLineOption::HiddenFromHelp);
     const QCommandLineOption csvOption(QStringLiteral("csv"), QStringLiteral("另将结果写入 CSV 文件 FILE。"),
