@@ -74,6 +74,7 @@ void Tfrmcutplayer::connectHandlers()
     connect(PaintBox1, &vx::WaveStrip::painted, this, &Tfrmcutplayer::PaintBox1Paint);
     connect(PaintBox1, &vx::WaveStrip::pressed, this, &Tfrmcutplayer::PaintBox1MouseDown);
     connect(PaintBox2, &vx::WaveStrip::pressed, this, &Tfrmcutplayer::PaintBox1MouseDown);
+    connect(PaintBox1, &vx::WaveStrip::markClicked, this, &Tfrmcutplayer::wordMarkClicked);
 }
 
 void Tfrmcutplayer::FormCreate()
@@ -124,6 +125,9 @@ void Tfrmcutplayer::initAudio()
 void Tfrmcutplayer::FormDestroy()
 {
     Timer1->stop();
+    endStretch();
+    if (otherStream_) BASS_StreamFree(otherStream_);
+    otherStream_ = 0;
     loader_.releaseStream();
     BASS_Free();
     answerPicture_ = QImage();

@@ -14,6 +14,9 @@
 #include "recordingloader.h"
 #include "referenceloader.h"
 #include "waveform.h"
+#include "wavestrip.h"
+
+#include "bass.h"
 
 #include <QImage>
 #include <QWidget>
@@ -85,6 +88,17 @@ public:
 
     // The reference strip; without a sender the path comes from `cmdteacherHelpKeyword`.
     void cmdteacherClick(bool fromUser);
+
+    // A word's stretch (playerwindow_stretch.cpp): `fromMs` to `toMs` of `file`, the
+    // answer loaded or another recording (the reference), through the audio output
+    // without skipping silence and stopping exactly at its end; the marker follows a
+    // stretch of the answer. Whatever played before stops. False when the file cannot
+    // be played.
+    bool playStretch(const QString& file, qint64 fromMs, qint64 toMs);
+    bool stretchPlaying() const { return stretchPlaying_; }
+    // Marks over the answer's strip, gone when another recording is loaded; a click on
+    // one is wordMarkClicked.
+    void setWordMarks(const QList<vx::WaveMark>& marks);
 
     // Trimmed export of the loaded recording (the work is vx::exportTrimmedCopy's):
     // lines in Memo2 and Memotmp, the output, "log.txt". The playback stream is released.
@@ -174,6 +188,9 @@ public:
     QWidget* Splitter2 = nullptr;
     QWidget* Splitter3 = nullptr;
 
+signals:
+    void wordMarkClicked(int index);
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -205,6 +222,9 @@ private:
     ExportOutcome exportRecording(bool reportNotMp3);
     void enableBatchControls(bool enabled);
     void endBatch(int exported, const QStringList& skipped);
+    void stretchTick();
+    void endStretch();
+    HSTREAM streamFor(const QString& file);
 
     vx::AppContext& context_;
     vx::RecordingLoader loader_{recording};
@@ -212,4 +232,9 @@ private:
     QImage teacherPicture_;
     vx::ReferenceLoader referenceLoader_; // a newer reference click makes a running load stale
     bool exported_ = false;               // the last export wrote everything; the exit status with "/export"
+    bool stretchPlaying_ = false;         // a word's stretch plays: no silence is skipped
+    HSTREAM stretchStream_ = 0;           // the stream it plays on
+    QTimer* stretchTimer_ = nullptr;      // follows it with the marker and sees its end
+    HSTREAM otherStream_ = 0;             // playback of another recording than the answer
+    QString otherFile_;
 };

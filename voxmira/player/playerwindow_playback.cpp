@@ -59,12 +59,14 @@ bool Tfrmcutplayer::cmdopenClick(Sender sender)
 
 bool Tfrmcutplayer::loadFile(const QString& path)
 {
+    endStretch();
     const QImage previousPicture = answerPicture_;
     vx::RecordingLoader::Hooks hooks;
     hooks.analysisStarting = [this] {
         answerPicture_ = QImage();
         PaintBox1->setPicture(answerPicture_);
-        Panel7->repaint(); // the waiting caption shows while the recording is measured
+        PaintBox1->setMarks({}, 0); // they were another recording's words
+        Panel7->repaint();          // the waiting caption shows while the recording is measured
     };
     hooks.handleEvents = [] { QCoreApplication::processEvents(); };
     hooks.handEventsEvery = analysisHandOver;
@@ -110,6 +112,8 @@ bool Tfrmcutplayer::FileListBox1Click(bool fromUser)
 
 void Tfrmcutplayer::cmdplayClick()
 {
+    endStretch();
+    if (otherStream_) BASS_ChannelPause(otherStream_);
     BASS_ChannelPlay(recording.stream, FALSE);
     Timer1->start();
 }
@@ -129,6 +133,7 @@ void Tfrmcutplayer::Timer1Timer()
 {
     const HSTREAM stream = recording.stream;
     if (stream == 0 || BASS_ChannelIsActive(stream) != BASS_ACTIVE_PLAYING) return;
+    if (stretchPlaying_) return; // a word's stretch is heard whole; its own tick moves the marker
     // Play pressed during an analysis plays the new stream while the envelope and byte
     // length still belong to the previous recording: nothing to look ahead in yet.
     if (loader_.loading()) return;
@@ -155,6 +160,7 @@ void Tfrmcutplayer::Timer1Timer()
 void Tfrmcutplayer::PaintBox1MouseDown(Qt::MouseButton button, QPoint position)
 {
     if (button != Qt::LeftButton) return;
+    endStretch();
     Shape1->setGeometry(position.x(), 0, Shape1->width(), PaintBox1->height());
     const double fraction = PaintBox1->width() > 0 ? double(position.x()) / PaintBox1->width() : 0.0;
     BASS_ChannelSetPosition(recording.stream, QWORD(std::trunc(fraction * recording.playbackBytes)),

@@ -4,6 +4,7 @@
 // no window's controls: it asks for these. User-interface thread only.
 
 #include "processcontrol.h"
+#include "scoredrecordings.h"
 #include "speechserviceaccess.h"
 
 #include <QString>
@@ -73,8 +74,10 @@ class RunScoring
 {
 public:
     virtual ~RunScoring() = default;
-    // True when the run's score log line was written.
-    virtual bool score(const QStringList& reference, const QStringList& answer, bool wordMode) = 0;
+    // True when the run's score log line was written. `recordings`: the word times and
+    // the corrections kept for the answer.
+    virtual bool score(const QStringList& reference, const QStringList& answer, bool wordMode,
+                       const ScoredRecordings& recordings) = 0;
     // Empty when the record service took the record or none is configured, else why not.
     virtual QString uploadRecord(const QString& title, const QString& note) = 0;
 };

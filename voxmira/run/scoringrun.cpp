@@ -1,13 +1,16 @@
 #include "scoringrun.h"
 
 #include "expectedtext.h"
+#include "keptcorrections.h"
 #include "recordingfiles.h"
+#include "recordnote.h"
 #include "selectdialog.h"
 #include "speechcorelaunch.h"
 #include "transcriptfile.h"
 #include "transcriptionfailure.h"
 #include "wordtimesfile.h"
 
+#include "apppaths.h"
 #include "inifile.h"
 #include "processcontrol.h"
 
@@ -43,17 +46,6 @@ void paintFor(int ms)
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-// The first 100 UTF-16 code units of the text without its line breaks, not ending
-// in half a surrogate pair.
-QString noteText(QString text)
-{
-    text.remove(QChar('\r'));
-    text.remove(QChar('\n'));
-    QString note = text.left(100);
-    if (!note.isEmpty() && note.back().isHighSurrogate()) note.chop(1);
-    return note;
 }
 
 // The status line held after a program of the run failed: ended from outside, or the
@@ -313,13 +305,23 @@ void ScoringRun::waitingForCore()
 
 void ScoringRun::scoreAndRecord(QPushButton* sender, const RunLanguage& language)
 {
-    const bool logged = window_.score(dialog_.referenceTranscript().lines(),
-                                      window_.answerTranscript().lines(), language.wordMode);
+    const QStringList reference = dialog_.referenceTranscript().lines();
+    const QStringList answer = window_.answerTranscript().lines();
+    ScoredRecordings recordings{.languageCode = language.code, .recordLabel = sender->text()};
+    if (!isTextReference(dialog_.referencePath())) recordings.referenceRecording = dialog_.referencePath();
+    recordings.answerRecording = dialog_.answerPath();
+    recordings.answerWords = answerWords_;
+    recordings.referenceWords = referenceWords_;
+    const KeptCorrections kept =
+        lookUpCorrections(recordings.answerRecording, language.code, reference, answer);
+    recordings.corrections = kept.corrections;
+    if (kept.dropped)
+        recordings.correctionsNote = droppedCorrectionsNote(extractFileName(recordings.answerRecording));
+    const bool logged = window_.score(reference, answer, language.wordMode, recordings);
     const QString text = window_.answerTranscript().lines().join(QChar('\n'));
     if (!hasTranscriptText({text})) return;
     const QString problem =
-        window_.uploadRecord(QStringLiteral("VoxMira"),
-                             sender->text() + QStringLiteral(": ") + noteText(text) + QStringLiteral("..."));
+        window_.uploadRecord(QStringLiteral("VoxMira"), scoredRunNote(sender->text(), text));
     // " (已记录)" only for a line in the score log; a record service that did not take
     // the record is said here rather than in a box, as the score stands.
     QString status = window_.statusText();

@@ -93,7 +93,9 @@ public:
     void restore(qsizetype word);
 
     const Corrections& corrections() const { return corrections_; }
+    // The verdicts differ from those the check started with, or was last recorded with.
     bool changed() const { return corrections_ != initial_; }
+    void markRecorded() { initial_ = corrections_; }
     const ScoreResult& recognised() const { return recognised_; }
     const ScoreResult& corrected() const { return corrected_; }
 

@@ -36,6 +36,7 @@ void Tfrmmainai::attachWindows(Tfrmselectfile& dialog, Tfrmcutplayer& player, Tf
     player_ = &player;
     log_ = &log;
     ports_->attach(dialog, player);
+    connect(&player, &Tfrmcutplayer::wordMarkClicked, this, &Tfrmmainai::wordMarkClicked);
     scoringRun_ = new vx::ScoringRun(context_, *ports_, dialog, *ports_, this);
 }
 

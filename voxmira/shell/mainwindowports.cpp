@@ -2,6 +2,8 @@
 
 #include "mainwindow.h"
 #include "player/playerwindow.h"
+#include "run/keptcorrections.h"
+#include "run/recordnote.h"
 #include "run/selectdialog.h"
 #include "widgets/busyindicator.h"
 #include "widgets/clickablelabel.h"
@@ -82,9 +84,10 @@ void MainWindowPorts::handlePendingDatagrams()
     main_.handlePendingDatagrams();
 }
 
-bool MainWindowPorts::score(const QStringList& reference, const QStringList& answer, bool wordMode)
+bool MainWindowPorts::score(const QStringList& reference, const QStringList& answer, bool wordMode,
+                            const ScoredRecordings& recordings)
 {
-    return main_.processword(reference, answer, wordMode);
+    return main_.processword(reference, answer, wordMode, recordings);
 }
 
 QString MainWindowPorts::uploadRecord(const QString& title, const QString& note)
@@ -184,6 +187,31 @@ QString MainWindowPorts::referencePath() const
 QString MainWindowPorts::answerPath() const
 {
     return dialog_ ? dialog_->answerPath() : QString();
+}
+
+bool MainWindowPorts::keepCorrections(const ScoredRecordings& run, const QStringList& reference,
+                                      const QStringList& answer, const Corrections& corrections)
+{
+    return saveCorrections(run.answerRecording, run.languageCode, reference, answer, corrections).saved;
+}
+
+QString MainWindowPorts::uploadCheckedRun(const QString& label, const QString& text)
+{
+    return main_.uploadRecord(QStringLiteral("VoxMira"), scoredRunNote(label, text));
+}
+
+bool MainWindowPorts::playStretch(const QString& recording, qint64 fromMs, qint64 toMs)
+{
+    return player_ && player_->playStretch(recording, fromMs, toMs);
+}
+
+void MainWindowPorts::showWordMarks(const QList<WordMark>& marks)
+{
+    if (!player_) return;
+    QList<WaveMark> shown;
+    for (const WordMark& mark : marks)
+        shown.append({mark.startMs, mark.endMs, mark.colour});
+    player_->setWordMarks(shown);
 }
 
 } // namespace vx

@@ -20,7 +20,9 @@ namespace vx {
 class MainWindowPorts final : public RunWindow,
                               public RunPlayer,
                               public RecognitionTarget,
-                              public ScoredRunNames
+                              public ScoredRunNames,
+                              public CheckedRunRecorder,
+                              public WordPlayer
 {
 public:
     explicit MainWindowPorts(Tfrmmainai& main);
@@ -42,7 +44,8 @@ public:
     bool debugWindow() const override;
     void handlePendingDatagrams() override;
     // RunScoring
-    bool score(const QStringList& reference, const QStringList& answer, bool wordMode) override;
+    bool score(const QStringList& reference, const QStringList& answer, bool wordMode,
+               const ScoredRecordings& recordings) override;
     QString uploadRecord(const QString& title, const QString& note) override;
     // RunWindow
     QWidget* messageParent() override;
@@ -67,6 +70,13 @@ public:
     QString mode() const override;
     QString referencePath() const override;
     QString answerPath() const override;
+    // CheckedRunRecorder
+    bool keepCorrections(const ScoredRecordings& run, const QStringList& reference, const QStringList& answer,
+                         const Corrections& corrections) override;
+    QString uploadCheckedRun(const QString& label, const QString& text) override;
+    // WordPlayer
+    bool playStretch(const QString& recording, qint64 fromMs, qint64 toMs) override;
+    void showWordMarks(const QList<WordMark>& marks) override;
 
 private:
     Tfrmmainai& main_;
