@@ -25,6 +25,8 @@
 #include "classoutputs.h"
 #include "classtranscripts.h"
 #include "comparetranscripts.h"
+#include "correctedscore.h"
+#include "keptcorrections.h"
 #include "mergecommand.h"
 #include "nativepath.h"
 #include "recordingfiles.h"
@@ -95,20 +97,29 @@ QString fileSha256(const QString& path)
                  : QString();
 }
 
-// The answers compared with the reference, failures kept as rows; the reasons and
-// warnings are said on stderr.
+// The answers compared with the reference, failures kept as rows, with the
+// corrections a teacher made in Voxmira applied; the reasons and warnings are said on
+// stderr.
 QList<ScoredAnswer> scoreAnswers(const QStringList& paths, const QList<ClassTranscript>& transcripts,
-                                 const QStringList& reference, bool wordMode, bool aligned)
+                                 const QStringList& reference, const RunLanguage& language, bool aligned)
 {
     QList<ScoredAnswer> scored;
     for (qsizetype i = 0; i < transcripts.size(); ++i) {
         ScoredAnswer entry{.path = paths[i], .error = transcripts[i].error};
         if (entry.error.isEmpty()) {
-            entry.result = comparetranscripts(reference, transcripts[i].lines, wordMode);
+            const QStringList& lines = transcripts[i].lines;
+            entry.result = comparetranscripts(reference, lines, language.wordMode);
+            const KeptCorrections kept = isRecordingPath(paths[i])
+                                             ? lookUpCorrections(paths[i], language.code, reference, lines)
+                                             : KeptCorrections{};
+            if (kept.dropped) printError(ScoreReport::terminalText(droppedCorrectionsNote(paths[i])));
             // The times go with the alignment, and every output shows the reading rate.
-            if (aligned || transcripts[i].words)
-                entry.alignment =
-                    alignTranscripts(reference, transcripts[i].lines, wordMode, transcripts[i].words);
+            if (aligned || transcripts[i].words || !kept.corrections.isEmpty())
+                entry.alignment = alignTranscripts(reference, lines, language.wordMode, transcripts[i].words);
+            if (!kept.corrections.isEmpty()) {
+                entry.recognisedScore = entry.result.score;
+                entry.result = correctedResult(entry.result, entry.alignment, kept.corrections);
+            }
         }
         if (!transcripts[i].note.isEmpty()) printError(ScoreReport::terminalText(transcripts[i].note));
         if (!entry.error.isEmpty())
@@ -335,7 +346,7 @@ int main(int argc, char* argv[])
     if (!displaced.isEmpty()) printError(ScoreReport::terminalText(displacedOutputsNote(displaced)));
     const bool aligned = share || outputs.jsonLines || !outputs.htmlPath.isEmpty();
     const QList<ScoredAnswer> scored =
-        scoreAnswers(scoredFiles, answers, reference.lines, language->wordMode, aligned);
+        scoreAnswers(scoredFiles, answers, reference.lines, *language, aligned);
 
     if (!share) {
         const ClassReportHeading heading{files.first(), language->name, QDateTime::currentDateTime()};

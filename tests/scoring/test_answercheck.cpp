@@ -327,6 +327,31 @@ private slots:
                  qPrintable(view->lblword->text()));
         view->close();
         QCOMPARE(service.requests, 3); // the run's own upload, nothing for the view
+
+        // vxscore scores the answer as the teacher corrected it, and says so.
+        auto vxscore = [&](const QStringList& arguments) {
+            QProcess tool;
+            tool.setWorkingDirectory(folder_);
+            tool.start(QStringLiteral(VX_PROGRAM_DIR "/vxscore"), QStringList{"--lang", "en"} + arguments);
+            tool.waitForFinished(60000);
+            return QString::fromUtf8(tool.readAllStandardOutput());
+        };
+        const QString json = vxscore({"--json", reference_, answer_});
+        const QJsonObject row = QJsonDocument::fromJson(json.toUtf8()).object();
+        QCOMPARE(row.value("score").toInt(), 87);
+        QCOMPARE(row.value("teacher_checked").toBool(), true);
+        QCOMPARE(row.value("recognised_score").toInt(), 75);
+        QVERIFY2(json.contains(
+                     QStringLiteral("{\"op\":\"match\",\"reference\":\"not\",\"answer\":\"not\",\"start_ms\":"
+                                    "450,\"end_ms\":700,\"confidence\":0.3,\"doubtful\":true}")),
+                 qPrintable(json));
+        vxscore({"--csv", "class.csv", "--html", "class.html", reference_, answer_});
+        QVERIFY(readBytes(folder_ + "class.csv").contains(",true,75\r\n"));
+        QVERIFY(
+            QString::fromUtf8(readBytes(folder_ + "class.html")).contains(QStringLiteral("识别得分 75%")));
+        // Through a share and its merge, the same row.
+        vxscore({"--shard", "1/1", "--json", "share.json", reference_, answer_});
+        QCOMPARE(vxscore({"--merge", "--json", "share.json"}), json);
     }
 
     // The answer transcribed afresh with another transcript: the corrections are
