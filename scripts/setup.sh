@@ -36,6 +36,8 @@ test=(
 bench=(
   # the peers the benchmarks are compared with
   pocketsphinx mp3splt mpg123 ffmpeg xvfb libxcb1-dev
+  # the ALSA voices, real speech read as written (bench_doubtfulwords)
+  alsa-utils
 )
 deb=(
   # CPack's dependencies (dpkg-shlibdeps) and the package's checks

@@ -50,10 +50,10 @@ namespace {
 const QString librivox = QStringLiteral(
     "/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-0880.wav");
 const QStringList referenceLines = {QStringLiteral("he was not an ill disposed young man")};
-// "an" left out, "young" said twice, "men" after it; "not" said unsurely. The
+// "an" left out, "young" said twice, "men" after it; "he" and "not" said unsurely. The
 // alignment sets the second "young" against "man" and has "men" added.
 const QStringList answerLines = {QStringLiteral("he was not ill disposed young young men")};
-const vx::WordTimes answerWords = {{1, "he", 100, 250, 0.95},        {1, "was", 250, 450, 0.95},
+const vx::WordTimes answerWords = {{1, "he", 100, 250, 0.05},        {1, "was", 250, 450, 0.95},
                                    {1, "not", 450, 700, 0.3},        {1, "ill", 800, 1000, 0.95},
                                    {1, "disposed", 1000, 1500, 0.9}, {1, "young", 1500, 1700, 0.9},
                                    {1, "young", 1700, 1800, 0.8},    {1, "men", 1800, 2200, 0.9}};
@@ -202,6 +202,8 @@ private slots:
         qputenv("XDG_CACHE_HOME", QFile::encodeName(folder_ + QStringLiteral("cache")));
         qputenv("VOXMIRA_RECORD_PRODUCTID", "school 7");
         QDir(folder_).mkdir(QStringLiteral("mp3files"));
+        // Doubtful below 0.35: "not" too, besides "he", which any setting above 0.05 doubts.
+        writeBytes(folder_ + QStringLiteral("labcfg.dll"), "[vxlab]\r\ndoubtfulbelow=0.35\r\n");
         QFile::link(QStringLiteral(VX_PROGRAM_DIR "/nimbrelspeechcore.exe"),
                     folder_ + QStringLiteral("nimbrelspeechcore.exe"));
         answer_ = folder_ + QStringLiteral("mp3files/anna.wav");
@@ -237,16 +239,16 @@ private slots:
 
         vx::AlignmentWindow* view = openView();
         QVERIFY(view && view->isVisible());
-        QVERIFY(view->lbllegend->text().contains(QStringLiteral("请核对 1")));
+        QVERIFY(view->lbllegend->text().contains(QStringLiteral("请核对 2")));
         QVERIFY(view->lblnotimes->isHidden());
         // The first mistake: "an", left out; it plays the second around where it belonged.
         QVERIFY2(view->lblword->text().startsWith(QStringLiteral("原卷 an：漏读")),
                  qPrintable(view->lblword->text()));
         hears([&] { QTest::keyClick(view->txtalign, Qt::Key_Space); }, 0, 1750);
-        // F3: "man", the answer's added "men", round to "not" (doubtful), then "an".
+        // F3: "man", the answer's added "men", round to "he" and "not" (doubtful), "an".
         const QStringList stops = {QStringLiteral("原卷 man：读错，答卷读作 young"),
-                                   QStringLiteral("答卷 men：多读"), QStringLiteral("原卷 not：相同"),
-                                   QStringLiteral("原卷 an：漏读")};
+                                   QStringLiteral("答卷 men：多读"), QStringLiteral("原卷 he：相同"),
+                                   QStringLiteral("原卷 not：相同"), QStringLiteral("原卷 an：漏读")};
         for (const QString& stop : stops) {
             QTest::keyClick(view->txtalign, Qt::Key_F3);
             QVERIFY2(view->lblword->text().startsWith(stop), qPrintable(view->lblword->text()));
@@ -341,10 +343,12 @@ private slots:
         QCOMPARE(row.value("score").toInt(), 87);
         QCOMPARE(row.value("teacher_checked").toBool(), true);
         QCOMPARE(row.value("recognised_score").toInt(), 75);
+        // vxscore doubts by the default setting: "he", not "not".
         QVERIFY2(json.contains(
-                     QStringLiteral("{\"op\":\"match\",\"reference\":\"not\",\"answer\":\"not\",\"start_ms\":"
-                                    "450,\"end_ms\":700,\"confidence\":0.3,\"doubtful\":true}")),
+                     QStringLiteral("{\"op\":\"match\",\"reference\":\"he\",\"answer\":\"he\",\"start_ms\":"
+                                    "100,\"end_ms\":250,\"confidence\":0.05,\"doubtful\":true}")),
                  qPrintable(json));
+        QVERIFY(json.contains(QStringLiteral("\"end_ms\":700,\"confidence\":0.3}")));
         vxscore({"--csv", "class.csv", "--html", "class.html", reference_, answer_});
         QVERIFY(readBytes(folder_ + "class.csv").contains(",true,75\r\n"));
         QVERIFY(

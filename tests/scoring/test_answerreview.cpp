@@ -4,6 +4,7 @@
 #include "answerreview.h"
 #include "answertimes.h"
 #include "comparetranscripts.h"
+#include "doubtfulwords.h"
 
 #include <gtest/gtest.h>
 
@@ -143,4 +144,13 @@ TEST(AnswerReview, VerdictsToggleAndGiveTheCorrectedFigures)
     EXPECT_EQ(again.corrections(), (Corrections{{3, "read", true}}));
     EXPECT_EQ(again.corrected().score, 100);
     EXPECT_FALSE(again.changed());
+}
+
+TEST(DoubtfulWords, TheSettingIsAConfidenceFromZeroToOne)
+{
+    const std::pair<const char*, double> cases[] = {{"0.35", 0.35}, {" 1 ", 1.0}, {"0", 0.0},   {"", defaultDoubtfulBelow},
+                                                    {"1.5", defaultDoubtfulBelow}, {"-0.1", defaultDoubtfulBelow},
+                                                    {"half", defaultDoubtfulBelow}};
+    for (const auto& [text, below] : cases)
+        EXPECT_EQ(doubtfulBelowSetting(QString::fromUtf8(text)), below) << text;
 }

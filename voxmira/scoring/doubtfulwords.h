@@ -13,9 +13,10 @@
 namespace vx {
 
 // The setting's default, chosen by measurement (bench/bench_doubtfulwords): on the
-// LibriVox, cards and ALSA recordings of pocketsphinx-testdata read as written and heard
-// against their text, at most 5 % of the correctly read words are below it.
-inline constexpr double defaultDoubtfulBelow = 0.5;
+// LibriVox and cards recordings of pocketsphinx-testdata and the ALSA voices, read as
+// written and heard against their text, 4.6 % of the 108 correctly read words are below
+// it (at 0.12 already 5.6 %). Most words a recogniser doubts are short function words.
+inline constexpr double defaultDoubtfulBelow = 0.1;
 
 // "doubtfulbelow" in section "vxlab" of "labcfg.dll": a confidence from 0 (nothing is
 // doubtful) to 1; a text that is not such a number is the default.
