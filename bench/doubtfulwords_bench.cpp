@@ -53,7 +53,8 @@ std::map<QString, QString> transcription(const QString& path)
     if (!file.open(QIODevice::ReadOnly)) return texts;
     const QRegularExpression line(QStringLiteral("^<s>\\s*(.*?)\\s*</s>\\s*\\(([^)]+)\\)"));
     for (const QString& text : QString::fromUtf8(file.readAll()).split('\n'))
-        if (const auto match = line.match(text); match.hasMatch()) texts[match.captured(2)] = match.captured(1);
+        if (const auto match = line.match(text); match.hasMatch())
+            texts[match.captured(2)] = match.captured(1);
     return texts;
 }
 
@@ -65,18 +66,19 @@ std::vector<Reading> readings()
     for (const auto& [id, text] : transcription(data + "cards/cards.transcription"))
         all.push_back({data + "cards/" + id + ".wav", text, {}});
     for (const QString& voice : QDir("/usr/share/sounds/alsa").entryList({"*_*.wav"}))
-        all.push_back({"/usr/share/sounds/alsa/" + voice, QString(voice).remove(".wav").replace('_', ' ').toLower(), {}});
+        all.push_back({"/usr/share/sounds/alsa/" + voice,
+                       QString(voice).remove(".wav").replace('_', ' ').toLower(),
+                       {}});
     return all;
 }
 
 // The LibriVox sentences with one word replaced by one that sounds almost alike.
 std::vector<Reading> nearMisses()
 {
-    const char* edits[][3] = {{"0870", "power", "tower"},   {"0870", "leisure", "pleasure"},
-                              {"0880", "man", "men"},        {"0880", "not", "now"},
-                              {"0890", "cold", "bold"},      {"0920", "respectable", "respected"},
-                              {"0920", "married", "carried"}, {"0930", "himself", "herself"},
-                              {"0930", "made", "may"}};
+    const char* edits[][3] = {
+        {"0870", "power", "tower"},     {"0870", "leisure", "pleasure"}, {"0880", "man", "men"},
+        {"0880", "not", "now"},         {"0890", "cold", "bold"},        {"0920", "respectable", "respected"},
+        {"0920", "married", "carried"}, {"0930", "himself", "herself"},  {"0930", "made", "may"}};
     const auto texts = transcription(data + "librivox/transcription");
     std::vector<Reading> all;
     for (const auto& [number, word, by] : edits) {
@@ -105,8 +107,13 @@ Heard hear(const Reading& r, bool againstText, const QTemporaryDir& dir)
     text.write(reference.toUtf8() + '\n');
     text.close();
     FinalsListener listener;
-    QStringList command = {core,         "/runid:6",    "/key:", "/region:", "/filename:" + r.audio,
-                           "/lang:en-US", QStringLiteral("/port:%1").arg(listener.port())};
+    QStringList command = {core,
+                           "/runid:6",
+                           "/key:",
+                           "/region:",
+                           "/filename:" + r.audio,
+                           "/lang:en-US",
+                           QStringLiteral("/port:%1").arg(listener.port())};
     if (againstText) command << "/expect:" + expected;
     command << "/words:" + words;
     const Timed timed = runTimed(command);
@@ -118,15 +125,15 @@ Heard hear(const Reading& r, bool againstText, const QTemporaryDir& dir)
     return {vx::alignTranscripts({reference}, finals, true, times), true};
 }
 
-const std::vector<double> grid = {0.02, 0.04, 0.06, 0.08, 0.1, 0.12, 0.14, 0.16, 0.18, 0.2, 0.3,
-                                  0.4,  0.5,  0.6,  0.7,  0.8, 0.9,  0.95};
+const std::vector<double> grid = {0.02, 0.04, 0.06, 0.08, 0.1, 0.12, 0.14, 0.16, 0.18,
+                                  0.2,  0.3,  0.4,  0.5,  0.6, 0.7,  0.8,  0.9,  0.95};
 
 struct Tally
 {
-    int words = 0;                  // reference words read correctly
-    std::vector<int> doubtful;      // of them, doubtful at each threshold
-    int misread = 0, passed = 0;    // near misses: words not said; of them matched anyway
-    std::vector<int> passedMarked;  // the passed ones marked doubtful at each threshold
+    int words = 0;                 // reference words read correctly
+    std::vector<int> doubtful;     // of them, doubtful at each threshold
+    int misread = 0, passed = 0;   // near misses: words not said; of them matched anyway
+    std::vector<int> passedMarked; // the passed ones marked doubtful at each threshold
     int failed = 0;
 
     Tally() : doubtful(grid.size()), passedMarked(grid.size()) {}
@@ -146,7 +153,8 @@ struct Tally
     {
         const QStringList said = r.text.split(' '), asked = r.expected.split(' ');
         for (const vx::AlignmentStep& step : h.alignment.steps) {
-            if (step.reference < 0 || step.reference >= said.size() || said[step.reference] == asked[step.reference])
+            if (step.reference < 0 || step.reference >= said.size() ||
+                said[step.reference] == asked[step.reference])
                 continue;
             ++misread;
             if (step.op != vx::AlignmentOp::Match) continue;
@@ -190,7 +198,8 @@ int main()
                     against ? "heard against the text" : "plain recognition", tallies[against].words,
                     tallies[against].misread, tallies[against].passed, tallies[against].failed);
     std::printf("\n%9s  %-34s  %-34s\n", "", "correctly read words doubtful", "passed near misses marked");
-    std::printf("%9s  %16s %17s  %16s %17s\n", "below", "against the text", "plain", "against the text", "plain");
+    std::printf("%9s  %16s %17s  %16s %17s\n", "below", "against the text", "plain", "against the text",
+                "plain");
     double chosen = 0;
     for (size_t t = 0; t < grid.size(); ++t) {
         const Tally &e = tallies[1], &p = tallies[0];
@@ -198,11 +207,12 @@ int main()
         if (share <= 5.0) chosen = grid[t];
         std::printf("%9.2f  %8.1f%% (%3d) %9.1f%% (%3d)  %8.1f%% (%3d) %9.1f%% (%3d)\n", grid[t], share,
                     e.doubtful[t], percent(p.doubtful[t], p.words), p.doubtful[t],
-                    percent(e.passedMarked[t], e.passed), e.passedMarked[t], percent(p.passedMarked[t], p.passed),
-                    p.passedMarked[t]);
+                    percent(e.passedMarked[t], e.passed), e.passedMarked[t],
+                    percent(p.passedMarked[t], p.passed), p.passedMarked[t]);
     }
-    std::printf("\nHighest threshold with at most 5 %% of correctly read words doubtful (against the text): %.2f\n"
-                "The shipped default (defaultDoubtfulBelow): %.2f\n",
-                chosen, vx::defaultDoubtfulBelow);
+    std::printf(
+        "\nHighest threshold with at most 5 %% of correctly read words doubtful (against the text): %.2f\n"
+        "The shipped default (defaultDoubtfulBelow): %.2f\n",
+        chosen, vx::defaultDoubtfulBelow);
     return 0;
 }

@@ -61,6 +61,7 @@ QList<WordSpan> fillAlignmentDocument(QTextDocument& document, const AnswerRevie
     document.clear();
     QList<WordSpan> spans(review.words().size());
     QTextCursor cursor(&document);
+    cursor.beginEditBlock(); // laid out once, not after every word
     QTextCharFormat label;
     label.setForeground(labelColour);
     const QString gap = review.alignment().wordMode ? QStringLiteral(" ") : QString();
@@ -85,6 +86,7 @@ QList<WordSpan> fillAlignmentDocument(QTextDocument& document, const AnswerRevie
             }
         }
     }
+    cursor.endEditBlock();
     return spans;
 }
 

@@ -70,6 +70,7 @@ AlignmentWindow::AlignmentWindow(QWidget* owner) : QWidget(owner, Qt::Window)
     txtalign->setObjectName(QStringLiteral("txtalign"));
     txtalign->setFont(yaheiFont(14));
     txtalign->setOpenLinks(false);
+    txtalign->setUndoRedoEnabled(false); // the view is drawn anew after every verdict
     txtalign->setTextInteractionFlags(Qt::NoTextInteraction);
     txtalign->setContextMenuPolicy(Qt::NoContextMenu); // the words' own menu (eventFilter)
     txtalign->installEventFilter(this);
