@@ -253,7 +253,17 @@ private slots:
             QTest::keyClick(view->txtalign, Qt::Key_F3);
             QVERIFY2(view->lblword->text().startsWith(stop), qPrintable(view->lblword->text()));
         }
-        QTest::keyClick(view->txtalign, Qt::Key_Right); // "ill"
+        // Right and Tab to the next word, Left and Shift+Tab back.
+        const std::pair<Qt::Key, const char*> moves[] = {{Qt::Key_Right, "原卷 ill"},
+                                                         {Qt::Key_Backtab, "原卷 an"},
+                                                         {Qt::Key_Tab, "原卷 ill"},
+                                                         {Qt::Key_Left, "原卷 an"},
+                                                         {Qt::Key_Tab, "原卷 ill"}};
+        for (const auto& [key, word] : moves) {
+            QTest::keyClick(view->txtalign, key);
+            QVERIFY2(view->lblword->text().startsWith(QString::fromUtf8(word)),
+                     qPrintable(view->lblword->text()));
+        }
         hears([&] { QTest::keyClick(view->txtalign, Qt::Key_Return); }, 700, 1200);
         // A click on the waveform's mark of "men" plays "men".
         hears([&] { QTest::mouseClick(strip, Qt::LeftButton, {}, strip->markRect(2).center()); }, 1700, 2400);

@@ -148,8 +148,12 @@ TEST(AnswerReview, VerdictsToggleAndGiveTheCorrectedFigures)
 
 TEST(DoubtfulWords, TheSettingIsAConfidenceFromZeroToOne)
 {
-    const std::pair<const char*, double> cases[] = {{"0.35", 0.35}, {" 1 ", 1.0}, {"0", 0.0},   {"", defaultDoubtfulBelow},
-                                                    {"1.5", defaultDoubtfulBelow}, {"-0.1", defaultDoubtfulBelow},
+    const std::pair<const char*, double> cases[] = {{"0.35", 0.35},
+                                                    {" 1 ", 1.0},
+                                                    {"0", 0.0},
+                                                    {"", defaultDoubtfulBelow},
+                                                    {"1.5", defaultDoubtfulBelow},
+                                                    {"-0.1", defaultDoubtfulBelow},
                                                     {"half", defaultDoubtfulBelow}};
     for (const auto& [text, below] : cases)
         EXPECT_EQ(doubtfulBelowSetting(QString::fromUtf8(text)), below) << text;

@@ -235,7 +235,11 @@ void AlignmentWindow::playSelected()
 
 void AlignmentWindow::decideSelected(bool readCorrectly)
 {
-    if (!review_ || selected_ < 0 || !review_->decide(selected_, readCorrectly)) return;
+    if (!review_ || selected_ < 0) return;
+    if (!review_->decide(selected_, readCorrectly)) {
+        showNote(QStringLiteral("多读的字词不在原卷中，没有可核对的原卷字词。"));
+        return;
+    }
     refresh();
     emit verdictsChanged();
 }
