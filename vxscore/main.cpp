@@ -150,17 +150,18 @@ int main(int argc, char* argv[])
         "录音有逐词时间时，表格、JSON 和 CSV 给出朗读时长 reading_ms（第一个字词开始到最后一个字词结束，"
         "毫秒）和每分钟读对词数 wcpm（正确数除以朗读分钟数，保留一位小数）；文本答卷或没有时间时为空。\n"
         "教师在 Voxmira 的逐词对照中核对过的答卷录音，按保存在录音旁的核对结果（.corrections.tsv）判分："
-        "JSON 和 CSV 的 teacher_checked 为 true，recognised_score 是核对前识别的得分；表格和报告注明“已核对”。"));
+        "JSON 和 CSV 的 teacher_checked 为 true，recognised_score "
+        "是核对前识别的得分；表格和报告注明“已核对”。"));
     parser.addHelpOption();
     const QCommandLineOption langOption(
         QStringLiteral("lang"), QStringLiteral("zh 按字比较，en 和 de 按词比较；也是识别录音的语言。"),
         QStringLiteral("zh|en|de"));
     const QCommandLineOption jsonOption(
         QStringLiteral("json"),
-        QStringLiteral(
-            "每份答卷输出一行 JSON，含逐词对照；有录音时间时每个答卷字词带 "
-            "start_ms、end_ms（毫秒，自录音开头）"
-            "和 confidence（低于 0.1 时另带 \"doubtful\": true，请核对），漏读处带 at_ms。与 --shard 同用时写明文件：--json FILE，本份的结果写入 FILE。"));
+        QStringLiteral("每份答卷输出一行 JSON，含逐词对照；有录音时间时每个答卷字词带 "
+                       "start_ms、end_ms（毫秒，自录音开头）"
+                       "和 confidence（低于 0.1 时另带 \"doubtful\": true，请核对），漏读处带 at_ms。与 "
+                       "--shard 同用时写明文件：--json FILE，本份的结果写入 FILE。"));
     QCommandLineOption jsonFileOption(QStringLiteral("json-file"), QString(), QStringLiteral("FILE"));
     jsonFileOption.setFlags(QCommandLineOption::HiddenFromHelp);
     const QCommandLineOption csvOption(QStringLiteral("csv"), QStringLiteral("另将结果写入 CSV 文件 FILE。"),
