@@ -169,8 +169,10 @@ private:
 
     // What is heard over the next `ms` after `act`: exactly the recording's frames from
     // `fromMs` to `toMs` once the device's buffer has played out, then silence.
-    void hears(const std::function<void()>& act, qint64 fromMs, qint64 toMs)
+    void hears(const std::function<void()>& act, qint64 fromMs, qint64 toMs,
+               const std::vector<float>* recording = nullptr)
     {
+        const std::vector<float>& samples = recording ? *recording : samples_;
         silencePlayer();
         const size_t mark = clock_->left.size();
         act();
@@ -182,7 +184,7 @@ private:
             ++first;
         QVERIFY2(first <= 1024, qPrintable(QString::number(first))); // within the device's buffer
         for (size_t i = first; i < heard.size(); ++i) {
-            const float expected = i - first < to - from ? samples_[from + i - first] : 0.0f;
+            const float expected = i - first < to - from ? samples[from + i - first] : 0.0f;
             if (heard[i] != expected)
                 QFAIL(qPrintable(QStringLiteral("frame %1 of the stretch heard %2, expected %3")
                                      .arg(i - first)
@@ -366,6 +368,39 @@ private slots:
         // Through a share and its merge, the same row.
         vxscore({"--shard", "1/1", "--json", "share.json", reference_, answer_});
         QCOMPARE(vxscore({"--merge", "--json", "share.json"}), json);
+    }
+
+    // A recorded reference with its word record: its words play from it.
+    void aRecordedReferencesWordsPlayFromIt()
+    {
+        // The answer at half its volume, so the two recordings never sound the same.
+        const QString teacher = folder_ + QStringLiteral("mp3files/teacher.wav");
+        QCOMPARE(QProcess::execute(QStringLiteral("sox"),
+                                   {answer_, teacher, QStringLiteral("vol"), QStringLiteral("0.5")}),
+                 0);
+        const std::vector<float> teacherSamples = wavSamples(teacher);
+        vx::WordTimes said;
+        for (qsizetype i = 0; i < 8; ++i) // the teacher's words at their own times
+            said.append({1, referenceLines[0].split(' ')[i], 200 + i * 300, 200 + i * 300 + 250, 0.99});
+        QVERIFY(vx::saveCachedTranscript(vx::RecordingOutputs(teacher), referenceLines, {"en-US", {}},
+                                         nullptr, said)
+                    .saved);
+        const QString text = reference_;
+        reference_ = teacher;
+        scoreRun();
+        reference_ = text;
+        QVERIFY2(main_->lblscore->text().contains(QStringLiteral("75% ")),
+                 qPrintable(main_->lblscore->text()));
+        vx::AlignmentWindow* view = openView();
+        QTest::keyClick(view->txtalign, Qt::Key_Right); // "ill", the teacher's fifth word: 1400–1650 ms
+        QVERIFY2(view->lblword->text().startsWith(QStringLiteral("原卷 ill")),
+                 qPrintable(view->lblword->text()));
+        hears([&] { QTest::keyClick(view->txtalign, Qt::Key_Space); }, 1300, 1850, &teacherSamples);
+        // The omission still plays where it belonged in the answer.
+        QTest::keyClick(view->txtalign, Qt::Key_Left);
+        hears([&] { QTest::keyClick(view->txtalign, Qt::Key_Space); }, 0, 1750);
+        view->close();
+        QFile::remove(teacher);
     }
 
     // The answer transcribed afresh with another transcript: the corrections are

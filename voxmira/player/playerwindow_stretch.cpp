@@ -2,10 +2,14 @@
 
 #include "playerwindow.h"
 
+#include "levelenvelope.h"
+#include "silenceskip.h"
 #include "wavestrip.h"
 
 #include "nativepath.h"
 
+#include <QLabel>
+#include <QSlider>
 #include <QTimer>
 
 #include <cmath>
@@ -50,6 +54,9 @@ bool Tfrmcutplayer::playStretch(const QString& file, qint64 fromMs, qint64 toMs)
     endStretch();
     for (const HSTREAM other : {recording.stream, otherStream_})
         if (other != 0 && other != stream) BASS_ChannelPause(other);
+    if (stream != recording.stream) // as loud as the answer plays
+        BASS_ChannelSetAttribute(stream, BASS_ATTRIB_VOL,
+                                 float(TBvolume->value()) / float(TBvolume->maximum()));
     BASS_ChannelSetPosition(stream, byteAtMs(stream, toMs), BASS_POS_END);
     BASS_ChannelSetPosition(stream, byteAtMs(stream, fromMs), BASS_POS_BYTE);
     if (!BASS_ChannelPlay(stream, FALSE)) {
@@ -74,7 +81,13 @@ void Tfrmcutplayer::stretchTick()
     const HSTREAM stream = stretchStream_;
     if (stream == recording.stream && recording.playbackBytes != 0) {
         const QWORD position = BASS_ChannelGetPosition(stream, BASS_POS_BYTE);
-        if (position != QWORD(-1)) placeMarker(double(position) / recording.playbackBytes);
+        if (position != QWORD(-1)) {
+            placeMarker(double(position) / recording.playbackBytes);
+            const auto entries = std::int32_t(recording.envelope.size());
+            const int current =
+                int(vx::windowOfByte(std::uint32_t(position), entries, recording.playbackBytes));
+            lblmp3info->setText(vx::playbackPositionText(current, recording.seconds));
+        }
     }
     if (BASS_ChannelIsActive(stream) != BASS_ACTIVE_PLAYING) endStretch();
 }
