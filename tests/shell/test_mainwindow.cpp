@@ -7,9 +7,12 @@
 #include "widgets/captionpanel.h"
 #include "widgets/clickablelabel.h"
 
+#include "comparetranscripts.h"
 #include "inifile.h"
 #include "processcontrol.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -256,6 +259,43 @@ private slots:
         main->resize(main->width() - 40, main->height() - 30);
         QCoreApplication::processEvents();
         QCOMPARE(player->geometry(), main->Panelwave->contentsRect());
+    }
+
+    // After a score the sixteen lines of the score panel still leave every control of
+    // the window, the status line included, on a small screen: maximised or not.
+    void aScoreFitsASmallScreen()
+    {
+        Installation app({}, true);
+        auto main = app.start();
+        main->show();
+        main->cmdshowcutClick(); // the player embedded, as after a run
+        const vx::ScoreResult result =
+            vx::comparetranscripts({QStringLiteral("a b c d")}, {QStringLiteral("a b x d e")}, true);
+        QCOMPARE(result.scoreText.count(QStringLiteral("\r\n")), 16);
+        for (const QString& score : {main->lblscore->text(), result.scoreText})
+            for (const QSize screen : {QSize(1366, 768), QSize(1280, 720), QSize(0, 720)}) {
+                main->lblscore->setText(score);
+                // Each level of the layout asks the next when its own has been redone.
+                for (int pass = 0; pass < 5; ++pass)
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                // Width 0: the smallest the window allows.
+                main->resize(screen.expandedTo(QSize(main->minimumWidth(), 0)));
+                QCoreApplication::processEvents();
+                QCOMPARE(main->height(), screen.height());
+                for (const QWidget* control : main->findChildren<QWidget*>()) {
+                    if (!control->isVisible() || !(qobject_cast<const QAbstractButton*>(control) ||
+                                                   qobject_cast<const QLabel*>(control) ||
+                                                   qobject_cast<const QAbstractScrollArea*>(control)))
+                        continue;
+                    const QRect placed(control->mapTo(main.get(), QPoint(0, 0)), control->size());
+                    QVERIFY2(main->rect().contains(placed), qPrintable(control->objectName()));
+                    // Pictures that take any width aside, nothing is narrower than its caption needs.
+                    if (control->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored)
+                        QVERIFY2(control->width() >= control->minimumSizeHint().width(),
+                                 qPrintable(control->objectName()));
+                }
+            }
+        QVERIFY(main->lblinfo->isVisible());
     }
 
     // Closing ends the cores that report to the window; live listening's carry no port
