@@ -6,6 +6,7 @@
 #include "shell/mainwindow.h"
 #include "widgets/captionpanel.h"
 #include "widgets/clickablelabel.h"
+#include "widgets/mnemonics.h"
 
 #include "comparetranscripts.h"
 #include "inifile.h"
@@ -17,10 +18,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUdpSocket>
@@ -259,6 +262,38 @@ private slots:
         main->resize(main->width() - 40, main->height() - 30);
         QCoreApplication::processEvents();
         QCOMPARE(player->geometry(), main->Panelwave->contentsRect());
+    }
+
+    // With the player's tools shown every Alt+letter reaches one control, and Alt+E is
+    // still an English run.
+    void everyAcceleratorReachesOneControl()
+    {
+        Installation app({}, true);
+        auto main = app.start();
+        main->show();
+        main->cmdshowcutClick();
+        main->playerWindow()->cmdmore->click();
+        QVERIFY(main->playerWindow()->Paneltools->isVisible());
+        QMap<QChar, QString> seen;
+        for (const QAbstractButton* button : main->findChildren<QAbstractButton*>()) {
+            const QChar letter = vx::mnemonicLetter(button->text());
+            // Shown or not (播放 and 暂停 take turns); other windows' buttons aside.
+            if (letter.isNull() || button->window() != main.get()) continue;
+            QVERIFY2(!seen.contains(letter), qPrintable(seen.value(letter) + " / " + button->text()));
+            seen.insert(letter, button->text());
+        }
+        for (const QAction* menu : main->menuBar()->actions())
+            QVERIFY2(!seen.contains(vx::mnemonicLetter(menu->text())), qPrintable(menu->text()));
+        QCOMPARE(main->cmdselect_eng->text(), QStringLiteral("英文判分(&E)"));
+
+        QSignalSpy english(main->cmdselect_eng, &QAbstractButton::clicked);
+        QTimer closer; // the run's selection dialog, cancelled
+        connect(&closer, &QTimer::timeout, [] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+        });
+        closer.start(20);
+        QTest::keyClick(main.get(), Qt::Key_E, Qt::AltModifier);
+        QTRY_COMPARE(english.count(), 1);
     }
 
     // After a score the sixteen lines of the score panel still leave every control of
