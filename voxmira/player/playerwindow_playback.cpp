@@ -136,8 +136,7 @@ void Tfrmcutplayer::Timer1Timer()
     const std::uint32_t length = recording.playbackBytes;
     if (length != 0) placeMarker(double(position) / length);
     const vx::ChannelLevels now = vx::splitLevelWord(BASS_ChannelGetLevel(stream));
-    const auto entries = std::int32_t(recording.envelope.size());
-    const int current = int(vx::windowOfByte(position, entries, length));
+    const int current = int(vx::windowOfByte(position, recording.bytesPerSecond));
     lblmp3info->setText(vx::playbackPositionText(current, recording.seconds));
 
     const vx::SkipDecision decision =
@@ -147,7 +146,7 @@ void Tfrmcutplayer::Timer1Timer()
         Memo2->appendPlainText(QStringLiteral("到头了,停止播放"));
     } else if (decision.kind == vx::SkipDecision::Skip) {
         Memo2->appendPlainText(vx::skipMessage(decision.windowsAhead, current));
-        const auto target = vx::firstByteOfWindow(decision.targetWindow, entries, length);
+        const auto target = vx::firstByteOfWindow(decision.targetWindow, recording.bytesPerSecond);
         BASS_ChannelSetPosition(stream, QWORD(target), BASS_POS_BYTE);
     }
 }

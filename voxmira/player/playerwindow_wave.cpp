@@ -40,7 +40,11 @@ void Tfrmcutplayer::DrawWave()
     if (loader_.newestLoadRunning()) return;
     answerPicture_ = vx::drawWaveform(recording.envelope, PaintBox1->height(), threshold(),
                                       vx::answerLoudRule(cb_lr->currentIndex()), colours());
-    PaintBox1->setPicture(answerPicture_);
+    // The strip's width is the whole stream, as for the marker; the envelope's windows
+    // take the share of it they stand for.
+    PaintBox1->setPicture(answerPicture_,
+                          vx::envelopeShare(std::int32_t(recording.envelope.size()), recording.playbackBytes,
+                                            recording.bytesPerSecond));
     PaintBox1->update();
 }
 

@@ -3,6 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vx {
 
 WaveStrip::WaveStrip(const QString& name, QWidget* parent) : QWidget(parent)
@@ -11,16 +14,22 @@ WaveStrip::WaveStrip(const QString& name, QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void WaveStrip::setPicture(const QImage& picture)
+void WaveStrip::setPicture(const QImage& picture, double share)
 {
     picture_ = picture;
+    share_ = std::clamp(share, 0.0, 1.0);
+}
+
+QRect WaveStrip::pictureRect() const
+{
+    return {0, 0, int(std::lround(width() * share_)), height()};
 }
 
 void WaveStrip::paintEvent(QPaintEvent*)
 {
     if (!picture_.isNull()) {
         QPainter painter(this);
-        painter.drawImage(rect(), picture_);
+        painter.drawImage(pictureRect(), picture_);
     }
     emit painted();
 }
