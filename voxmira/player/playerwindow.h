@@ -43,6 +43,11 @@ class Tfrmcutplayer : public QWidget
 {
     Q_OBJECT
 
+signals:
+    // A line for the teacher where the player lives: where an export went, why nothing
+    // plays.
+    void statusMessage(const QString& text);
+
 public:
     Tfrmcutplayer(vx::AppContext& context, QWidget* owner);
     ~Tfrmcutplayer() override;
@@ -204,6 +209,8 @@ private:
     // The export of cmdexportClick; a refused non-MP3 is shown only when reportNotMp3.
     ExportOutcome exportRecording(bool reportNotMp3);
     void enableBatchControls(bool enabled);
+    // Of the answer strip's width, the share its picture takes (vx::envelopeShare).
+    double answerPictureShare() const;
     void endBatch(int exported, const QStringList& skipped);
 
     vx::AppContext& context_;
@@ -212,4 +219,5 @@ private:
     QImage teacherPicture_;
     vx::ReferenceLoader referenceLoader_; // a newer reference click makes a running load stale
     bool exported_ = false;               // the last export wrote everything; the exit status with "/export"
+    bool releasedForExport_ = false;      // the stream was let go for an export and not opened since
 };

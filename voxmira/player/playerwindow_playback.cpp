@@ -69,6 +69,7 @@ bool Tfrmcutplayer::loadFile(const QString& path)
     hooks.handleEvents = [] { QCoreApplication::processEvents(); };
     hooks.handEventsEvery = analysisHandOver;
 
+    releasedForExport_ = false;
     switch (loader_.load(path, hooks)) {
     case vx::RecordingLoader::Outcome::Overtaken:
         return false; // a newer load has taken over
@@ -80,7 +81,7 @@ bool Tfrmcutplayer::loadFile(const QString& path)
             DrawWave();
         } else {
             answerPicture_ = previousPicture;
-            PaintBox1->setPicture(answerPicture_);
+            PaintBox1->setPicture(answerPicture_, answerPictureShare());
             PaintBox1->update();
         }
         return false;
@@ -110,6 +111,11 @@ bool Tfrmcutplayer::FileListBox1Click(bool fromUser)
 
 void Tfrmcutplayer::cmdplayClick()
 {
+    if (recording.stream == 0 && releasedForExport_) {
+        emit statusMessage(QStringLiteral("录音在瘦身导出时已关闭，要播放请重新打开：%1")
+                               .arg(vx::extractFileName(vx::shownPath(recording.currentFile))));
+        return;
+    }
     BASS_ChannelPlay(recording.stream, FALSE);
     Timer1->start();
 }

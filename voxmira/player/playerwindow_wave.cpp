@@ -48,6 +48,14 @@ void Tfrmcutplayer::DrawWave()
     PaintBox1->update();
 }
 
+// The strip's width is the whole stream, as for the marker; the envelope's windows take
+// the share of it they stand for.
+double Tfrmcutplayer::answerPictureShare() const
+{
+    return vx::envelopeShare(std::int32_t(recording.envelope.size()), recording.playbackBytes,
+                             recording.bytesPerSecond);
+}
+
 void Tfrmcutplayer::DrawTeacherWave()
 {
     if (teacherEnvelope.empty()) return;
