@@ -611,6 +611,16 @@ private slots:
         QTest::mouseClick(p->cmdteacher, Qt::LeftButton);
         QCOMPARE(int(p->teacherEnvelope.size()), 95 * 50 + 1);
         QCOMPARE(p->lblmp3info_teacher->text(), QStringLiteral("标准 reference.wav"));
+
+        // A run whose reference is a text shows that text's name, not the recording of
+        // the run before, and no length.
+        const QString lesson = app.file("lesson.txt");
+        QVERIFY(vx::test::writeBytes(lesson, "We read stories."));
+        p->showForRun(answer, lesson);
+        QCOMPARE(p->lblmp3info_teacher->text(), QStringLiteral("lesson.txt"));
+        QVERIFY(p->lblteachertime->text().isEmpty());
+        QVERIFY(p->teacherEnvelope.empty() && p->PaintBox2->picture().isNull());
+        QCOMPARE(p->referenceSeconds(), 0.0);
     }
 };
 
