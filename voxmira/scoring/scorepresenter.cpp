@@ -69,6 +69,15 @@ bool ScorePresenter::processword(const QStringList& txt1, const QStringList& txt
     return logged;
 }
 
+void ScorePresenter::clearResult()
+{
+    view_.referenceUnits->clear();
+    view_.answerUnits->clear();
+    lastScored_.reset();
+    view_.alignment->setEnabled(false);
+    if (alignmentWindow_) alignmentWindow_->close();
+}
+
 void ScorePresenter::showAlignment()
 {
     if (!lastScored_) return;

@@ -41,6 +41,10 @@ public:
     // whose line could not be written stays shown, and a message names the log file.
     bool processword(const QStringList& txt1, const QStringList& txt2, bool ifeng);
 
+    // Forgets the last result: the unit lists empty, the word-by-word view closed and
+    // unavailable until a run scores again.
+    void clearResult();
+
     // Shows or hides the two unit lists.
     void toggleUnitLists();
 

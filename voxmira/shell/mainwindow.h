@@ -94,6 +94,8 @@ public:
     // presentation (true when the run's score log line was written), the unit lists,
     // the record upload.
     bool processword(const QStringList& txt1, const QStringList& txt2, bool ifeng);
+    // A run starts: nothing of the last one's result stays shown.
+    void clearScore();
     QString saveailog(const QString& title, const QString& note);
     // The record upload of a scored run: empty when the record service took the record
     // or none is configured, otherwise why a configured one did not (refused, not reached).

@@ -31,6 +31,7 @@ public:
     QString statusText() const override;
     void setStatusText(const QString& text, bool progress = false) override;
     void holdFailure(bool held) override;
+    QString scoreText() const override;
     void setScoreText(const QString& text) override;
     void startBusy(const QString& what, double recordingSeconds) override;
     void stopBusy() override;
@@ -44,6 +45,7 @@ public:
     // RunScoring
     bool score(const QStringList& reference, const QStringList& answer, bool wordMode) override;
     QString uploadRecord(const QString& title, const QString& note) override;
+    void clearScore() override;
     // RunWindow
     QWidget* messageParent() override;
     bool isClosing() const override;
