@@ -17,6 +17,8 @@ run=(
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
   libespeak-ng-dev espeak-ng-data
   fonts-noto-cjk xdg-utils
+  # Qt's own dialogs and buttons in Chinese
+  qt6-translations-l10n
   # demo/make-demo.sh: spoken with espeak-ng, paused with sox, encoded with lame; the
   # LibriVox answer comes from pocketsphinx-testdata
   espeak-ng sox lame pocketsphinx-testdata

@@ -90,6 +90,7 @@ void Tfrmcutplayer::FormCreate()
     if (switches.channelIndex) cb_lr->setCurrentIndex(*switches.channelIndex);
 
     recording.playbackBytes = 0;
+    recording.bytesPerSecond = 0;
     setWindowTitle(windowTitle() + QStringLiteral(" Ver:") + ApplicationVer1.FileVersion());
 
     Shape1->setStyleSheet(QStringLiteral("background: white; border: none;"));

@@ -46,6 +46,11 @@ class Tfrmcutplayer : public QWidget
 {
     Q_OBJECT
 
+signals:
+    // A line for the teacher where the player lives: where an export went, why nothing
+    // plays.
+    void statusMessage(const QString& text);
+
 public:
     Tfrmcutplayer(vx::AppContext& context, QWidget* owner);
     ~Tfrmcutplayer() override;
@@ -221,6 +226,8 @@ private:
     // The export of cmdexportClick; a refused non-MP3 is shown only when reportNotMp3.
     ExportOutcome exportRecording(bool reportNotMp3);
     void enableBatchControls(bool enabled);
+    // Of the answer strip's width, the share its picture takes (vx::envelopeShare).
+    double answerPictureShare() const;
     void endBatch(int exported, const QStringList& skipped);
     void stretchTick();
     void endStretch();
@@ -237,4 +244,5 @@ private:
     QTimer* stretchTimer_ = nullptr;      // follows it with the marker and sees its end
     HSTREAM otherStream_ = 0;             // playback of another recording than the answer
     QString otherFile_;
+    bool releasedForExport_ = false;      // the stream was let go for an export and not opened since
 };

@@ -71,6 +71,7 @@ bool Tfrmcutplayer::loadFile(const QString& path)
     hooks.handleEvents = [] { QCoreApplication::processEvents(); };
     hooks.handEventsEvery = analysisHandOver;
 
+    releasedForExport_ = false;
     switch (loader_.load(path, hooks)) {
     case vx::RecordingLoader::Outcome::Overtaken:
         return false; // a newer load has taken over
@@ -82,7 +83,7 @@ bool Tfrmcutplayer::loadFile(const QString& path)
             DrawWave();
         } else {
             answerPicture_ = previousPicture;
-            PaintBox1->setPicture(answerPicture_);
+            PaintBox1->setPicture(answerPicture_, answerPictureShare());
             PaintBox1->update();
         }
         return false;
@@ -112,6 +113,11 @@ bool Tfrmcutplayer::FileListBox1Click(bool fromUser)
 
 void Tfrmcutplayer::cmdplayClick()
 {
+    if (recording.stream == 0 && releasedForExport_) {
+        emit statusMessage(QStringLiteral("录音在瘦身导出时已关闭，要播放请重新打开：%1")
+                               .arg(vx::extractFileName(vx::shownPath(recording.currentFile))));
+        return;
+    }
     endStretch();
     if (otherStream_) BASS_ChannelPause(otherStream_);
     BASS_ChannelPlay(recording.stream, FALSE);
@@ -141,8 +147,7 @@ void Tfrmcutplayer::Timer1Timer()
     const std::uint32_t length = recording.playbackBytes;
     if (length != 0) placeMarker(double(position) / length);
     const vx::ChannelLevels now = vx::splitLevelWord(BASS_ChannelGetLevel(stream));
-    const auto entries = std::int32_t(recording.envelope.size());
-    const int current = int(vx::windowOfByte(position, entries, length));
+    const int current = int(vx::windowOfByte(position, recording.bytesPerSecond));
     lblmp3info->setText(vx::playbackPositionText(current, recording.seconds));
 
     const vx::SkipDecision decision =
@@ -152,7 +157,7 @@ void Tfrmcutplayer::Timer1Timer()
         Memo2->appendPlainText(QStringLiteral("到头了,停止播放"));
     } else if (decision.kind == vx::SkipDecision::Skip) {
         Memo2->appendPlainText(vx::skipMessage(decision.windowsAhead, current));
-        const auto target = vx::firstByteOfWindow(decision.targetWindow, entries, length);
+        const auto target = vx::firstByteOfWindow(decision.targetWindow, recording.bytesPerSecond);
         BASS_ChannelSetPosition(stream, QWORD(target), BASS_POS_BYTE);
     }
 }

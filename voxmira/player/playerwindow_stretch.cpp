@@ -83,9 +83,7 @@ void Tfrmcutplayer::stretchTick()
         const QWORD position = BASS_ChannelGetPosition(stream, BASS_POS_BYTE);
         if (position != QWORD(-1)) {
             placeMarker(double(position) / recording.playbackBytes);
-            const auto entries = std::int32_t(recording.envelope.size());
-            const int current =
-                int(vx::windowOfByte(std::uint32_t(position), entries, recording.playbackBytes));
+            const int current = int(vx::windowOfByte(position, recording.bytesPerSecond));
             lblmp3info->setText(vx::playbackPositionText(current, recording.seconds));
         }
     }

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vx {
 namespace {
@@ -19,9 +20,15 @@ WaveStrip::WaveStrip(const QString& name, QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void WaveStrip::setPicture(const QImage& picture)
+void WaveStrip::setPicture(const QImage& picture, double share)
 {
     picture_ = picture;
+    share_ = std::clamp(share, 0.0, 1.0);
+}
+
+QRect WaveStrip::pictureRect() const
+{
+    return {0, 0, int(std::lround(width() * share_)), height()};
 }
 
 void WaveStrip::setMarks(const QList<WaveMark>& marks, qint64 durationMs)
@@ -49,7 +56,7 @@ QRect WaveStrip::markRect(qsizetype index) const
 void WaveStrip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (!picture_.isNull()) painter.drawImage(rect(), picture_);
+    if (!picture_.isNull()) painter.drawImage(pictureRect(), picture_);
     for (qsizetype i = 0; i < marks_.size(); ++i) {
         const QRect area = markRect(i);
         QColor band = marks_[i].colour;

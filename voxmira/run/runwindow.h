@@ -42,6 +42,7 @@ public:
     // A failure stays in the status line: recognised texts leave it alone until the
     // next run or live listening (lblinfoHeld).
     virtual void holdFailure(bool held) = 0;
+    virtual QString scoreText() const = 0;
     virtual void setScoreText(const QString& text) = 0;
 };
 
@@ -80,6 +81,8 @@ public:
                        const ScoredRecordings& recordings) = 0;
     // Empty when the record service took the record or none is configured, else why not.
     virtual QString uploadRecord(const QString& title, const QString& note) = 0;
+    // Nothing of the last run's result stays shown: its unit lists, its word-by-word view.
+    virtual void clearScore() = 0;
 };
 
 // The player as the run uses it: embedded in the main window with the answer and the

@@ -103,6 +103,7 @@ private:
     Tfrmselectfile& dialog_;
     RunPlayer& player_;
     QStringList displaced_; // the run's names beside recordings left to other files, for one note
+    bool cutShort_ = false; // a core of this run was ended at its limit: the transcript is partial
     std::optional<WordTimes> answerWords_;
     std::optional<WordTimes> referenceWords_;
 };

@@ -111,6 +111,21 @@ bool ScorePresenter::processword(const QStringList& txt1, const QStringList& txt
     return logged;
 }
 
+void ScorePresenter::clearResult()
+{
+    finishReview(); // a check of the last run not yet recorded is recorded first
+    if (alignmentWindow_) {
+        alignmentWindow_->clearReview();
+        alignmentWindow_->close();
+    }
+    review_.reset();
+    lastScored_.reset();
+    view_.referenceUnits->clear();
+    view_.answerUnits->clear();
+    view_.alignment->setEnabled(false);
+    showWordMarks();
+}
+
 AnswerReview& ScorePresenter::review()
 {
     if (!review_) {

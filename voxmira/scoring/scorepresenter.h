@@ -54,6 +54,10 @@ public:
     bool processword(const QStringList& txt1, const QStringList& txt2, bool ifeng,
                      const ScoredRecordings& recordings = {});
 
+    // Forgets the last result: the unit lists empty, the word-by-word view closed and
+    // unavailable until a run scores again.
+    void clearResult();
+
     // Shows or hides the two unit lists.
     void toggleUnitLists();
 

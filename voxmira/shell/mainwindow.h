@@ -98,6 +98,8 @@ public:
     // corrections kept for the answer), for the check in the aligned view.
     bool processword(const QStringList& txt1, const QStringList& txt2, bool ifeng,
                      const vx::ScoredRecordings& recordings = {});
+    // A run starts: nothing of the last one's result stays shown.
+    void clearScore();
     QString saveailog(const QString& title, const QString& note);
     // The record upload of a scored run: empty when the record service took the record
     // or none is configured, otherwise why a configured one did not (refused, not reached).

@@ -47,6 +47,11 @@ bool Tfrmmainai::processword(const QStringList& txt1, const QStringList& txt2, b
     return scoring_->processword(txt1, txt2, ifeng, recordings);
 }
 
+void Tfrmmainai::clearScore()
+{
+    scoring_->clearResult();
+}
+
 QString Tfrmmainai::saveailog(const QString& title, const QString& note)
 {
     // Read at every upload, so an administrator's change applies without a restart.

@@ -39,6 +39,11 @@ void MainWindowPorts::holdFailure(bool held)
     main_.lblinfoHeld = held;
 }
 
+QString MainWindowPorts::scoreText() const
+{
+    return main_.lblscore->text();
+}
+
 void MainWindowPorts::setScoreText(const QString& text)
 {
     main_.lblscore->setText(text);
@@ -93,6 +98,11 @@ bool MainWindowPorts::score(const QStringList& reference, const QStringList& ans
 QString MainWindowPorts::uploadRecord(const QString& title, const QString& note)
 {
     return main_.uploadRecord(title, note);
+}
+
+void MainWindowPorts::clearScore()
+{
+    main_.clearScore();
 }
 
 QWidget* MainWindowPorts::messageParent()

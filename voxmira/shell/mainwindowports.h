@@ -33,6 +33,7 @@ public:
     QString statusText() const override;
     void setStatusText(const QString& text, bool progress = false) override;
     void holdFailure(bool held) override;
+    QString scoreText() const override;
     void setScoreText(const QString& text) override;
     void startBusy(const QString& what, double recordingSeconds) override;
     void stopBusy() override;
@@ -47,6 +48,7 @@ public:
     bool score(const QStringList& reference, const QStringList& answer, bool wordMode,
                const ScoredRecordings& recordings) override;
     QString uploadRecord(const QString& title, const QString& note) override;
+    void clearScore() override;
     // RunWindow
     QWidget* messageParent() override;
     bool isClosing() const override;
