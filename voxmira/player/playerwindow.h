@@ -244,5 +244,5 @@ private:
     QTimer* stretchTimer_ = nullptr;      // follows it with the marker and sees its end
     HSTREAM otherStream_ = 0;             // playback of another recording than the answer
     QString otherFile_;
-    bool releasedForExport_ = false;      // the stream was let go for an export and not opened since
+    bool releasedForExport_ = false; // the stream was let go for an export and not opened since
 };
