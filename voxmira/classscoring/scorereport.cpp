@@ -2,6 +2,7 @@
 
 #include "answertimes.h"
 #include "readingrate.h"
+#include "textcodec.h"
 
 #include <QStringList>
 #include <cmath>
@@ -286,6 +287,14 @@ QString ScoreReport::csvRow(const ScoredAnswer& answer)
     for (const Field& f : fields(answer))
         cells.append(f.csv);
     return cells.join(QChar(',')) + QStringLiteral("\r\n");
+}
+
+QByteArray ScoreReport::csvFile(const QList<ScoredAnswer>& answers)
+{
+    QString csv = csvHeader();
+    for (const ScoredAnswer& entry : answers)
+        csv += csvRow(entry);
+    return encodeText(csv, TextEncoding::Utf8Bom);
 }
 
 } // namespace vx
