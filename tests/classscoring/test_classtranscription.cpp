@@ -85,6 +85,27 @@ TEST_F(ClassTranscriptionTest, FilesAreHandedOverAsTheyAreDone)
     EXPECT_TRUE(order.contains(0) && order.contains(2));
 }
 
+// Workers that find nothing left end at once, even before the others have started:
+// every file is still handed over, and then the end (recordings without a kept
+// transcript, asked for from the cache alone, fail at once).
+TEST_F(ClassTranscriptionTest, QuickRecordingsOnManyJobsAllArriveAndEnd)
+{
+    TranscriptionRequest cacheOnly = request(VX_ECHO_CORE);
+    cacheOnly.cacheOnly = true;
+    QStringList paths;
+    for (int i = 0; i < 64; ++i)
+        paths << file(QStringLiteral("pupil%1.wav").arg(i), "RIFF");
+    for (int round = 0; round < 20; ++round) {
+        ClassTranscription transcription(paths, cacheOnly, std::nullopt, 64);
+        int handedOver = 0;
+        while (std::optional<ClassTranscription::Done> done = transcription.next()) {
+            EXPECT_TRUE(done->transcript.error.startsWith(QStringLiteral("没有保存的识别结果")));
+            ++handedOver;
+        }
+        ASSERT_EQ(handedOver, 64);
+    }
+}
+
 TEST_F(ClassTranscriptionTest, StopEndsTheCoresUnderWayAndKeepsWhatWasDone)
 {
     TranscriptionRequest hanging = request(VX_HANGING_CORE);

@@ -46,8 +46,10 @@ ClassTranscription::ClassTranscription(const QStringList& paths, const Transcrip
         else
             finished_.push_back({i, fromTextFile(paths[i], textEncoding)});
     }
-    workersLeft_ = int(std::min<qsizetype>(std::max(jobs, 1), recordings_.size()));
-    for (int j = 0; j < workersLeft_; ++j) {
+    // Counted before any starts: a worker that finds nothing left ends at once.
+    const int workers = int(std::min<qsizetype>(std::max(jobs, 1), recordings_.size()));
+    workersLeft_ = workers;
+    for (int j = 0; j < workers; ++j) {
         // A QThread, so the transcription's socket has an event dispatcher.
         workers_.emplace_back(QThread::create([this] { work(); }));
         workers_.back()->start();
