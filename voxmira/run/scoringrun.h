@@ -59,6 +59,16 @@ public:
     // its limit, a run that did not get so far.
     const std::optional<WordTimes>& answerWordTimes() const { return answerWords_; }
     const std::optional<WordTimes>& referenceWordTimes() const { return referenceWords_; }
+    // An answer shown as after a run without one (a class's answer opened from its
+    // table) brings its own times.
+    void setWordTimes(const std::optional<WordTimes>& answer, const std::optional<WordTimes>& reference)
+    {
+        answerWords_ = answer;
+        referenceWords_ = reference;
+    }
+
+    // From the dialog's OK to the run's end.
+    bool isRunning() const { return running_; }
 
 private:
     bool prepareAndShowDialog(QPushButton* sender, const RunLanguage& language);
@@ -104,6 +114,7 @@ private:
     QStringList displaced_; // the run's names beside recordings left to other files, for one note
     std::optional<WordTimes> answerWords_;
     std::optional<WordTimes> referenceWords_;
+    bool running_ = false;
 };
 
 } // namespace vx

@@ -49,10 +49,27 @@ void ScorePresenter::loadScoreLog()
 
 bool ScorePresenter::processword(const QStringList& txt1, const QStringList& txt2, bool ifeng)
 {
+    if (!present(txt1, txt2, ifeng)) return false;
+    const bool logged = logScore();
+    if (!logged)
+        context_.showMessage(view_.window, scoreLogFailedMessage(log_.path()), applicationTitle(),
+                             MessageIcon::Warning);
+    return logged;
+}
+
+void ScorePresenter::showScored(const QStringList& txt1, const QStringList& txt2, bool ifeng)
+{
+    present(txt1, txt2, ifeng);
+}
+
+bool ScorePresenter::present(const QStringList& txt1, const QStringList& txt2, bool ifeng)
+{
     const ScoreResult result = comparetranscripts(txt1, txt2, ifeng);
     fillUnitLists(result);
-    const bool logged = result.hasScore && showScoreAndLog(result);
-    if (!result.hasScore) view_.score->setText(noResultText);
+    if (result.hasScore)
+        showScore(result);
+    else
+        view_.score->setText(noResultText);
     view_.score->setAlignment(Qt::AlignCenter);
     view_.status->setText(finishedText);
 
@@ -63,10 +80,7 @@ bool ScorePresenter::processword(const QStringList& txt1, const QStringList& txt
     }
     view_.alignment->setEnabled(lastScored_.has_value());
     if (alignmentWindow_ && alignmentWindow_->isVisible()) refreshAlignment();
-    if (result.hasScore && !logged)
-        context_.showMessage(view_.window, scoreLogFailedMessage(log_.path()), applicationTitle(),
-                             MessageIcon::Warning);
-    return logged;
+    return result.hasScore;
 }
 
 void ScorePresenter::showAlignment()
@@ -98,19 +112,21 @@ void ScorePresenter::fillUnitLists(const ScoreResult& result)
     fillUnitList(view_.answerUnits, result.answerUnits);
 }
 
-// Each step stays done when a later one fails: the score and the analysis lines stay
-// shown and the new line in the in-memory log, so the next write stores it too.
-bool ScorePresenter::showScoreAndLog(const ScoreResult& result)
+void ScorePresenter::showScore(const ScoreResult& result)
 {
     view_.score->setText(result.scoreText);
-
     QPlainTextEdit* transcript = view_.answerTranscript;
     for (const QString& line : result.analysisLines)
         transcript->appendPlainText(line);
     transcript->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     transcript->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     transcript->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
 
+// The line stays in the in-memory log when the file cannot be written, so the next
+// write stores it too; the score stays shown.
+bool ScorePresenter::logScore()
+{
     const QString line =
         ScoreLog::formatLine(QDateTime::currentDateTime(), names_.mode(), names_.referencePath(),
                              names_.answerPath(), view_.score->text());

@@ -41,6 +41,10 @@ public:
     // whose line could not be written stays shown, and a message names the log file.
     bool processword(const QStringList& txt1, const QStringList& txt2, bool ifeng);
 
+    // Presents the comparison as processword does, without a score log line: an answer
+    // scored elsewhere (a class's answer) shown again.
+    void showScored(const QStringList& txt1, const QStringList& txt2, bool ifeng);
+
     // Shows or hides the two unit lists.
     void toggleUnitLists();
 
@@ -51,9 +55,13 @@ public:
     void showAlignment();
 
 private:
+    // Everything processword shows; true when the result has a score.
+    bool present(const QStringList& txt1, const QStringList& txt2, bool ifeng);
     void fillUnitLists(const ScoreResult& result);
-    // A result with a score: shown, and logged; false when the file could not be written.
-    bool showScoreAndLog(const ScoreResult& result);
+    // The score and the analysis lines.
+    void showScore(const ScoreResult& result);
+    // The shown score's line in the score log; false when the file could not be written.
+    bool logScore();
 
     void refreshAlignment();
 
