@@ -208,10 +208,11 @@ private slots:
                             room.path(QStringLiteral("Klasse 2/cleo.wav"))));
         room.write(QStringLiteral("emil.txt"),
                    "he was not an ill young man\r\nhe might have been made amiable\r\n");
+        room.write(QStringLiteral("zoe.txt"), QByteArray("\x00\x01binary\x00", 9)); // fails with its reason
         const QStringList answers = {
             room.path(QStringLiteral("Klasse 2/cleo.wav")), room.path(QStringLiteral("anna.mp3")),
-            room.path(QStringLiteral("ben.mp3")), room.path(QStringLiteral("dora.mp3")),
-            room.path(QStringLiteral("emil.txt"))};
+            room.path(QStringLiteral("ben.mp3")),           room.path(QStringLiteral("dora.mp3")),
+            room.path(QStringLiteral("emil.txt")),          room.path(QStringLiteral("zoe.txt"))};
 
         // vxscore first, on a copy of the class at the same place: the window then
         // transcribes the pristine class afresh.
@@ -220,7 +221,7 @@ private slots:
                 0);
         const QString freshCsv = room.folder + QStringLiteral("fresh.csv");
         const ToolRun fresh = vxscore(QStringList{"--lang", "en", "--csv", freshCsv, reference} + answers);
-        QCOMPARE(fresh.status, 0);
+        QCOMPARE(fresh.status, 1); // the answer that failed
         QVERIFY(QDir(room.path({})).removeRecursively());
         QVERIFY(QDir().rename(pristine, room.path({})));
         QVERIFY(!QFileInfo::exists(room.path(QStringLiteral("anna.txt"))));
@@ -252,24 +253,30 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return window->run().isRunning(); }, 2000));
         QVERIFY(!window->cmdstart->isEnabled() && window->cmdstop->isEnabled());
         QVERIFY(Classroom::waitForEnd(window, 240000));
-        QCOMPARE(progressSeen.size(), 5);
-        QCOMPARE(progressSeen.front(), QStringLiteral("已完成 1/5"));
-        QCOMPARE(progressSeen.back(), QStringLiteral("已完成 5/5"));
-        QCOMPARE(window->lblinfo->text(), QStringLiteral("评分完成：5 份答卷，5 份有得分"));
+        QCOMPARE(progressSeen.size(), 6);
+        QCOMPARE(progressSeen.front(), QStringLiteral("已完成 1/6"));
+        QCOMPARE(progressSeen.back(), QStringLiteral("已完成 6/6"));
+        QCOMPARE(window->lblinfo->text(), QStringLiteral("评分完成：6 份答卷，5 份有得分，1 份失败"));
         QCOMPARE(room.messages.messages.size(), size_t(0));
 
         // The table: the file's name below the class folder, and vxscore's figures.
         const QList<QStringList> expected = csvRows(readBytes(freshCsv));
-        QCOMPARE(expected.size(), 6);
+        QCOMPARE(expected.size(), 7);
         vx::ClassTableModel& table = window->table();
-        QCOMPARE(table.rowCount(), 5);
+        QCOMPARE(table.rowCount(), 6);
         QCOMPARE(table.data(table.index(0, vx::ClassTableModel::Student), Qt::DisplayRole).toString(),
                  QStringLiteral("Klasse 2/cleo.wav"));
-        for (int row = 0; row < 5; ++row) {
+        auto cell = [&](int row, int column) {
+            return table.data(table.index(row, column), Qt::DisplayRole);
+        };
+        for (int row = 0; row < 6; ++row) {
             QCOMPARE(expected[row + 1][0], answers[row]);
-            QCOMPARE(table.data(table.index(row, vx::ClassTableModel::Score), Qt::DisplayRole).toString(),
-                     expected[row + 1][5] + QChar('%'));
-            QCOMPARE(table.data(table.index(row, vx::ClassTableModel::Wcpm), Qt::DisplayRole).toString(),
+            const QString error = expected[row + 1][10];
+            QCOMPARE(cell(row, vx::ClassTableModel::Status).toString(),
+                     error.isEmpty() ? QStringLiteral("完成") : QStringLiteral("失败：") + error);
+            if (!error.isEmpty()) continue;
+            QCOMPARE(cell(row, vx::ClassTableModel::Score).toString(), expected[row + 1][5] + QChar('%'));
+            QCOMPARE(cell(row, vx::ClassTableModel::Wcpm).toString(),
                      expected[row + 1][12].isEmpty() ? QStringLiteral("-") : expected[row + 1][12]);
         }
         QVERIFY(expected[2][12].toDouble() > 0); // anna's recording has its reading rate
@@ -284,7 +291,7 @@ private slots:
         const ToolRun cached = vxscore(QStringList{"--lang", "en", "--csv", cachedCsv, "--html",
                                                    room.path(QStringLiteral("cached.html")), reference} +
                                        answers);
-        QCOMPARE(cached.status, 0);
+        QCOMPARE(cached.status, 1);
         QCOMPARE(readBytes(cachedCsv), exported);
 
         // Alt+H: the same report, but for the minute it was made in.
@@ -363,6 +370,39 @@ private slots:
         QVERIFY(vx::findProcesses(coreName).empty());
     }
 
+    // A path left empty or naming nothing is said in a message, and nothing runs.
+    void pathProblemsAreSaidAndNothingRuns()
+    {
+        Classroom room(QStringLiteral(VX_HANGING_CORE));
+        const QString reference = room.write(QStringLiteral("lesson.txt"), "he was not\r\n");
+        room.write(QStringLiteral("anna.txt"), "he was\r\n");
+        const QString missing = room.folder + QStringLiteral("missing");
+        const struct
+        {
+            QString reference, folder, message;
+        } cases[] = {
+            {{}, room.path({}), QStringLiteral("请填写原卷：文本文件或录音。")},
+            {reference, QStringLiteral(" "), QStringLiteral("请填写答卷所在的文件夹。")},
+            {reference, missing, QStringLiteral("找不到答卷文件夹：") + missing},
+            {missing + QStringLiteral(".txt"), room.path({}),
+             QStringLiteral("原卷：无法读取文件：%1（文件不存在）").arg(missing + QStringLiteral(".txt"))},
+        };
+        vx::ClassWindow* window = room.openClassWindow();
+        QVERIFY(window);
+        for (const auto& c : cases) {
+            room.messages.messages.clear();
+            window->txtreference->setText(c.reference);
+            window->txtfolder->setText(c.folder);
+            QTest::mouseClick(window->cmdstart, Qt::LeftButton);
+            QVERIFY(Classroom::waitForEnd(window, 5000));
+            QCOMPARE(room.messages.messages.size(), size_t(1));
+            QCOMPARE(room.messages.messages.front().text, c.message);
+            QCOMPARE(room.messages.messages.front().caption, QStringLiteral("全班判分"));
+            QVERIFY(window->cmdstart->isEnabled() && !window->cmdstop->isEnabled());
+            QVERIFY(!window->cmdcsv->isEnabled());
+        }
+    }
+
 private:
     // A row sorted by its score, opened with Enter: the main window shows that answer
     // as after a scoring run (its names, transcript, score, recording, times, the
@@ -374,13 +414,13 @@ private:
         const int x = header->sectionViewportPosition(vx::ClassTableModel::Score) + 5;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
         QList<double> scores;
-        for (int row = 0; row < 5; ++row)
+        for (int row = 0; row < view->model()->rowCount(); ++row)
             scores << view->model()->index(row, vx::ClassTableModel::Score).data(Qt::UserRole).toDouble();
         QVERIFY(std::is_sorted(scores.begin(), scores.end()) ||
                 std::is_sorted(scores.rbegin(), scores.rend()));
 
         int anna = -1;
-        for (int row = 0; row < 5; ++row)
+        for (int row = 0; row < view->model()->rowCount(); ++row)
             if (view->model()->index(row, 0).data().toString() == QStringLiteral("anna.mp3")) anna = row;
         QVERIFY(anna >= 0);
         const QString log = room.main->Memotemp->toPlainText();
