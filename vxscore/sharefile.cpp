@@ -225,6 +225,17 @@ std::optional<ScoredAnswer> parseRow(const QJsonObject& o, const UnitAlignment& 
         if (r.hasScore ? !n : !value.isNull()) return std::nullopt;
         *p.field = int(n.value_or(0));
     }
+    // A teacher's check; a share written before checks were kept has neither key.
+    const QJsonValue checked = o.value(QLatin1String("teacher_checked"));
+    const QJsonValue recognised = o.value(QLatin1String("recognised_score"));
+    if (!(checked.isUndefined() || checked.isBool())) return std::nullopt;
+    r.teacherChecked = checked.toBool(false);
+    if (r.teacherChecked) {
+        const auto score = wholeNumber(recognised);
+        if (!score || !r.hasScore) return std::nullopt;
+        a.recognisedScore = int(*score);
+    }
+
     const QJsonValue missing = o.value(QLatin1String("missing"));
     const QJsonValue extra = o.value(QLatin1String("extra"));
     if (!missing.isString() || !extra.isString()) return std::nullopt;

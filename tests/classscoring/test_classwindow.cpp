@@ -434,12 +434,13 @@ private:
         QCOMPARE(room.main->playerWindow()->requestedFile, annaPath);
         QVERIFY(room.main->lblscore->text().contains(score));
         QVERIFY(room.main->Memo1->toPlainText().startsWith(QStringLiteral("he was not")));
-        QVERIFY(room.main->scoringRun().answerWordTimes().has_value());
+
         QCOMPARE(room.main->Memotemp->toPlainText(), log);
         auto* view2 = room.main->findChild<vx::AlignmentWindow*>();
         QVERIFY(view2 && view2->isVisible());
         QVERIFY(view2->lblfiles->text().contains(QStringLiteral("anna.mp3")));
         QVERIFY(view2->lblfiles->text().contains(QStringLiteral("lesson.txt")));
+        QVERIFY2(view2->lblnotimes->isHidden(), "the recording's times came with the answer");
     }
 };
 

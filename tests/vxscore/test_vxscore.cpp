@@ -113,25 +113,27 @@ TEST_F(VxScore, JsonLinesForAnswersInEveryEncodingAndAMissingFile)
     EXPECT_TRUE(failed.contains("\"has_score\":false"));
     EXPECT_TRUE(failed.endsWith(",\"error\":\"无法读取文件：" + missing +
                                 "（文件不存在）\",\"reading_ms\":null,\"wcpm\":null,"
-                                "\"alignment\":null}"))
+                                "\"teacher_checked\":false,\"recognised_score\":null,\"alignment\":null}"))
         << failed.toStdString();
     EXPECT_EQ(lines[0],
               "{\"answer\":\"" + gb +
                   "\",\"n1\":5,\"n2\":5,\"matched\":4,\"has_score\":true,\"score\":80,"
                   "\"fluency\":80,\"conformity\":80,\"missing\":\" 们\",\"extra\":\" 了\",\"error\":null,"
-                  "\"reading_ms\":null,\"wcpm\":null" +
+                  "\"reading_ms\":null,\"wcpm\":null,\"teacher_checked\":false,\"recognised_score\":80" +
                   alignmentJson({"我", "-们", "去", "学", "校", "+了"}));
     EXPECT_EQ(lines[1], "{\"answer\":\"" + utf16 +
                             "\",\"n1\":5,\"n2\":5,\"matched\":5,\"has_score\":true,"
                             "\"score\":100,\"fluency\":100,\"conformity\":100,\"missing\":\"\","
                             "\"extra\":\"\",\"error\":null,"
-                            "\"reading_ms\":null,\"wcpm\":null" +
+                            "\"reading_ms\":null,\"wcpm\":null,\"teacher_checked\":false,"
+                            "\"recognised_score\":100" +
                             alignmentJson({"我", "们", "去", "学", "校"}));
     EXPECT_EQ(lines[2], "{\"answer\":\"" + empty +
                             "\",\"n1\":5,\"n2\":0,\"matched\":0,\"has_score\":false,"
                             "\"score\":null,\"fluency\":null,\"conformity\":null,"
                             "\"missing\":\" 我 们 去 学 校\",\"extra\":\"\",\"error\":null,"
-                            "\"reading_ms\":null,\"wcpm\":null" +
+                            "\"reading_ms\":null,\"wcpm\":null,\"teacher_checked\":false,"
+                            "\"recognised_score\":null" +
                             alignmentJson({"-我", "-们", "-去", "-学", "-校"}));
 }
 
@@ -145,10 +147,12 @@ TEST_F(VxScore, CsvFileAndReadableTableInWordMode)
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(file.readAll()), "\uFEFFanswer,n1,n2,matched,has_score,score,fluency,"
-                                                 "conformity,missing,extra,error,reading_ms,wcpm\r\n\"" +
-                                                     QString(answer).replace("\"", "\"\"") +
-                                                     "\",6,5,5,true,83,100,83,\" The\",\"\",\"\",,\r\n");
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              "\uFEFFanswer,n1,n2,matched,has_score,score,fluency,"
+              "conformity,missing,extra,error,reading_ms,wcpm,teacher_checked,"
+              "recognised_score\r\n\"" +
+                  QString(answer).replace("\"", "\"\"") +
+                  "\",6,5,5,true,83,100,83,\" The\",\"\",\"\",,,false,83\r\n");
 
     const QStringList table = run.out.split('\n');
     ASSERT_GE(table.size(), 5) << run.out.toStdString();
@@ -211,7 +215,7 @@ TEST_F(VxScore, RecordingsAreTranscribedBesideThemselvesAndABrokenOneGetsItsRow)
     ASSERT_EQ(rows.size(), 4);
     EXPECT_TRUE(rows[1].startsWith("\"" + mp3 + "\",8,")) << rows[1].toStdString();
     // No error; the reading time and rate where the core gave times.
-    EXPECT_TRUE(QRegularExpression(",\"\",(\\d+,\\d+\\.\\d|,)$").match(rows[1]).hasMatch())
+    EXPECT_TRUE(QRegularExpression(",\"\",(\\d+,\\d+\\.\\d|,),false,\\d+$").match(rows[1]).hasMatch())
         << rows[1].toStdString();
     EXPECT_TRUE(rows[2].startsWith("\"" + broken + "\",")) << rows[2].toStdString();
     EXPECT_TRUE(rows[2].contains("mp3towav.exe")) << rows[2].toStdString();
@@ -412,7 +416,8 @@ TEST_F(VxScore, FilesThatAreNoTextsFailTheirRowsAndTheClassGoesOn)
     for (qsizetype i = 0; i < answers.size(); ++i) {
         EXPECT_TRUE(rows[i].startsWith("\"" + answers[i] + "\",")) << rows[i].toStdString();
         if (reasons[i].isEmpty())
-            EXPECT_TRUE(rows[i].endsWith(",true,100,100,100,\"\",\"\",\"\",,")) << rows[i].toStdString();
+            EXPECT_TRUE(rows[i].endsWith(",true,100,100,100,\"\",\"\",\"\",,,false,100"))
+                << rows[i].toStdString();
         else
             EXPECT_TRUE((rows[i].contains(answers[i] + "（") || rows[i].contains(answers[i] + "”：")) &&
                         rows[i].contains(reasons[i]))

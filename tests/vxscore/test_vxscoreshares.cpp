@@ -369,14 +369,14 @@ TEST_F(VxScoreShares, TimesGoThroughAShareAndAreChecked)
     const ToolRun table = vxscore({"--merge", "--csv", "timed.csv", "timed.json"});
     const QStringList rows = QString::fromUtf8(table.out).split(QChar('\n'));
     ASSERT_GE(rows.size(), 3) << table.out.toStdString();
-    EXPECT_TRUE(rows[0].endsWith("每分钟读对词数"));
+    EXPECT_TRUE(rows[0].endsWith("每分钟读对词数  教师核对"));
     EXPECT_TRUE(rows[1].startsWith("anna.txt") && rows[1].endsWith(" 204.5")) << rows[1].toStdString();
     EXPECT_TRUE(rows[2].startsWith("ben.txt") && rows[2].endsWith(" -")) << rows[2].toStdString();
     const QStringList csv = QString::fromUtf8(readBytes(dir.filePath("timed.csv"))).split("\r\n");
     ASSERT_GE(csv.size(), 3);
-    EXPECT_TRUE(csv[0].endsWith(",error,reading_ms,wcpm"));
-    EXPECT_TRUE(csv[1].endsWith(",\"\",880,204.5")) << csv[1].toStdString();
-    EXPECT_TRUE(csv[2].endsWith(",\"\",,")) << csv[2].toStdString();
+    EXPECT_TRUE(csv[0].endsWith(",error,reading_ms,wcpm,teacher_checked,recognised_score"));
+    EXPECT_TRUE(csv[1].endsWith(",\"\",880,204.5,false,75")) << csv[1].toStdString();
+    EXPECT_TRUE(csv[2].endsWith(",\"\",,,false,75")) << csv[2].toStdString();
 
     // A share of a vxscore that kept no times: its rows are answers without them.
     QByteArray older = plain[1];
@@ -480,7 +480,7 @@ TEST_F(VxScoreShares, RecordedAnswersKeepTheirTimesThroughShares)
     ASSERT_EQ(vxscore(QStringList{"--csv", "one.csv"} + arguments).status, 0);
     ASSERT_EQ(vxscore({"--merge", "--csv", "merged.csv", "t1.json", "t2.json"}).status, 0);
     EXPECT_EQ(readBytes(dir.filePath("merged.csv")), readBytes(dir.filePath("one.csv")));
-    EXPECT_TRUE(QRegularExpression("\"anna.wav\",.*,\\d+,\\d+\\.\\d\r\n")
+    EXPECT_TRUE(QRegularExpression("\"anna.wav\",.*,\\d+,\\d+\\.\\d,false,\\d+\r\n")
                     .match(QString::fromUtf8(readBytes(dir.filePath("one.csv"))))
                     .hasMatch());
 }

@@ -63,9 +63,10 @@ void ClassRun::scoreClass(const ClassRunSettings& settings)
     if (settings.newerSwitches) request.expected = ExpectedText(reference.lines);
     ClassTranscription transcription(answers.paths, request, std::nullopt, settings.jobs);
     while (std::optional<ClassTranscription::Done> done = transcription.next()) {
-        ClassRow row{scoreClassAnswer(answers.paths[done->index], done->transcript, reference.lines,
-                                      settings.language.wordMode, true),
-                     std::move(done->transcript)};
+        ClassRow row;
+        row.scored = scoreClassAnswer(answers.paths[done->index], done->transcript, reference.lines,
+                                      settings.language, true, &row.correctionsNote);
+        row.transcript = std::move(done->transcript);
         post([this, index = done->index, row = std::move(row)] { emit answerScored(index, row); });
     }
     end({});

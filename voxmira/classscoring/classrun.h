@@ -41,6 +41,7 @@ struct ClassRow
 {
     ScoredAnswer scored;
     ClassTranscript transcript;
+    QString correctionsNote; // a teacher's corrections kept for another transcript, dropped
 };
 
 class ClassRun : public QObject

@@ -1,6 +1,8 @@
 #include "classscoring.h"
 
 #include "comparetranscripts.h"
+#include "correctedscore.h"
+#include "keptcorrections.h"
 #include "transcriptalignment.h"
 
 #include <QThread>
@@ -20,13 +22,22 @@ TranscriptionRequest classTranscriptionRequest(const RunLanguage& language, cons
 }
 
 ScoredAnswer scoreClassAnswer(const QString& path, const ClassTranscript& transcript,
-                              const QStringList& reference, bool wordMode, bool aligned)
+                              const QStringList& reference, const RunLanguage& language, bool aligned,
+                              QString* correctionsNote)
 {
     ScoredAnswer entry{.path = path, .error = transcript.error};
     if (!entry.error.isEmpty()) return entry;
-    entry.result = comparetranscripts(reference, transcript.lines, wordMode);
-    if (aligned || transcript.words)
-        entry.alignment = alignTranscripts(reference, transcript.lines, wordMode, transcript.words);
+    const QStringList& lines = transcript.lines;
+    entry.result = comparetranscripts(reference, lines, language.wordMode);
+    const KeptCorrections kept =
+        isRecordingPath(path) ? lookUpCorrections(path, language.code, reference, lines) : KeptCorrections{};
+    if (kept.dropped && correctionsNote) *correctionsNote = droppedCorrectionsNote(path);
+    if (aligned || transcript.words || !kept.corrections.isEmpty())
+        entry.alignment = alignTranscripts(reference, lines, language.wordMode, transcript.words);
+    if (!kept.corrections.isEmpty()) {
+        entry.recognisedScore = entry.result.score;
+        entry.result = correctedResult(entry.result, entry.alignment, kept.corrections);
+    }
     return entry;
 }
 

@@ -18,10 +18,15 @@ namespace vx {
 TranscriptionRequest classTranscriptionRequest(const RunLanguage& language, const QString& programFolder,
                                                int jobs, bool newerSwitches);
 
-// One answer compared with the reference's lines. A transcript that failed stays a row
-// with its reason. The aligned comparison is made when `aligned` (an output shows it)
-// and wherever the transcript has word times, as every output shows the reading rate.
+// One answer compared with the reference's lines in `language`, with the corrections a
+// teacher made in Voxmira and kept with its recording applied (keptcorrections.h). A
+// transcript that failed stays a row with its reason. The aligned comparison is made
+// when `aligned` (an output shows it), wherever the transcript has word times (every
+// output shows the reading rate) and where corrections apply. `correctionsNote`, when
+// given, receives the note for corrections that were kept for another transcript of the
+// recording and are dropped now; empty otherwise.
 ScoredAnswer scoreClassAnswer(const QString& path, const ClassTranscript& transcript,
-                              const QStringList& reference, bool wordMode, bool aligned);
+                              const QStringList& reference, const RunLanguage& language, bool aligned,
+                              QString* correctionsNote = nullptr);
 
 } // namespace vx

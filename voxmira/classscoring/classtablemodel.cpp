@@ -16,7 +16,7 @@ QString statusText(const ClassRow& row)
     QString status = !a.error.isEmpty()   ? QStringLiteral("失败：") + a.error
                      : !a.result.hasScore ? QStringLiteral("无得分")
                                           : QStringLiteral("完成");
-    for (const QString& said : {row.transcript.warning, row.transcript.note})
+    for (const QString& said : {row.transcript.warning, row.transcript.note, row.correctionsNote})
         if (!said.isEmpty()) status += QStringLiteral("；") + said;
     return ScoreReport::terminalText(status);
 }
@@ -116,6 +116,8 @@ QVariant ClassTableModel::text(const Row& row, int column) const
         return QString::number(r.n1 - r.matched);
     case Wrong:
         return QString::number(r.n2 - r.matched);
+    case TeacherChecked:
+        return r.teacherChecked ? QStringLiteral("已核对") : QString();
     default:
         return {};
     }
@@ -147,6 +149,8 @@ QVariant ClassTableModel::sortValue(const Row& row, int column) const
         return double(r.n1 - r.matched);
     case Wrong:
         return double(r.n2 - r.matched);
+    case TeacherChecked:
+        return r.teacherChecked ? 1.0 : 0.0;
     default:
         return {};
     }
@@ -154,17 +158,11 @@ QVariant ClassTableModel::sortValue(const Row& row, int column) const
 
 QVariant ClassTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const QStringList names = {QStringLiteral("学生"),
-                                      QStringLiteral("得分"),
-                                      QStringLiteral("流利度"),
-                                      QStringLiteral("符合度"),
-                                      QStringLiteral("每分钟读对词数"),
-                                      QStringLiteral("原卷总词数"),
-                                      QStringLiteral("答卷总词数"),
-                                      QStringLiteral("正确数"),
-                                      QStringLiteral("遗漏数"),
-                                      QStringLiteral("错误数"),
-                                      QStringLiteral("状态")};
+    static const QStringList names = {
+        QStringLiteral("学生"),       QStringLiteral("得分"),           QStringLiteral("流利度"),
+        QStringLiteral("符合度"),     QStringLiteral("每分钟读对词数"), QStringLiteral("原卷总词数"),
+        QStringLiteral("答卷总词数"), QStringLiteral("正确数"),         QStringLiteral("遗漏数"),
+        QStringLiteral("错误数"),     QStringLiteral("教师核对"),       QStringLiteral("状态")};
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
     return names.value(section);
 }

@@ -2,7 +2,8 @@
 // The class window's table: one row per answer of the folder, in the order listed,
 // filled in as each answer is done. Columns: the student (the answer's path below the
 // class folder, shown as vxscore's table shows names), score, fluency, conformity,
-// words correct per minute, the counts and the status. Qt::DisplayRole gives the
+// words correct per minute, the counts, "已核对" where a teacher's corrections kept with
+// the recording apply, and the status. Qt::DisplayRole gives the
 // texts, Qt::UserRole the values a sort compares (numbers; -1 where a row has none, so
 // rows without a figure stay together). User-interface thread only.
 
@@ -31,6 +32,7 @@ public:
         Matched,
         Missing,
         Wrong,
+        TeacherChecked,
         Status,
         ColumnCount
     };

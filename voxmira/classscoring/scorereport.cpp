@@ -1,6 +1,7 @@
 #include "scorereport.h"
 
 #include "answertimes.h"
+#include "doubtfulwords.h"
 #include "readingrate.h"
 #include "textcodec.h"
 
@@ -91,7 +92,8 @@ QStringList figures(const ScoredAnswer& a)
             QString::number(r.matched),
             QString::number(r.n1 - r.matched),
             QString::number(r.n2 - r.matched),
-            wcpmOrDash(a)};
+            wcpmOrDash(a),
+            r.teacherChecked ? QStringLiteral("已核对") : QString()};
 }
 
 QString jsonString(const QString& text)
@@ -163,6 +165,7 @@ QString alignmentJson(const ScoredAnswer& a)
                         .arg(t.startMs)
                         .arg(t.endMs)
                         .arg(QString::number(std::round(t.confidence * 1000) / 1000, 'g', 6));
+            if (isDoubtful(alignment, s, defaultDoubtfulBelow)) step += QStringLiteral(",\"doubtful\":true");
         }
         if (points[i]) step += QStringLiteral(",\"at_ms\":%1").arg(*points[i]);
         steps.append(step + QChar('}'));
@@ -196,6 +199,12 @@ QList<Field> fields(const ScoredAnswer& a)
     const QString hasScore = r.hasScore ? QStringLiteral("true") : QStringLiteral("false");
     const std::optional<qint64> ms = readingMs(a);
     const std::optional<double> wcpm = wordsCorrectPerMinute(a);
+    // The recogniser's score: before the teacher's corrections, or the score itself.
+    QString recognised;
+    if (r.teacherChecked && a.recognisedScore)
+        recognised = number(*a.recognisedScore);
+    else if (r.hasScore && !r.teacherChecked)
+        recognised = number(r.score);
     return {{"answer", jsonString(a.path), csvField(a.path)},
             {"n1", number(r.n1), number(r.n1)},
             {"n2", number(r.n2), number(r.n2)},
@@ -208,7 +217,10 @@ QList<Field> fields(const ScoredAnswer& a)
             {"extra", jsonString(r.extraText), csvField(r.extraText)},
             {"error", a.error.isEmpty() ? QStringLiteral("null") : jsonString(a.error), csvField(a.error)},
             {"reading_ms", ms ? number(*ms) : QStringLiteral("null"), ms ? number(*ms) : QString()},
-            {"wcpm", wcpm ? rateText(*wcpm) : QStringLiteral("null"), wcpm ? rateText(*wcpm) : QString()}};
+            {"wcpm", wcpm ? rateText(*wcpm) : QStringLiteral("null"), wcpm ? rateText(*wcpm) : QString()},
+            {"teacher_checked", r.teacherChecked ? QStringLiteral("true") : QStringLiteral("false"),
+             r.teacherChecked ? QStringLiteral("true") : QStringLiteral("false")},
+            {"recognised_score", recognised.isEmpty() ? QStringLiteral("null") : recognised, recognised}};
 }
 
 } // namespace
@@ -221,10 +233,11 @@ bool isBidiControl(char16_t c)
 
 QString ScoreReport::table(const QList<ScoredAnswer>& answers)
 {
-    QList<QStringList> rows = {
-        {QStringLiteral("答卷"), QStringLiteral("得分"), QStringLiteral("流利度"), QStringLiteral("符合度"),
-         QStringLiteral("原卷总词数"), QStringLiteral("答卷总词数"), QStringLiteral("正确数"),
-         QStringLiteral("遗漏数"), QStringLiteral("错误数"), QStringLiteral("每分钟读对词数")}};
+    QList<QStringList> rows = {{QStringLiteral("答卷"), QStringLiteral("得分"), QStringLiteral("流利度"),
+                                QStringLiteral("符合度"), QStringLiteral("原卷总词数"),
+                                QStringLiteral("答卷总词数"), QStringLiteral("正确数"),
+                                QStringLiteral("遗漏数"), QStringLiteral("错误数"),
+                                QStringLiteral("每分钟读对词数"), QStringLiteral("教师核对")}};
     for (const ScoredAnswer& a : answers)
         rows.append(figures(a));
     QList<int> widths(rows.first().size(), 0);

@@ -8,7 +8,8 @@
 // configuration file is 0 (a core that knows none of the newer switches), and the
 // core is asked when each word was said, for both recordings, under the same
 // condition; where its outputs go and which cache stands for it is recordingoutputs.h's
-// rule.
+// rule. The comparison gets both word records and the teacher's corrections kept for
+// the answer (keptcorrections.h), so the score shows them.
 //
 // The run reaches the windows around it only through the interfaces of runwindow.h
 // (the main window, the player) and its own selection dialog. Everything runs on the
@@ -59,14 +60,6 @@ public:
     // its limit, a run that did not get so far.
     const std::optional<WordTimes>& answerWordTimes() const { return answerWords_; }
     const std::optional<WordTimes>& referenceWordTimes() const { return referenceWords_; }
-    // An answer shown as after a run without one (a class's answer opened from its
-    // table) brings its own times.
-    void setWordTimes(const std::optional<WordTimes>& answer, const std::optional<WordTimes>& reference)
-    {
-        answerWords_ = answer;
-        referenceWords_ = reference;
-    }
-
     // From the dialog's OK to the run's end.
     bool isRunning() const { return running_; }
 
@@ -112,6 +105,7 @@ private:
     Tfrmselectfile& dialog_;
     RunPlayer& player_;
     QStringList displaced_; // the run's names beside recordings left to other files, for one note
+    bool cutShort_ = false; // a core of this run was ended at its limit: the transcript is partial
     std::optional<WordTimes> answerWords_;
     std::optional<WordTimes> referenceWords_;
     bool running_ = false;
