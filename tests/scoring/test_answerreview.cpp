@@ -64,6 +64,10 @@ TEST(AnswerReview, OpensOnTheFirstMistakeAndF3VisitsEachMistakeAndDoubtfulWordOn
     EXPECT_EQ(r.nextToCheck(extra), read);  // round again
     EXPECT_EQ(r.doubtfulCount(), 1);
     EXPECT_EQ(r.summary(), QStringLiteral("相同 8 · 读错 1 · 漏读 0 · 多读 1 · 请核对 1"));
+    // The score panel's counts beside them, as the panel names them: one word read as
+    // another is missing on one side and wrong on the other.
+    EXPECT_TRUE(r.panelFigures().startsWith(QStringLiteral("成绩面板：正确数 8 · 遗漏数 1 · 错误数 2（")))
+        << r.panelFigures().toStdString();
 
     // Nothing to check: the first word; a transcript without times counts nothing doubtful.
     const AnswerReview clean = review({}, {}, {reference});

@@ -62,6 +62,7 @@ AlignmentWindow::AlignmentWindow(QWidget* owner) : QWidget(owner, Qt::Window)
     lbllegend = new QLabel;
     lbllegend->setObjectName(QStringLiteral("lbllegend"));
     lbllegend->setTextFormat(Qt::RichText);
+    lbllegend->setWordWrap(true); // the figures never widen the window
     lblnotimes = new QLabel(noTimesText);
     lblnotimes->setObjectName(QStringLiteral("lblnotimes"));
     lblnotimes->setWordWrap(true);
@@ -148,7 +149,8 @@ void AlignmentWindow::clearReview()
 
 void AlignmentWindow::render()
 {
-    lbllegend->setText(reviewLegendHtml() + QStringLiteral("　　") + review_->summary().toHtmlEscaped());
+    lbllegend->setText(reviewLegendHtml() + QStringLiteral("　　") + review_->summary().toHtmlEscaped() +
+                       QStringLiteral("<br>") + review_->panelFigures().toHtmlEscaped());
     spans_ = fillAlignmentDocument(*txtalign->document(), *review_);
 }
 

@@ -135,6 +135,17 @@ qsizetype AnswerReview::doubtfulCount() const
     return vx::doubtfulCount(alignment_, doubtfulBelow_);
 }
 
+QString AnswerReview::panelFigures() const
+{
+    const ScoreResult& r = corrected_;
+    return QStringLiteral(
+               "成绩面板：正确数 %1 · 遗漏数 %2 · 错误数 %3（不计词序：遗漏数是原卷中没有对上的词，"
+               "错误数是答卷中没有对上的词，一个读错的词两边各算一个）")
+        .arg(r.matched)
+        .arg(r.n1 - r.matched)
+        .arg(r.n2 - r.matched);
+}
+
 QString AnswerReview::summary() const
 {
     QString text = alignmentSummary(alignment_);

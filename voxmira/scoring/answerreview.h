@@ -102,6 +102,9 @@ public:
     qsizetype doubtfulCount() const;
     // "相同 M · 读错 S · 漏读 O · 多读 I", then " · 请核对 D" where the answer has times.
     QString summary() const;
+    // The score panel's counts of the corrected figures, named as the panel names them,
+    // and how they relate to the view's: the panel compares without regard to order.
+    QString panelFigures() const;
 
 private:
     void setVerdict(qsizetype unit, std::optional<bool> verdict);

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -156,13 +157,19 @@ AnswerReview& ScorePresenter::review()
 void ScorePresenter::showAlignment()
 {
     if (!lastScored_) return;
-    if (!alignmentWindow_) {
+    const bool opening = !alignmentWindow_;
+    if (opening) {
         alignmentWindow_ = new AlignmentWindow(view_.window);
         connect(alignmentWindow_, &AlignmentWindow::playRequested, this, &ScorePresenter::playWord);
         connect(alignmentWindow_, &AlignmentWindow::verdictsChanged, this, &ScorePresenter::showVerdicts);
         connect(alignmentWindow_, &AlignmentWindow::closed, this, &ScorePresenter::finishReview);
     }
     refreshAlignment();
+    if (opening) {
+        // It opens over the main window, centred on it, at the size its content gives it.
+        alignmentWindow_->layout()->activate();
+        alignmentWindow_->move(view_.window->frameGeometry().center() - alignmentWindow_->rect().center());
+    }
     alignmentWindow_->show();
     alignmentWindow_->raise();
     alignmentWindow_->activateWindow();
