@@ -3,6 +3,7 @@
 #include "answertimes.h"
 #include "doubtfulwords.h"
 #include "readingrate.h"
+#include "textcodec.h"
 
 #include <QStringList>
 #include <cmath>
@@ -299,6 +300,14 @@ QString ScoreReport::csvRow(const ScoredAnswer& answer)
     for (const Field& f : fields(answer))
         cells.append(f.csv);
     return cells.join(QChar(',')) + QStringLiteral("\r\n");
+}
+
+QByteArray ScoreReport::csvFile(const QList<ScoredAnswer>& answers)
+{
+    QString csv = csvHeader();
+    for (const ScoredAnswer& entry : answers)
+        csv += csvRow(entry);
+    return encodeText(csv, TextEncoding::Utf8Bom);
 }
 
 } // namespace vx
