@@ -1,6 +1,7 @@
 // The main window offscreen: start, activation, language items, port and core checks.
 
 #include "app/startup.h"
+#include "assistant/assistant.h"
 #include "player/playerwindow.h"
 #include "shell/logwindow.h"
 #include "shell/mainwindow.h"
@@ -219,7 +220,7 @@ private slots:
         QCOMPARE(main->playerWindow()->ini.fileName(), app.ini());
         QVERIFY(!main->cmdselect_de->isHidden());
         QVERIFY2(!main->cmdselect_eng->isHidden(), "not an integer: the default");
-        QCOMPARE(main->teacherip, QStringLiteral("192.0.2.7"));
+        QCOMPARE(main->assistant().teacherip, QStringLiteral("192.0.2.7"));
     }
 
     void refusedConfigurationWriteIsShownAndTheProgramGoesOn()

@@ -43,7 +43,9 @@ struct OpenedAnswer;
 class CaptionPanel;
 class ClickableLabel;
 class DatagramReceiver;
+class Assistant;
 class LiveCoreWatch;
+class SlotVoice;
 class MainWindowPorts;
 class RecordUploader;
 class BusyIndicator;
@@ -87,9 +89,10 @@ public:
 
     // One datagram of the recognition result channel, on the user-interface thread.
     void IdUDPServer1UDPRead(const QByteArray& data, const QHostAddress& peer);
-    // Voice assistant (mainwindow_assistant.cpp): the command
-    // matcher, handed every recognised text; speaking a text until it has ended; the
-    // tray icon's balloon.
+    // Voice assistant (mainwindow_assistant.cpp, its behaviour vx::Assistant's): the
+    // command matcher, handed every recognised text; speaking a text until it has ended;
+    // the tray icon's balloon.
+    vx::Assistant& assistant() { return *assistant_; }
     void processstring(const QString& cmdstr);
     void funspeek(const QString& text);
     void ShowBalloonHint(const QString& b);
@@ -143,13 +146,9 @@ public:
     // The status line shows why a run failed: recognised texts leave it alone until the
     // next run or live listening starts.
     bool lblinfoHeld = false;
-    QString teacherip;
-    bool needspk = false;
-    QString speakstr;
     QString floorfilename;
     QString tranfilename;
     QString modestr;
-    int Timer1Tag = 0;
     // The file side of Memo1: a saved answer transcript keeps the encoding of the
     // transcript file Memo1 last read.
     vx::TranscriptFile answerFile;
@@ -193,7 +192,7 @@ public:
     QAction* mnudebug = nullptr;
 
     QUdpSocket* IdUDPServer1 = nullptr;
-    QTimer* Timer1 = nullptr;
+    QTimer* Timer1 = nullptr; // the assistant's awake window (vx::Assistant::Timer1)
     QSystemTrayIcon* TrayIcon1 = nullptr;
     TApplicationVer ApplicationVer1;
 
@@ -246,4 +245,6 @@ private:
 
     vx::ApplicationActivation* activation_ = nullptr;
     vx::LiveCoreWatch* liveCore_ = nullptr;
+    std::unique_ptr<vx::SlotVoice> voice_; // the assistant's, on objSAPI
+    vx::Assistant* assistant_ = nullptr;
 };

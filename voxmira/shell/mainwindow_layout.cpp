@@ -251,12 +251,6 @@ void Tfrmmainai::setupComponents()
     IdUDPServer1 = new QUdpSocket(this);
     IdUDPServer1->setObjectName(QStringLiteral("IdUDPServer1"));
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(20000);
-    connect(Timer1, &QTimer::timeout, this, &Tfrmmainai::Timer1Timer);
-    Timer1->start();
-
     TrayIcon1 = new QSystemTrayIcon(windowIcon(), this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
     TrayIcon1->show();
