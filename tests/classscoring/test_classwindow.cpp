@@ -403,6 +403,29 @@ private slots:
         }
     }
 
+    // Before any run of the main window the class opens in the language it was last
+    // scored in, kept in "labcfg.dll" as its paths are.
+    void theClassKeepsItsLanguageWhenNoRunSaysOtherwise()
+    {
+        Classroom room(QStringLiteral(VX_HANGING_CORE));
+        const QString reference = room.write(QStringLiteral("lesson.txt"), "he was not\r\n");
+        room.write(QStringLiteral("anna.txt"), "he was\r\n");
+        vx::ClassWindow* window = room.openClassWindow();
+        QVERIFY(window);
+        QCOMPARE(window->comblang->currentIndex(), 0); // the first language shown
+        window->comblang->setCurrentIndex(1);
+        window->txtreference->setText(reference);
+        window->txtfolder->setText(room.path({}));
+        QTest::mouseClick(window->cmdstart, Qt::LeftButton);
+        QVERIFY(Classroom::waitForEnd(window, 20000));
+        room.main->close();
+        room.main = vx::createWindows(room.context); // the program started again
+        window = room.openClassWindow();
+        QVERIFY(window);
+        QCOMPARE(window->comblang->currentText(), QStringLiteral("英文"));
+        QCOMPARE(window->txtfolder->text(), room.path({}));
+    }
+
 private:
     // A row sorted by its score, opened with Enter: the main window shows that answer
     // as after a scoring run (its names, transcript, score, recording, times, the

@@ -33,6 +33,7 @@ namespace {
 const QString section = QStringLiteral("vxlab");
 const QString referenceKey = QStringLiteral("classstfile");
 const QString folderKey = QStringLiteral("classfolder");
+const QString languageKey = QStringLiteral("classlanguage");
 
 QString folderOf(const QString& path)
 {
@@ -173,7 +174,14 @@ void ClassWindow::connectRun()
 void ClassWindow::showWindow()
 {
     if (!run_->isRunning()) {
-        const int language = host_.defaultLanguage();
+        // The main window's last run's language; before any, the class's own last one.
+        int language = host_.lastRunLanguage();
+        if (language < 0) {
+            bool number = false;
+            language = context_.ini->readString(section, languageKey, {}).toInt(&number);
+            if (!number) language = -1;
+        }
+        if (language < 0 || language >= comblang->count()) language = host_.defaultLanguage();
         if (language >= 0 && language < comblang->count()) comblang->setCurrentIndex(language);
     }
     show();
@@ -195,6 +203,7 @@ void ClassWindow::cmdstartClick()
     guarded(*context_.messages, this, applicationTitle(), [&] {
         context_.ini->writeString(section, referenceKey, reference);
         context_.ini->writeString(section, folderKey, folder);
+        context_.ini->writeString(section, languageKey, QString::number(comblang->currentIndex()));
         stored = true;
     });
     if (!stored) return;

@@ -30,7 +30,9 @@ class ClassWindowHost
 {
 public:
     virtual ~ClassWindowHost() = default;
-    // The language index (runlanguage.h) the class is scored in by default.
+    // The language index (runlanguage.h) of the main window's last run; -1 before any.
+    virtual int lastRunLanguage() const = 0;
+    // The language index the class is scored in when nothing else says (the first shown).
     virtual int defaultLanguage() const = 0;
     // Shows the answer in the main window as after a scoring run of it, its
     // word-by-word view open; false (and nothing changes) while a run is under way.

@@ -224,10 +224,14 @@ void MainWindowPorts::showWordMarks(const QList<WordMark>& marks)
     player_->setWordMarks(shown);
 }
 
-// The language of the last run, else the first language whose button is shown.
+int MainWindowPorts::lastRunLanguage() const
+{
+    return dialog_ ? dialog_->lastRunLanguage() : -1;
+}
+
+// The first language whose button is shown.
 int MainWindowPorts::defaultLanguage() const
 {
-    if (dialog_ && dialog_->lastRunLanguage() >= 0) return dialog_->lastRunLanguage();
     const QPushButton* const buttons[] = {main_.cmdselect_cn, main_.cmdselect_eng, main_.cmdselect_de};
     for (int i = 0; i < 3; ++i)
         if (!buttons[i]->isHidden()) return i;

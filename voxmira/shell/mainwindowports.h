@@ -83,6 +83,7 @@ public:
     bool playStretch(const QString& recording, qint64 fromMs, qint64 toMs) override;
     void showWordMarks(const QList<WordMark>& marks) override;
     // ClassWindowHost
+    int lastRunLanguage() const override;
     int defaultLanguage() const override;
     bool openAnswer(const OpenedAnswer& answer) override;
 
