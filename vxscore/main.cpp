@@ -17,9 +17,10 @@
 //
 // Exit status: 0 when every answer was scored, 1 when one could not be read or
 // transcribed (the others are still scored) or an output could not be written, 2 on a
-// usage error. A share and a merge exit 0 once their files are written, failed answers
-// being rows with their reasons; 1 when they cannot be (a merge refuses shares that do
-// not make one whole class).
+// usage error (an output that would replace one of the inputs, or a share file that
+// would replace a file that is no share, among them; see outputcheck.h). A share and a merge exit 0 once
+// their files are written, failed answers being rows with their reasons; 1 when they cannot be (a merge
+// refuses shares that do not make one whole class).
 
 #include "answershares.h"
 #include "classoutputs.h"
@@ -27,6 +28,7 @@
 #include "comparetranscripts.h"
 #include "mergecommand.h"
 #include "nativepath.h"
+#include "outputcheck.h"
 #include "recordingfiles.h"
 #include "recordingoutputs.h"
 #include "runlanguage.h"
@@ -86,6 +88,15 @@ QStringList withShareFileOption(const QStringList& arguments)
             out[i] = QStringLiteral("--json-file=") + out[i].mid(7);
     }
     return out;
+}
+
+// The first reason not to write one of the outputs, or empty.
+QString outputsProblem(const ClassOutputs& outputs, const QStringList& inputs)
+{
+    for (const QString& output : {outputs.csvPath, outputs.htmlPath})
+        if (!output.isEmpty())
+            if (const QString problem = outputProblem(output, inputs); !problem.isEmpty()) return problem;
+    return {};
 }
 
 QString fileSha256(const QString& path)
@@ -219,6 +230,11 @@ int main(int argc, char* argv[])
             return usageError(parser, QStringLiteral("--merge 不能与 %1 同用。").arg(other));
         if (parser.positionalArguments().isEmpty())
             return usageError(parser, QStringLiteral("--merge 需要各份的结果文件。"));
+        if (const QString problem = outputsProblem(outputs, parser.positionalArguments());
+            !problem.isEmpty()) {
+            printError(problem);
+            return 2;
+        }
         return runMerge(parser.positionalArguments(), outputs, parser.value(langOption));
     }
 
@@ -296,6 +312,15 @@ int main(int argc, char* argv[])
     }
     if (answerFiles.isEmpty())
         return usageError(parser, QStringLiteral("需要一个原卷文件和至少一个答卷文件。"));
+    // Checked before any work: a forgotten output name must not cost a class's transcription.
+    QStringList inputs = QStringList{files.first()} + answerFiles;
+    if (parser.isSet(answersFromOption)) inputs.append(parser.value(answersFromOption));
+    const QString outputProblemText =
+        share ? shareOutputProblem(parser.value(jsonFileOption), inputs) : outputsProblem(outputs, inputs);
+    if (!outputProblemText.isEmpty()) {
+        printError(outputProblemText);
+        return 2;
+    }
 
     // Shares run side by side: none writes the reference's transcript, they read the one
     // made before (--reference-only).

@@ -1,16 +1,21 @@
 #include "sharefile.h"
 
 #include "answertimes.h"
+#include "nativepath.h"
 #include "readingrate.h"
 #include "runlanguage.h"
 #include "textfile.h"
 #include "transcriptalignment.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vx {
 namespace {
@@ -248,6 +253,25 @@ QByteArray shareFileBytes(const ShareFile& share)
     for (const ScoredAnswer& row : share.rows)
         text += ScoreReport::jsonLine(row) + QChar('\n');
     return text.toUtf8();
+}
+
+bool isShareFile(const QString& path)
+{
+    // The first line holds the reference's transcript (a text of at most 1 MiB, some
+    // times that escaped) and one position per answer.
+    constexpr qint64 maxHeaderBytes = qint64(16) << 20;
+    const int descriptor = openNative(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    QFile file;
+    struct stat status = {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(descriptor);
+        return false;
+    }
+    const QByteArray line = file.readLine(maxHeaderBytes);
+    const std::optional<ShareHeader> header = parseHeader(QJsonDocument::fromJson(line).object());
+    return header && runLanguageByShortName(header->language);
 }
 
 ShareFileRead readShareFile(const QString& path)

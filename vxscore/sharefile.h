@@ -64,4 +64,8 @@ struct ShareFileRead
 // walks the reference's units in order, and its times agree.
 ShareFileRead readShareFile(const QString& path);
 
+// True when the regular file at the path begins with a share's first line (read no
+// further than that line, and never from a FIFO or a device).
+bool isShareFile(const QString& path);
+
 } // namespace vx

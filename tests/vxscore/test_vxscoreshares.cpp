@@ -294,6 +294,46 @@ TEST_F(VxScoreShares, UsageErrors)
     EXPECT_FALSE(QFile::exists(dir.filePath("p.json")));
 }
 
+// A file name forgotten after --json (with --shard), --csv or --html makes the next
+// argument the output: vxscore refuses to write over an input, and writes a share only
+// where nothing stands or where its own share file stands.
+TEST_F(VxScoreShares, AnOutputNeverReplacesAnInputOrAFileThatIsNoShare)
+{
+    write("notes.txt", "教案\r\n", TextEncoding::Utf8);
+    ASSERT_TRUE(writeBytes(dir.filePath("answers.list"), "eve.txt\n"));
+    const QByteArray lesson = readBytes(dir.filePath("lesson.txt"));
+    const struct
+    {
+        QStringList arguments;
+        QString kept;
+    } cases[] = {
+        {{"--lang", "zh", "--shard", "1/2", "--json", "lesson.txt", "eve.txt", "fay.txt"}, "lesson.txt"},
+        {{"--lang", "zh", "--shard", "1/2", "--json", "notes.txt", "lesson.txt", "eve.txt"}, "notes.txt"},
+        {{"--lang", "zh", "--shard", "1/1", "--json", "answers.list", "--answers-from", "answers.list",
+          "lesson.txt"},
+         "answers.list"},
+        {{"--lang", "zh", "--csv", "eve.txt", "lesson.txt", "eve.txt"}, "eve.txt"},
+        {{"--lang", "zh", "--html", "fay.txt", "lesson.txt", "eve.txt", "fay.txt"}, "fay.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const QByteArray before = readBytes(dir.filePath(c.kept));
+        const ToolRun run = vxscore(c.arguments);
+        EXPECT_EQ(run.status, 2) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("不写入 " + c.kept)) << run.err.toStdString();
+        EXPECT_EQ(readBytes(dir.filePath(c.kept)), before);
+    }
+    EXPECT_EQ(readBytes(dir.filePath("lesson.txt")), lesson);
+
+    // The share run again, over its own file, and a merge that would write over a share.
+    const QStringList parts = shard(2);
+    EXPECT_EQ(shard(2), parts);
+    const QByteArray first = readBytes(dir.filePath(parts[0]));
+    const ToolRun merge = vxscore({"--merge", "--csv", parts[0], parts[0], parts[1]});
+    EXPECT_EQ(merge.status, 2) << merge.err.toStdString();
+    EXPECT_EQ(readBytes(dir.filePath(parts[0])), first);
+}
+
 // A recorded reference: shares read the transcript --reference-only made, and never
 // transcribe or write it themselves (two tasks would write the same file).
 TEST_F(VxScoreShares, SharesReadTheRecordedReferencesTranscriptMadeBefore)
