@@ -1,6 +1,7 @@
 #include "sharefile.h"
 
 #include "answertimes.h"
+#include "comparetranscripts.h"
 #include "nativepath.h"
 #include "readingrate.h"
 #include "runlanguage.h"
@@ -245,6 +246,29 @@ std::optional<ScoredAnswer> parseRow(const QJsonObject& o, const UnitAlignment& 
     return a;
 }
 
+// The row's figures and alignment as the comparison gives them for the row's own units:
+// an edited score, count or unit list, or steps the alignment would not take, make a
+// row that disagrees. A failed row has no figures. On agreement the row's result is
+// the comparison's (with its unit lists, as one run has it).
+bool agreesWithItsUnits(ScoredAnswer& a, const QStringList& referenceTranscript, bool wordMode)
+{
+    const ScoreResult& row = a.result;
+    // Each answer unit alone on a line is segmented back into itself.
+    const ScoreResult compared =
+        a.error.isEmpty() ? comparetranscripts(referenceTranscript, a.alignment.answerUnits, wordMode)
+                          : ScoreResult{};
+    const bool figures = row.n1 == compared.n1 && row.n2 == compared.n2 && row.matched == compared.matched &&
+                         row.hasScore == compared.hasScore && row.score == compared.score &&
+                         row.fluency == compared.fluency && row.conformity == compared.conformity &&
+                         row.missingText == compared.missingText && row.extraText == compared.extraText;
+    if (!figures) return false;
+    if (a.error.isEmpty() &&
+        a.alignment.steps != alignUnits(a.alignment.referenceUnits, a.alignment.answerUnits))
+        return false;
+    a.result = compared;
+    return true;
+}
+
 } // namespace
 
 QByteArray shareFileBytes(const ShareFile& share)
@@ -307,6 +331,12 @@ ShareFileRead readShareFile(const QString& path)
         if (error.error == QJsonParseError::NoError && row.isObject())
             answer = parseRow(row.object(), referenceSide);
         if (!answer) return broken(i);
+        if (!agreesWithItsUnits(*answer, header->referenceTranscript, language->wordMode))
+            return {std::nullopt, QStringLiteral("分份结果 %1 第 %2 行（答卷 %3）的数字与它的逐词对照不符，"
+                                                 "这一行被改过：不合并。")
+                                      .arg(path)
+                                      .arg(i + 1)
+                                      .arg(answer->path)};
         share.rows.append(std::move(*answer));
     }
     return {std::move(share), {}};

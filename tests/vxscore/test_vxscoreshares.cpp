@@ -267,6 +267,55 @@ TEST_F(VxScoreShares, MergeRefusesSharesThatDoNotMakeOneWholeClass)
     EXPECT_TRUE(wrongLanguage.err.contains("--lang en")) << wrongLanguage.err.toStdString();
 }
 
+// The merge computes each row's figures again from the row's own units: a share whose
+// score, counts, unit texts or steps were edited is refused, naming the share and the answer.
+TEST_F(VxScoreShares, MergeRefusesRowsWhoseFiguresDisagreeWithTheirUnits)
+{
+    const QString part = shard(1).first();
+    const QList<QByteArray> lines = readBytes(dir.filePath(part)).split('\n');
+    auto rowOf = [&](const char* answer) {
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            if (lines[i].startsWith(QByteArray("{\"answer\":\"") + answer)) return i;
+        return qsizetype(-1);
+    };
+    const struct
+    {
+        const char* name;
+        const char* answer;
+        QByteArray from;
+        QByteArray to;
+    } edits[] = {
+        {"a higher score", "ben", "\"score\":36,", "\"score\":100,"},
+        {"more units matched than there are", "ben", "\"matched\":4,", "\"matched\":99,"},
+        {"other missing units", "ben", "\"missing\":\" 们 老 师 在 教 室 里\"", "\"missing\":\" 们\""},
+        {"another answer unit in a match", "ben", "\"reference\":\"我\",\"answer\":\"我\"",
+         "\"reference\":\"我\",\"answer\":\"你\""},
+        {"steps the alignment would not take", "ben",
+         "{\"op\":\"match\",\"reference\":\"我\",\"answer\":\"我\"},{\"op\":\"omission\",\"reference\":"
+         "\"们\"}",
+         "{\"op\":\"omission\",\"reference\":\"我\"},{\"op\":\"substitution\",\"reference\":\"们\","
+         "\"answer\":\"我\"}"},
+        {"figures on a failed answer", "missing", "\"n1\":0,", "\"n1\":11,"},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        const qsizetype row = rowOf(e.answer);
+        ASSERT_GT(row, 0);
+        QList<QByteArray> edited = lines;
+        ASSERT_TRUE(edited[row].contains(e.from)) << edited[row].toStdString();
+        edited[row].replace(e.from, e.to);
+        ASSERT_TRUE(writeBytes(dir.filePath("edited.json"), edited.join('\n')));
+        const ToolRun run = vxscore({"--merge", "--csv", "edited.csv", "edited.json"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(
+            run.err.contains(QStringLiteral("edited.json 第 %1 行（答卷 %2").arg(row + 1).arg(e.answer)))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_FALSE(QFile::exists(dir.filePath("edited.csv")));
+    }
+    EXPECT_EQ(vxscore({"--merge", "--json", part}).status, 0) << "the share as written merges";
+}
+
 TEST_F(VxScoreShares, UsageErrors)
 {
     const struct
