@@ -302,10 +302,12 @@ int main(int argc, char* argv[])
 
     QStringList answerFiles = files.mid(1);
     if (parser.isSet(answersFromOption)) {
-        const std::optional<QStringList> listed = readAnswerList(parser.value(answersFromOption));
+        InputProblem problem = InputProblem::None;
+        const std::optional<QStringList> listed = readAnswerList(parser.value(answersFromOption), &problem);
         if (!listed) {
-            printError(QStringLiteral("无法读取答卷名单：") +
-                       ScoreReport::terminalText(parser.value(answersFromOption)));
+            printError(QStringLiteral("无法读取答卷名单：%1（%2）")
+                           .arg(ScoreReport::terminalText(parser.value(answersFromOption)),
+                                inputProblemText(problem)));
             return 1;
         }
         answerFiles += *listed;

@@ -300,8 +300,10 @@ bool isShareFile(const QString& path)
 
 ShareFileRead readShareFile(const QString& path)
 {
-    const std::optional<QByteArray> bytes = readFileWhole(path);
-    if (!bytes) return {std::nullopt, QStringLiteral("无法读取：") + path};
+    InputProblem problem = InputProblem::None;
+    const std::optional<QByteArray> bytes = readFileWhole(path, &problem);
+    if (!bytes)
+        return {std::nullopt, QStringLiteral("无法读取：%1（%2）").arg(path, inputProblemText(problem))};
     QList<QByteArray> lines = bytes->split('\n');
     if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();
     auto broken = [&](qsizetype line) {

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace vx;
 using vx::test::readBytes;
@@ -61,12 +62,12 @@ protected:
         return name;
     }
 
-    ToolRun vxscore(const QStringList& arguments)
+    ToolRun vxscore(const QStringList& arguments, int timeoutMs = 120000)
     {
         QProcess process;
         process.setWorkingDirectory(dir.path());
         process.start(QStringLiteral(VX_PROGRAM_DIR "/vxscore"), arguments);
-        process.waitForFinished(120000);
+        process.waitForFinished(timeoutMs);
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                 process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
     }
@@ -314,6 +315,22 @@ TEST_F(VxScoreShares, MergeRefusesRowsWhoseFiguresDisagreeWithTheirUnits)
         EXPECT_FALSE(QFile::exists(dir.filePath("edited.csv")));
     }
     EXPECT_EQ(vxscore({"--merge", "--json", part}).status, 0) << "the share as written merges";
+}
+
+// A FIFO named as a share or as the list of answers is refused, as answers are: opening
+// it to read would wait for a writer for ever.
+TEST_F(VxScoreShares, AFifoIsRefusedNotWaitedOn)
+{
+    const QString part = shard(1).first();
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600), 0);
+    const QStringList runs[] = {{"--merge", "--json", part, "fifo"},
+                                {"--lang", "zh", "--answers-from", "fifo", "lesson.txt"}};
+    for (const QStringList& arguments : runs) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const ToolRun run = vxscore(arguments, 10000);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.err.contains("fifo（不是普通文件")) << run.err.toStdString();
+    }
 }
 
 TEST_F(VxScoreShares, UsageErrors)

@@ -147,19 +147,31 @@ bool writeFileWhole(const QString& path, const QByteArray& bytes)
     return false;
 }
 
-std::optional<QByteArray> readFileWhole(const QString& path)
+std::optional<QByteArray> readFileWhole(const QString& path, InputProblem* problem)
 {
-    const int descriptor = openNative(path, O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) return std::nullopt;
+    if (problem) *problem = InputProblem::None;
+    auto refused = [problem](InputProblem why) -> std::optional<QByteArray> {
+        if (problem) *problem = why;
+        return std::nullopt;
+    };
+    // As readTextFile: only a regular file is opened, and not blocking, for one swapped in between.
+    if (const InputProblem kind = inputFileKind(path); kind != InputProblem::None) return refused(kind);
+    const int descriptor = openNative(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return refused(errno == ENOENT || errno == ENOTDIR ? InputProblem::Missing
+                                                           : InputProblem::Unreadable);
     QFile file;
     struct stat status = {};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(descriptor);
-        return std::nullopt;
+        return refused(InputProblem::NotAFile);
+    }
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(descriptor);
+        return refused(InputProblem::Unreadable);
     }
     QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    if (file.error() != QFileDevice::NoError) return refused(InputProblem::Unreadable);
     return bytes;
 }
 

@@ -47,7 +47,9 @@ bool writeTextFile(const QString& path, const QStringList& lines, TextEncoding e
 // to their length: an interrupted write can then leave a mix of new and old bytes.
 bool writeFileWhole(const QString& path, const QByteArray& bytes);
 
-// The bytes of the regular file at the path; nullopt when it cannot be read.
-std::optional<QByteArray> readFileWhole(const QString& path);
+// The bytes of the regular file at the path; nullopt when it cannot be read, and
+// `problem`, when given, says why. A FIFO or a device is never opened for reading, so
+// it cannot block.
+std::optional<QByteArray> readFileWhole(const QString& path, InputProblem* problem = nullptr);
 
 } // namespace vx
