@@ -1,6 +1,7 @@
 #include "textfile.h"
 
 #include "nativepath.h"
+#include "temporarybeside.h"
 
 #include <QFile>
 #include <cerrno>
@@ -110,9 +111,11 @@ bool writeAllAndSync(int descriptor, const QByteArray& bytes)
 // that the user can write is still rewritten where it stands: over its old bytes from
 // the start, then cut to the new length, so a log that only grows keeps its old lines
 // even when the write is interrupted.
+// A symbolic link is never followed: in such a folder the link's target is no file of
+// this output's.
 bool overwriteInPlace(const QByteArray& target, const QByteArray& bytes)
 {
-    const int descriptor = open(target.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int descriptor = open(target.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0) return false;
     struct stat info = {};
     bool written = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) &&
@@ -126,15 +129,16 @@ bool overwriteInPlace(const QByteArray& target, const QByteArray& bytes)
 bool writeFileWhole(const QString& path, const QByteArray& bytes)
 {
     const QByteArray target = nativeFromPath(path);
-    const qsizetype nameStart = target.lastIndexOf('/') + 1;
-    QByteArray temporary = target.left(nameStart) + '.' + target.mid(nameStart) + ".XXXXXX";
+    QByteArray temporary = QByteArray::fromStdString(files::temporaryPatternBeside(target.toStdString()));
     const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0) return (errno == EACCES || errno == EPERM) && overwriteInPlace(target, bytes);
 
+    // The permission bits of a regular file replaced, never its setuid, setgid or sticky
+    // bit, and nothing of what a symbolic link in its place points to.
     struct stat existing = {};
     mode_t mode = 0666;
-    if (stat(target.constData(), &existing) == 0) {
-        mode = existing.st_mode & 07777;
+    if (lstat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        mode = existing.st_mode & 0777;
     } else {
         const mode_t mask = umask(0);
         umask(mask);
