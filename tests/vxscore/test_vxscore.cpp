@@ -3,6 +3,7 @@
 #include "expectedtext.h"
 #include "outputrecord.h"
 #include "rawprocess.h"
+#include "recordingfiles.h"
 #include "recordingoutputs.h"
 #include "standincore.h"
 #include "testfiles.h"
@@ -368,6 +369,48 @@ TEST_F(VxScore, AnswersAreHeardAgainstTheReferenceAndNothingBesideThemIsReplaced
         ASSERT_EQ(call.arguments.size(), 7);
         EXPECT_TRUE(call.arguments.last().startsWith("/threads:")) << call.arguments.last().toStdString();
     }
+}
+
+// Recordings with names near the longest a folder takes (80 and 83 Chinese characters,
+// 244 and 253 bytes with ".mp3") are transcribed once and then scored from their
+// caches, as short names are: the converter's temporary name, the hidden records and
+// the outputs in the private place take names that fit.
+TEST_F(VxScore, LongRecordingNamesWorkLikeShortOnes)
+{
+    const QString program = dir.filePath("program/");
+    ASSERT_TRUE(QDir().mkpath(program));
+    ASSERT_TRUE(QFile::copy(VX_PROGRAM_DIR "/vxscore", program + "vxscore"));
+    ASSERT_TRUE(QFile::setPermissions(program + "vxscore", QFile::ReadOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::link(VX_ECHO_CORE, program + "nimbrelspeechcore.exe"));
+    ASSERT_TRUE(QFile::link(VX_PROGRAM_DIR "/mp3towav.exe", program + "mp3towav.exe"));
+    const QString reference = write("lesson.txt", "plain recognition\n", TextEncoding::Utf8);
+    QStringList answers;
+    for (const int characters : {80, 83}) {
+        answers << dir.filePath(QString(characters, QChar(0x957F)) + ".mp3"); // 长
+        ASSERT_EQ(QProcess::execute("lame", {"--quiet", "-b", "64", librivox + "0880.wav", answers.last()}),
+                  0);
+    }
+    const QStringList arguments = QStringList{"--lang", "en", "--json", reference} + answers;
+
+    const ToolRun first = vxscore(arguments, {}, 60000, program + "vxscore");
+    EXPECT_EQ(first.status, 0) << first.err.toStdString();
+    EXPECT_FALSE(first.err.contains("损坏")) << first.err.toStdString();
+    ASSERT_EQ(vx::test::coreCalls(program + "nimbrelspeechcore.exe").size(), 2);
+    for (const QString& answer : answers) {
+        const QString transcript = cachedTranscriptPath(answer);
+        EXPECT_TRUE(vx::ownOutputRecord(transcript, answer)) << "the transcript beside it is Voxmira's";
+        EXPECT_TRUE(vx::ownOutputRecord(wavPathFor(answer), answer)) << "and so is the WAV copy";
+    }
+
+    const ToolRun again = vxscore(arguments, {}, 60000, program + "vxscore");
+    EXPECT_EQ(again.status, 0) << again.err.toStdString();
+    EXPECT_EQ(vx::test::coreCalls(program + "nimbrelspeechcore.exe").size(), 2) << "scored from the caches";
+    EXPECT_FALSE(again.err.contains("保留了录音旁原有的文件")) << again.err.toStdString();
+    EXPECT_EQ(again.out, first.out);
+    for (const QString& row : first.out.split('\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(row.contains("\"start_ms\":")) << "with its word times: " << row.toStdString();
+    for (const QString& left : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(QRegularExpression("\\.[A-Za-z0-9]{6}$").match(left).hasMatch()) << left.toStdString();
 }
 
 // Files that are no texts fail their rows at once, each with its reason, and the class

@@ -1,6 +1,7 @@
 #include "outputrecord.h"
 
 #include "nativepath.h"
+#include "recordingfiles.h"
 #include "textfile.h"
 
 #include <QCryptographicHash>
@@ -52,7 +53,8 @@ QByteArray encodedName(const QString& name)
 QString outputRecordPath(const QString& file)
 {
     const qsizetype nameStart = file.lastIndexOf(QChar('/')) + 1;
-    return file.left(nameStart) + QChar('.') + file.mid(nameStart) + QStringLiteral(".voxmira");
+    return file.left(nameStart) +
+           fittingFileName(QChar('.') + file.mid(nameStart), QStringLiteral(".voxmira"));
 }
 
 std::optional<OutputRecord> readOutputRecord(const QString& file)

@@ -34,7 +34,8 @@ struct OutputRecord
     QByteArray transcript{}; // word records: hex digest of the transcript's lines they belong to
 };
 
-// "/a/.anna.txt.voxmira" for "/a/anna.txt".
+// "/a/.anna.txt.voxmira" for "/a/anna.txt"; for a name too long for that, a shorter
+// one of its own (fittingFileName).
 QString outputRecordPath(const QString& file);
 
 // nullopt when there is no record or it cannot be read.
