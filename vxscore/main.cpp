@@ -26,6 +26,8 @@
 #include "classoutputs.h"
 #include "classtranscripts.h"
 #include "comparetranscripts.h"
+#include "endonsignal.h"
+#include "heldtemporary.h"
 #include "mergecommand.h"
 #include "nativepath.h"
 #include "outputcheck.h"
@@ -137,6 +139,10 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vxscore"));
+    // Ended by a signal, vxscore ends its converters and cores and removes its temporary
+    // files; what a SIGKILL left of an earlier run goes now.
+    endStartedProgramsOnSignal();
+    removeLeftoverTemporaries();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
