@@ -1,5 +1,6 @@
 #include "classtranscripts.h"
 
+#include "recordingdamage.h"
 #include "textfile.h"
 
 #include <QThread>
@@ -18,10 +19,18 @@ using namespace std::chrono;
 ClassTranscript fromRecording(const TranscriptionRequest& request)
 {
     const TranscriptionResult result = transcribeRecording(request);
-    ClassTranscript transcript{result.lines, result.failure,   result.warning,
-                               result.note,  result.displaced, result.words};
-    if (result.timedOut)
+    ClassTranscript transcript{.lines = result.lines,
+                               .error = result.failure,
+                               .warning = result.warning,
+                               .rowWarning = recordingDamageText(request.recording, result.damage),
+                               .note = result.note,
+                               .displaced = result.displaced,
+                               .words = result.words};
+    if (result.timedOut) {
         transcript.warning = QStringLiteral("语音核心超时，只用了已识别的部分：") + request.recording;
+        transcript.rowWarning += (transcript.rowWarning.isEmpty() ? QString() : QStringLiteral(" ")) +
+                                 QStringLiteral("语音核心超时，识别结果只有已识别的部分。");
+    }
     return transcript;
 }
 
@@ -29,10 +38,8 @@ ClassTranscript fromTextFile(const QString& path, std::optional<TextEncoding> en
 {
     InputProblem problem = InputProblem::None;
     if (const std::optional<TextFile> file = readTextFile(path, encoding, &problem))
-        return {file->lines, {}, {}, {}, {}, std::nullopt};
-    return {{}, QStringLiteral("无法读取文件：%1（%2）").arg(path, inputProblemText(problem)),
-            {}, {},
-            {}, std::nullopt};
+        return {.lines = file->lines};
+    return {.error = QStringLiteral("无法读取文件：%1（%2）").arg(path, inputProblemText(problem))};
 }
 
 } // namespace

@@ -19,13 +19,16 @@ bool isRecordingPath(const QString& path);
 
 struct ClassTranscript
 {
-    QStringList lines;
-    QString error;         // empty when the lines are the file's transcript
-    QString warning;       // a transcript that was made but not cached, or was cut short
-    QString note;          // a cache beside the recording that could not be used
-    QStringList displaced; // names beside the recording left to other files (recordingoutputs.h)
+    QStringList lines{};
+    QString error{};   // empty when the lines are the file's transcript
+    QString warning{}; // a transcript that was made but not cached, or was cut short
+    // What the answer's row says of its transcript: the recording is damaged, or the core
+    // was ended at its limit; empty for a sound recording and a text file.
+    QString rowWarning{};
+    QString note{};          // a cache beside the recording that could not be used
+    QStringList displaced{}; // names beside the recording left to other files (recordingoutputs.h)
     std::optional<WordTimes>
-        words; // when each word was said; nullopt for a text file or a transcript without times
+        words{}; // when each word was said; nullopt for a text file or a transcript without times
 };
 
 // Reported on the calling thread each time a recording is done.

@@ -115,7 +115,8 @@ QList<ScoredAnswer> scoreAnswers(const QStringList& paths, const QList<ClassTran
 {
     QList<ScoredAnswer> scored;
     for (qsizetype i = 0; i < transcripts.size(); ++i) {
-        ScoredAnswer entry{.path = paths[i], .error = transcripts[i].error};
+        ScoredAnswer entry{
+            .path = paths[i], .error = transcripts[i].error, .warning = transcripts[i].rowWarning};
         if (entry.error.isEmpty()) {
             entry.result = comparetranscripts(reference, transcripts[i].lines, wordMode);
             // The times go with the alignment, and every output shows the reading rate.
@@ -124,10 +125,13 @@ QList<ScoredAnswer> scoreAnswers(const QStringList& paths, const QList<ClassTran
                     alignTranscripts(reference, transcripts[i].lines, wordMode, transcripts[i].words);
         }
         if (!transcripts[i].note.isEmpty()) printError(ScoreReport::terminalText(transcripts[i].note));
-        if (!entry.error.isEmpty())
+        if (!entry.error.isEmpty()) {
             printError(ScoreReport::terminalText(entry.error));
-        else if (!transcripts[i].warning.isEmpty())
-            printError(ScoreReport::terminalText(transcripts[i].warning));
+        } else {
+            if (!transcripts[i].warning.isEmpty())
+                printError(ScoreReport::terminalText(transcripts[i].warning));
+            if (!entry.warning.isEmpty()) printError(ScoreReport::terminalText(entry.warning));
+        }
         scored.append(std::move(entry));
     }
     return scored;
@@ -285,6 +289,7 @@ int main(int argc, char* argv[])
             return 1;
         }
         if (!reference.warning.isEmpty()) printError(ScoreReport::terminalText(reference.warning));
+        if (!reference.rowWarning.isEmpty()) printError(ScoreReport::terminalText(reference.rowWarning));
         if (!reference.displaced.isEmpty())
             printError(ScoreReport::terminalText(displacedOutputsNote(reference.displaced)));
         for (const QString& line : reference.lines)
@@ -348,6 +353,8 @@ int main(int argc, char* argv[])
     }
     if (!reference.note.isEmpty()) printError(ScoreReport::terminalText(reference.note));
     if (!reference.warning.isEmpty()) printError(ScoreReport::terminalText(reference.warning));
+    if (!reference.rowWarning.isEmpty())
+        printError(QStringLiteral("原卷：") + ScoreReport::terminalText(reference.rowWarning));
 
     // The reference recording itself was recognised without an expected text.
     if (!parser.isSet(noExpectOption)) request.expected = ExpectedText(reference.lines);

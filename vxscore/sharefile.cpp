@@ -207,6 +207,13 @@ std::optional<ScoredAnswer> parseRow(const QJsonObject& o, const UnitAlignment& 
     if (!answer.isString() || !(error.isNull() || error.isString()) || !hasScore.isBool())
         return std::nullopt;
     a.path = answer.toString();
+    // A name that is not UTF-8 travels as its bytes beside the text the table shows.
+    if (const QJsonValue bytes = o.value(QLatin1String("answer_bytes")); !bytes.isUndefined()) {
+        const QByteArray hex = bytes.toString().toLatin1();
+        if (!bytes.isString() || QByteArray::fromHex(hex).toHex() != hex) return std::nullopt;
+        a.path = pathFromNative(QByteArray::fromHex(hex));
+        if (ScoreReport::terminalText(a.path) != answer.toString()) return std::nullopt;
+    }
     a.error = error.toString();
     ScoreResult& r = a.result;
     r.hasScore = hasScore.toBool();
@@ -233,7 +240,10 @@ std::optional<ScoredAnswer> parseRow(const QJsonObject& o, const UnitAlignment& 
     }
     const QJsonValue missing = o.value(QLatin1String("missing"));
     const QJsonValue extra = o.value(QLatin1String("extra"));
-    if (!missing.isString() || !extra.isString()) return std::nullopt;
+    const QJsonValue warning = o.value(QLatin1String("warning"));
+    if (!missing.isString() || !extra.isString() || !(warning.isUndefined() || warning.isString()))
+        return std::nullopt;
+    a.warning = warning.toString();
     r.missingText = missing.toString();
     r.extraText = extra.toString();
 

@@ -193,7 +193,8 @@ TEST_F(VxScoreShares, AnswerListsNameTheSameAnswersAsArguments)
     const ToolRun one = vxscore(QStringList{"--lang", "zh", "--json"} + raw);
     ASSERT_EQ(vxscore(QStringList{"--lang", "zh", "--shard", "1/1", "--json", "raw.json"} + raw).status, 0);
     const ToolRun merged = vxscore({"--merge", "--json", "raw.json"});
-    EXPECT_TRUE(merged.out.contains("{\"answer\":\"r\\udce9.txt\",\"n1\":11,\"n2\":5,"))
+    EXPECT_TRUE(merged.out.contains(
+        "{\"answer\":\"r\\\\xe9.txt\",\"answer_bytes\":\"72e92e747874\",\"n1\":11,\"n2\":5,"))
         << merged.out.toStdString();
     EXPECT_EQ(merged.out, one.out);
     std::remove(QFile::encodeName(dir.filePath("r")).append("\xe9.txt").constData());
@@ -480,9 +481,9 @@ TEST_F(VxScoreShares, TimesGoThroughAShareAndAreChecked)
     EXPECT_TRUE(rows[2].startsWith("ben.txt") && rows[2].endsWith(" -")) << rows[2].toStdString();
     const QStringList csv = QString::fromUtf8(readBytes(dir.filePath("timed.csv"))).split("\r\n");
     ASSERT_GE(csv.size(), 3);
-    EXPECT_TRUE(csv[0].endsWith(",error,reading_ms,wcpm"));
-    EXPECT_TRUE(csv[1].endsWith(",\"\",880,204.5")) << csv[1].toStdString();
-    EXPECT_TRUE(csv[2].endsWith(",\"\",,")) << csv[2].toStdString();
+    EXPECT_TRUE(csv[0].endsWith(",error,reading_ms,wcpm,warning"));
+    EXPECT_TRUE(csv[1].endsWith(",\"\",880,204.5,\"\"")) << csv[1].toStdString();
+    EXPECT_TRUE(csv[2].endsWith(",\"\",,,\"\"")) << csv[2].toStdString();
 
     // A share of a vxscore that kept no times: its rows are answers without them.
     QByteArray older = plain[1];
@@ -586,7 +587,7 @@ TEST_F(VxScoreShares, RecordedAnswersKeepTheirTimesThroughShares)
     ASSERT_EQ(vxscore(QStringList{"--csv", "one.csv"} + arguments).status, 0);
     ASSERT_EQ(vxscore({"--merge", "--csv", "merged.csv", "t1.json", "t2.json"}).status, 0);
     EXPECT_EQ(readBytes(dir.filePath("merged.csv")), readBytes(dir.filePath("one.csv")));
-    EXPECT_TRUE(QRegularExpression("\"anna.wav\",.*,\\d+,\\d+\\.\\d\r\n")
+    EXPECT_TRUE(QRegularExpression("\"anna.wav\",.*,\\d+,\\d+\\.\\d,\"\"\r\n")
                     .match(QString::fromUtf8(readBytes(dir.filePath("one.csv"))))
                     .hasMatch());
 }

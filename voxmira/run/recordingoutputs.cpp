@@ -150,11 +150,13 @@ bool RecordingOutputs::recordWavCopy(const OutputPlace& place) const
     return writeOutputRecord(place.path, {.recording = recording_}, FileIdentity::ModificationTime);
 }
 
-bool RecordingOutputs::recordTranscript(const OutputPlace& place, const Recognition& recognition) const
+bool RecordingOutputs::recordTranscript(const OutputPlace& place, const Recognition& recognition,
+                                        const QStringList& damage) const
 {
     OutputRecord record{.recording = recording_};
     record.language = recognition.language;
     record.expected = recognition.expected;
+    record.damage = damage;
     return writeOutputRecord(place.path, record);
 }
 
