@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -69,12 +70,18 @@ QList<ClassTranscript> loadClassTranscripts(const QStringList& paths, const Tran
     std::mutex mutex;
     std::condition_variable doneSignal;
     std::deque<qsizetype> finished;
+    std::map<qsizetype, steady_clock::time_point> started; // the recordings under way
     auto work = [&] {
         for (qsizetype k = next++; k < recordings.size(); k = next++) {
+            {
+                const std::lock_guard lock(mutex);
+                started[recordings[k]] = steady_clock::now();
+            }
             TranscriptionRequest one = request;
             one.recording = paths[recordings[k]];
             ClassTranscript transcript = fromRecording(one);
             const std::lock_guard lock(mutex);
+            started.erase(recordings[k]);
             transcripts[recordings[k]] = std::move(transcript);
             finished.push_back(recordings[k]);
             doneSignal.notify_one();
@@ -91,7 +98,17 @@ QList<ClassTranscript> loadClassTranscripts(const QStringList& paths, const Tran
     report.total = int(recordings.size());
     while (report.done < report.total) {
         std::unique_lock lock(mutex);
-        doneSignal.wait(lock, [&] { return !finished.empty(); });
+        if (!doneSignal.wait_for(lock, stillWorkingInterval, [&] { return !finished.empty(); })) {
+            ClassProgress still;
+            still.done = report.done;
+            still.total = report.total;
+            for (const auto& [index, since] : started)
+                still.working.append(
+                    {paths[index], duration_cast<milliseconds>(steady_clock::now() - since)});
+            lock.unlock();
+            if (progress) progress(still);
+            continue;
+        }
         const qsizetype index = finished.front();
         finished.pop_front();
         ++report.done;

@@ -31,15 +31,20 @@ struct ClassTranscript
         words{}; // when each word was said; nullopt for a text file or a transcript without times
 };
 
-// Reported on the calling thread each time a recording is done.
+// Reported on the calling thread each time a recording is done, and every
+// stillWorkingInterval while none is (a long recording is no silent wait).
 struct ClassProgress
 {
     int done = 0;
-    int total = 0;                          // recordings among the files
-    QString path;                           // the recording just done
-    QString error;                          // its failure, if any
+    int total = 0; // recordings among the files
+    QString path;  // the recording just done; empty for a report of work still going on
+    QString error; // its failure, if any
     std::chrono::milliseconds remaining{0}; // estimate for the rest
+    // Recordings under way, with how long each has taken so far.
+    QList<std::pair<QString, std::chrono::milliseconds>> working{};
 };
+
+inline constexpr std::chrono::seconds stillWorkingInterval{15};
 
 // Loads the files in order; `request` gives everything but the recording, and text
 // files are read in `textEncoding` when it is given. Blocks until all are done,

@@ -62,9 +62,21 @@ QString clock(std::chrono::milliseconds time)
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar('0'));
 }
 
-// One line on stderr per recording done: how far, which file, how long still.
+// One line on stderr per recording done: how far, which file, how long still; and,
+// while none is done for a while, which are under way and for how long.
 void reportProgress(const ClassProgress& p)
 {
+    if (p.path.isEmpty()) {
+        QStringList working;
+        for (const auto& [path, elapsed] : p.working)
+            working.append(
+                QStringLiteral("%1（已用 %2）").arg(ScoreReport::terminalText(path), clock(elapsed)));
+        printError(QStringLiteral("[%1/%2] 仍在识别 %3")
+                       .arg(p.done)
+                       .arg(p.total)
+                       .arg(working.join(QStringLiteral("、"))));
+        return;
+    }
     QString line =
         QStringLiteral("[%1/%2] %3").arg(p.done).arg(p.total).arg(ScoreReport::terminalText(p.path));
     line += p.error.isEmpty() ? QStringLiteral(" 完成") : QStringLiteral(" 失败");

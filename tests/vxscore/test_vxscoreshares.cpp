@@ -230,6 +230,9 @@ TEST_F(VxScoreShares, MergeRefusesSharesThatDoNotMakeOneWholeClass)
                            QByteArray(bytes).replace("\"reference\":\"我\"", "\"reference\":\"你\"")));
     ASSERT_NE(readBytes(dir.filePath("forged.json")), bytes);
     ASSERT_TRUE(writeBytes(dir.filePath("table.json"), "答卷,得分\r\n"));
+    const QByteArray first = readBytes(dir.filePath(parts[0]));
+    ASSERT_TRUE(writeBytes(dir.filePath("many.json"),
+                           QByteArray(first).replace("\"shares\":3,", "\"shares\":1000000,")));
     // A share of a vxscore that heard every answer plainly and did not say so.
     ASSERT_TRUE(
         writeBytes(dir.filePath("older.json"), QByteArray(bytes).replace("\"expected_text\":true,", "")));
@@ -240,7 +243,8 @@ TEST_F(VxScoreShares, MergeRefusesSharesThatDoNotMakeOneWholeClass)
         QStringList shares;
         QString message;
     } cases[] = {
-        {{parts[0], parts[2]}, "缺第 2 份"},
+        {{parts[0], parts[2]}, "缺第 2 份。"},
+        {{"many.json"}, "共 1000000 份，缺 999999 份：第 2、3、4、"},
         {{parts[0], parts[1], parts[1], parts[2]}, "第 2/3 份给了两次"},
         {{parts[0], otherCount[1], parts[2]}, "总份数不同"},
         {{parts[0], otherLesson, parts[2]}, "原卷不同"},
@@ -259,6 +263,7 @@ TEST_F(VxScoreShares, MergeRefusesSharesThatDoNotMakeOneWholeClass)
             vxscore(QStringList{"--merge", "--csv", "refused.csv", "--html", "refused.html"} + c.shares);
         EXPECT_EQ(run.status, 1) << c.shares.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains(c.message)) << c.message.toStdString() << "\n" << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("份 份")) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
         EXPECT_FALSE(QFile::exists(dir.filePath("refused.csv")) ||
                      QFile::exists(dir.filePath("refused.html")))

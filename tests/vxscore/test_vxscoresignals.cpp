@@ -110,13 +110,19 @@ TEST_F(VxScoreSignals, TheConverterEndsWithVxscoreAndPutsNoCopyInPlace)
         SCOPED_TRACE(signal);
         QProcess vxscore;
         start(vxscore, {"--lang", "en", "--fresh", "lesson.txt", "long.mp3"});
-        // Converting: the converter runs and has begun its output.
+        // Converting: the converter is held as soon as it runs, then let go on a
+        // millisecond at a time until it has begun its output, far from its end.
         std::vector<pid_t> converters;
-        ASSERT_TRUE(waitUntil([&] {
-            return !(converters = findProcesses("mp3towav.exe")).empty() && !unfinishedCopies().isEmpty();
-        }));
+        ASSERT_TRUE(waitUntil([&] { return !(converters = findProcesses("mp3towav.exe")).empty(); }));
         ASSERT_EQ(converters.size(), 1u);
         kill(converters.front(), SIGSTOP);
+        ASSERT_TRUE(waitUntil([&] {
+            if (!unfinishedCopies().isEmpty()) return true;
+            kill(converters.front(), SIGCONT);
+            std::this_thread::sleep_for(1ms);
+            kill(converters.front(), SIGSTOP);
+            return false;
+        }));
         kill(pid_t(vxscore.processId()), signal);
         ASSERT_TRUE(vxscore.waitForFinished(10000));
         kill(converters.front(), SIGCONT);
@@ -180,5 +186,25 @@ TEST_F(VxScoreSignals, TemporaryFilesGoWithVxscoreOrAtTheNextStart)
     kill(pid_t(working.processId()), SIGTERM);
     ASSERT_TRUE(working.waitForFinished(10000));
     EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(' ').toStdString();
+    killexe("nimbrelspeechcore.exe");
+}
+
+// A recording that takes long says so while it is transcribed, not only once it is done.
+TEST_F(VxScoreSignals, ALongTranscriptionShowsThatItGoesOn)
+{
+    ASSERT_TRUE(QFile::copy(librivox + "0880.wav", dir.filePath("anna.wav")));
+    QProcess vxscore;
+    start(vxscore, {"--lang", "en", "--fresh", "lesson.txt", "anna.wav"});
+    QByteArray said;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            vxscore.waitForReadyRead(10);
+            said += vxscore.readAllStandardError();
+            return said.contains("vxscore: [0/1] 仍在识别 anna.wav（已用 0:1");
+        },
+        30s))
+        << said.toStdString();
+    kill(pid_t(vxscore.processId()), SIGTERM);
+    ASSERT_TRUE(vxscore.waitForFinished(10000));
     killexe("nimbrelspeechcore.exe");
 }
