@@ -307,6 +307,32 @@ TEST_F(VxScore, DamagedRecordingsAreScoredWithAWarning)
     }
 }
 
+// A disk too full for the WAV copy is said as such, not as a damaged recording: the
+// class's folder is a small file system of its own (a mount namespace of the test's).
+TEST_F(VxScore, AFullDiskIsSaidSo)
+{
+    if (QProcess::execute("unshare", {"-m", "true"}) != 0) GTEST_SKIP() << "no mount namespace here";
+    const QString reference =
+        write("lesson.txt", "he was not an ill disposed young man\n", TextEncoding::Utf8);
+    const QString mp3 = dir.filePath("anna.mp3");
+    ASSERT_EQ(QProcess::execute("lame", {"--quiet", "-b", "64", librivox + "0880.wav", mp3}), 0);
+    const QString full = dir.filePath("full");
+    ASSERT_TRUE(QDir().mkdir(full));
+    // Room for the recording (24 KB), none for its WAV copy (96 KB).
+    QProcess inside;
+    inside.start("unshare", {"-m", "sh", "-c",
+                             "mount -t tmpfs -o size=64k tmpfs \"$1\" && cp \"$2\" \"$1/\" && "
+                             "exec \"$3\" --lang en --json \"$4\" \"$1/anna.mp3\"",
+                             "sh", full, mp3, VX_PROGRAM_DIR "/vxscore", reference});
+    ASSERT_TRUE(inside.waitForFinished(30000));
+    const QString out = QString::fromUtf8(inside.readAllStandardOutput());
+    const QString err = QString::fromUtf8(inside.readAllStandardError());
+    EXPECT_EQ(inside.exitCode(), 1) << err.toStdString();
+    const QString reason = QJsonDocument::fromJson(out.toUtf8()).object().value("error").toString();
+    EXPECT_TRUE(reason.contains("磁盘已满")) << reason.toStdString() << err.toStdString();
+    EXPECT_FALSE(reason.contains("损坏")) << reason.toStdString();
+}
+
 // Real speech heard against the reference's text (LibriVox sentences, encoded to MP3 as
 // answers arrive): a perfect reading scores high and its cache records what it was heard
 // against; a passage the pupil did not read and a sentence they skipped stay missing.
