@@ -5,15 +5,12 @@
 
 #include "scoreresult.h"
 #include "transcriptalignment.h"
+#include "visibletext.h"
 
 #include <QList>
 #include <QString>
 
 namespace vx {
-
-// The bidirectional formatting characters: marks (U+061C, U+200E, U+200F),
-// embeddings and overrides (U+202A..U+202E) and isolates (U+2066..U+2069).
-bool isBidiControl(char16_t c);
 
 struct ScoredAnswer
 {

@@ -156,6 +156,20 @@ private slots:
         app.click(app.player->cmdexport);
         QVERIFY(QFileInfo(source + "new.mp3").size() > 0);
         QCOMPARE(app.player->lastExportPath, source + "new.mp3");
+
+        // A name with a line break and an escape sequence: the record keeps its three
+        // lines, the name escaped.
+        const QString odd = app.file("mp3files/a\nb\x1b[31m.mp3");
+        QVERIFY(QFile::copy(source, odd));
+        app.player->requestedFile.clear();
+        app.load(odd);
+        app.click(app.player->cmdexport);
+        const QByteArray record = readBytes(app.file("log.txt"));
+        QCOMPARE(record.count("\r\n"), 3);
+        QVERIFY2(!record.contains(QChar(0x1b).toLatin1()) &&
+                     !QByteArray(record).replace("\r\n", "").contains(QChar(10).toLatin1()),
+                 record.constData());
+        QVERIFY(record.startsWith("准备导出 a\\nb\\x1b[31m.mp3 ..."));
     }
 
     void noLoadedRecordingGivesAMessageAndWritesNothing()
