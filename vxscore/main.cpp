@@ -26,8 +26,10 @@
 #include "classoutputs.h"
 #include "classtranscripts.h"
 #include "comparetranscripts.h"
+#include "correctedscore.h"
 #include "endonsignal.h"
 #include "heldtemporary.h"
+#include "keptcorrections.h"
 #include "mergecommand.h"
 #include "nativepath.h"
 #include "outputcheck.h"
@@ -120,21 +122,30 @@ QString fileSha256(const QString& path)
                  : QString();
 }
 
-// The answers compared with the reference, failures kept as rows; the reasons and
-// warnings are said on stderr.
+// The answers compared with the reference, failures kept as rows, with the
+// corrections a teacher made in Voxmira applied; the reasons and warnings are said on
+// stderr.
 QList<ScoredAnswer> scoreAnswers(const QStringList& paths, const QList<ClassTranscript>& transcripts,
-                                 const QStringList& reference, bool wordMode, bool aligned)
+                                 const QStringList& reference, const RunLanguage& language, bool aligned)
 {
     QList<ScoredAnswer> scored;
     for (qsizetype i = 0; i < transcripts.size(); ++i) {
         ScoredAnswer entry{
             .path = paths[i], .error = transcripts[i].error, .warning = transcripts[i].rowWarning};
         if (entry.error.isEmpty()) {
-            entry.result = comparetranscripts(reference, transcripts[i].lines, wordMode);
+            const QStringList& lines = transcripts[i].lines;
+            entry.result = comparetranscripts(reference, lines, language.wordMode);
+            const KeptCorrections kept = isRecordingPath(paths[i])
+                                             ? lookUpCorrections(paths[i], language.code, reference, lines)
+                                             : KeptCorrections{};
+            if (kept.dropped) printError(ScoreReport::terminalText(droppedCorrectionsNote(paths[i])));
             // The times go with the alignment, and every output shows the reading rate.
-            if (aligned || transcripts[i].words)
-                entry.alignment =
-                    alignTranscripts(reference, transcripts[i].lines, wordMode, transcripts[i].words);
+            if (aligned || transcripts[i].words || !kept.corrections.isEmpty())
+                entry.alignment = alignTranscripts(reference, lines, language.wordMode, transcripts[i].words);
+            if (!kept.corrections.isEmpty()) {
+                entry.recognisedScore = entry.result.score;
+                entry.result = correctedResult(entry.result, entry.alignment, kept.corrections);
+            }
         }
         if (!transcripts[i].note.isEmpty()) printError(ScoreReport::terminalText(transcripts[i].note));
         if (!entry.error.isEmpty()) {
@@ -170,17 +181,20 @@ int main(int argc, char* argv[])
         "各写一个结果文件，--merge 再合成与一次判分完全相同的表格、CSV 和报告。原卷是录音时，"
         "先用 --reference-only 识别一次，各份只读它的识别结果。\n"
         "录音有逐词时间时，表格、JSON 和 CSV 给出朗读时长 reading_ms（第一个字词开始到最后一个字词结束，"
-        "毫秒）和每分钟读对词数 wcpm（正确数除以朗读分钟数，保留一位小数）；文本答卷或没有时间时为空。"));
+        "毫秒）和每分钟读对词数 wcpm（正确数除以朗读分钟数，保留一位小数）；文本答卷或没有时间时为空。\n"
+        "教师在 Voxmira 的逐词对照中核对过的答卷录音，按保存在录音旁的核对结果（.corrections.tsv）判分："
+        "JSON 和 CSV 的 teacher_checked 为 true，recognised_score "
+        "是核对前识别的得分；表格和报告注明“已核对”。"));
     parser.addHelpOption();
     const QCommandLineOption langOption(
         QStringLiteral("lang"), QStringLiteral("zh 按字比较，en 和 de 按词比较；也是识别录音的语言。"),
         QStringLiteral("zh|en|de"));
     const QCommandLineOption jsonOption(
         QStringLiteral("json"),
-        QStringLiteral(
-            "每份答卷输出一行 JSON，含逐词对照；有录音时间时每个答卷字词带 "
-            "start_ms、end_ms（毫秒，自录音开头）"
-            "和 confidence，漏读处带 at_ms。与 --shard 同用时写明文件：--json FILE，本份的结果写入 FILE。"));
+        QStringLiteral("每份答卷输出一行 JSON，含逐词对照；有录音时间时每个答卷字词带 "
+                       "start_ms、end_ms（毫秒，自录音开头）"
+                       "和 confidence（低于 0.1 时另带 \"doubtful\": true，请核对），漏读处带 at_ms。与 "
+                       "--shard 同用时写明文件：--json FILE，本份的结果写入 FILE。"));
     QCommandLineOption jsonFileOption(QStringLiteral("json-file"), QString(), QStringLiteral("FILE"));
     jsonFileOption.setFlags(QCommandLineOption::HiddenFromHelp);
     const QCommandLineOption csvOption(QStringLiteral("csv"), QStringLiteral("另将结果写入 CSV 文件 FILE。"),
@@ -387,7 +401,7 @@ int main(int argc, char* argv[])
     if (!displaced.isEmpty()) printError(ScoreReport::terminalText(displacedOutputsNote(displaced)));
     const bool aligned = share || outputs.jsonLines || !outputs.htmlPath.isEmpty();
     const QList<ScoredAnswer> scored =
-        scoreAnswers(scoredFiles, answers, reference.lines, language->wordMode, aligned);
+        scoreAnswers(scoredFiles, answers, reference.lines, *language, aligned);
 
     if (!share) {
         const ClassReportHeading heading{files.first(), language->name, QDateTime::currentDateTime()};

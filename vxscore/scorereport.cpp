@@ -1,6 +1,7 @@
 #include "scorereport.h"
 
 #include "answertimes.h"
+#include "doubtfulwords.h"
 #include "nativepath.h"
 #include "readingrate.h"
 #include "visibletext.h"
@@ -67,7 +68,8 @@ QStringList figures(const ScoredAnswer& a)
             QString::number(r.matched),
             QString::number(r.n1 - r.matched),
             QString::number(r.n2 - r.matched),
-            wcpmOrDash(a)};
+            wcpmOrDash(a),
+            r.teacherChecked ? QStringLiteral("已核对") : QString()};
 }
 
 bool isLoneSurrogate(const QString& text, qsizetype i)
@@ -170,6 +172,7 @@ QString alignmentJson(const ScoredAnswer& a)
                         .arg(t.startMs)
                         .arg(t.endMs)
                         .arg(QString::number(std::round(t.confidence * 1000) / 1000, 'g', 6));
+            if (isDoubtful(alignment, s, defaultDoubtfulBelow)) step += QStringLiteral(",\"doubtful\":true");
         }
         if (points[i]) step += QStringLiteral(",\"at_ms\":%1").arg(*points[i]);
         steps.append(step + QChar('}'));
@@ -205,6 +208,12 @@ QList<Field> fields(const ScoredAnswer& a)
     const QString hasScore = r.hasScore ? QStringLiteral("true") : QStringLiteral("false");
     const std::optional<qint64> ms = readingMs(a);
     const std::optional<double> wcpm = wordsCorrectPerMinute(a);
+    // The recogniser's score: before the teacher's corrections, or the score itself.
+    QString recognised;
+    if (r.teacherChecked && a.recognisedScore)
+        recognised = number(*a.recognisedScore);
+    else if (r.hasScore && !r.teacherChecked)
+        recognised = number(r.score);
     const QString name = nameText(a.path);
     const QByteArray bytes = nativeFromPath(a.path);
     return {{"answer", jsonString(name), csvField(name)},
@@ -226,6 +235,9 @@ QList<Field> fields(const ScoredAnswer& a)
             {"error", a.error.isEmpty() ? QStringLiteral("null") : jsonString(a.error), csvField(a.error)},
             {"reading_ms", ms ? number(*ms) : QStringLiteral("null"), ms ? number(*ms) : QString()},
             {"wcpm", wcpm ? rateText(*wcpm) : QStringLiteral("null"), wcpm ? rateText(*wcpm) : QString()},
+            {"teacher_checked", r.teacherChecked ? QStringLiteral("true") : QStringLiteral("false"),
+             r.teacherChecked ? QStringLiteral("true") : QStringLiteral("false")},
+            {"recognised_score", recognised.isEmpty() ? QStringLiteral("null") : recognised, recognised},
             // Last, so the columns before it stay where they were.
             {"warning", jsonString(a.warning), csvField(a.warning), !a.warning.isEmpty()}};
 }
@@ -234,10 +246,11 @@ QList<Field> fields(const ScoredAnswer& a)
 
 QString ScoreReport::table(const QList<ScoredAnswer>& answers)
 {
-    QList<QStringList> rows = {
-        {QStringLiteral("答卷"), QStringLiteral("得分"), QStringLiteral("流利度"), QStringLiteral("符合度"),
-         QStringLiteral("原卷总词数"), QStringLiteral("答卷总词数"), QStringLiteral("正确数"),
-         QStringLiteral("遗漏数"), QStringLiteral("错误数"), QStringLiteral("每分钟读对词数")}};
+    QList<QStringList> rows = {{QStringLiteral("答卷"), QStringLiteral("得分"), QStringLiteral("流利度"),
+                                QStringLiteral("符合度"), QStringLiteral("原卷总词数"),
+                                QStringLiteral("答卷总词数"), QStringLiteral("正确数"),
+                                QStringLiteral("遗漏数"), QStringLiteral("错误数"),
+                                QStringLiteral("每分钟读对词数"), QStringLiteral("教师核对")}};
     for (const ScoredAnswer& a : answers)
         rows.append(figures(a));
     QList<int> widths(rows.first().size(), 0);

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace vx {
 
 struct ScoredAnswer
@@ -19,14 +21,17 @@ struct ScoredAnswer
     QString error;             // why the answer could not be scored; empty when it was
     QString warning{};         // why its score says less than it seems (a damaged recording); may be empty
     UnitAlignment alignment{}; // the aligned comparison, where an output shows it
+    // A teacher checked the answer (result.teacherChecked): the score the recogniser's
+    // transcript gave before the teacher's corrections.
+    std::optional<int> recognisedScore{};
 };
 
 class ScoreReport
 {
 public:
-    // Figures as a table (the reading rate last, "-" without times; a score with a
-    // warning marked "!"), then the missing and extra units of each answer and its
-    // warning. Made for a
+    // Figures as a table (the reading rate, "-" without times, then "已核对" for an
+    // answer a teacher checked; a score with a warning marked "!"), then the missing
+    // and extra units of each answer and its warning. Made for a
     // terminal: control characters in file names and texts are shown as escapes
     // ("\x1b", "\t"), bidirectional controls too ("\u202e"), a backslash as "\\".
     static QString table(const QList<ScoredAnswer>& answers);
@@ -34,13 +39,16 @@ public:
     // One JSON object with the keys answer, n1, n2, matched, has_score, score,
     // fluency, conformity (these three null without a score), missing, extra, error
     // (null for a scored answer), reading_ms and wcpm (readingrate.h; null without
-    // times), warning (only where there is one) and alignment: the steps of the aligned comparison in order,
-    // each
+    // times), teacher_checked (the figures are those of a teacher's corrections),
+    // recognised_score (the score before them; the score itself for an answer no
+    // teacher checked; null without a score), warning (only where there is one) and
+    // alignment: the steps of the aligned comparison in order, each
     // {"op": "match" | "substitution" | "omission" | "insertion", "reference": unit,
     // "answer": unit} without the side a step does not have (null for an answer that
     // failed). A step whose answer unit has a time adds "start_ms" and "end_ms"
     // (integers, milliseconds from the start of the recording) and "confidence" (0 to
-    // 1, three decimals at most); an omission with a point adds "at_ms"
+    // 1, three decimals at most), and "doubtful": true where that confidence is below
+    // the default setting (doubtfulwords.h); an omission with a point adds "at_ms"
     // (omissionPointsMs). Texts are exact, control characters as \u escapes, and valid
     // Unicode: a file name that is not UTF-8 is written as the table shows it ("\xe9"
     // for such a byte), with its bytes in hex beside it as "answer_bytes" (only there);

@@ -238,6 +238,17 @@ std::optional<ScoredAnswer> parseRow(const QJsonObject& o, const UnitAlignment& 
         if (r.hasScore ? !n : !value.isNull()) return std::nullopt;
         *p.field = int(n.value_or(0));
     }
+    // A teacher's check; a share written before checks were kept has neither key.
+    const QJsonValue checked = o.value(QLatin1String("teacher_checked"));
+    const QJsonValue recognised = o.value(QLatin1String("recognised_score"));
+    if (!(checked.isUndefined() || checked.isBool())) return std::nullopt;
+    r.teacherChecked = checked.toBool(false);
+    if (r.teacherChecked) {
+        const auto score = wholeNumber(recognised);
+        if (!score || !r.hasScore) return std::nullopt;
+        a.recognisedScore = int(*score);
+    }
+
     const QJsonValue missing = o.value(QLatin1String("missing"));
     const QJsonValue extra = o.value(QLatin1String("extra"));
     const QJsonValue warning = o.value(QLatin1String("warning"));
@@ -256,10 +267,33 @@ std::optional<ScoredAnswer> parseRow(const QJsonObject& o, const UnitAlignment& 
     return a;
 }
 
+// A row a teacher checked: its figures are those of the corrections, which the share
+// does not carry, so they are held to the scoring rule only: the reference's units all
+// there, the answer's as recognised or with units the teacher found said, as many
+// missing as not matched, the percentages those of the counts.
+bool checkedFiguresFollowTheRule(const ScoredAnswer& a, const ScoreResult& compared)
+{
+    const ScoreResult& row = a.result;
+    const qsizetype gained = a.alignment.count(AlignmentOp::Omission);
+    if (row.n1 != compared.n1 || row.n2 < compared.n2 || row.n2 > compared.n2 + gained || row.matched < 0 ||
+        row.matched > std::min(row.n1, row.n2) ||
+        row.missingText.split(QChar(' '), Qt::SkipEmptyParts).size() != row.n1 - row.matched)
+        return false;
+    ScoreResult counted;
+    counted.referenceUnits.resize(row.n1);
+    counted.answerUnits.resize(row.n2);
+    for (qsizetype i = 0; i < row.matched; ++i)
+        counted.referenceUnits[i].matched = true;
+    finishScore(counted);
+    return row.hasScore == counted.hasScore && row.score == counted.score && row.fluency == counted.fluency &&
+           row.conformity == counted.conformity;
+}
+
 // The row's figures and alignment as the comparison gives them for the row's own units:
 // an edited score, count or unit list, or steps the alignment would not take, make a
-// row that disagrees. A failed row has no figures. On agreement the row's result is
-// the comparison's (with its unit lists, as one run has it).
+// row that disagrees. A failed row has no figures; a checked row's recogniser's score
+// is the comparison's and its own figures follow the rule. On agreement an unchecked
+// row's result is the comparison's (with its unit lists, as one run has it).
 bool agreesWithItsUnits(ScoredAnswer& a, const QStringList& referenceTranscript, bool wordMode)
 {
     const ScoreResult& row = a.result;
@@ -267,14 +301,16 @@ bool agreesWithItsUnits(ScoredAnswer& a, const QStringList& referenceTranscript,
     const ScoreResult compared =
         a.error.isEmpty() ? comparetranscripts(referenceTranscript, a.alignment.answerUnits, wordMode)
                           : ScoreResult{};
+    if (a.error.isEmpty() &&
+        a.alignment.steps != alignUnits(a.alignment.referenceUnits, a.alignment.answerUnits))
+        return false;
+    if (row.teacherChecked)
+        return a.recognisedScore == compared.score && checkedFiguresFollowTheRule(a, compared);
     const bool figures = row.n1 == compared.n1 && row.n2 == compared.n2 && row.matched == compared.matched &&
                          row.hasScore == compared.hasScore && row.score == compared.score &&
                          row.fluency == compared.fluency && row.conformity == compared.conformity &&
                          row.missingText == compared.missingText && row.extraText == compared.extraText;
     if (!figures) return false;
-    if (a.error.isEmpty() &&
-        a.alignment.steps != alignUnits(a.alignment.referenceUnits, a.alignment.answerUnits))
-        return false;
     a.result = compared;
     return true;
 }

@@ -18,7 +18,9 @@
 // order of "positions". Texts are exact, as in jsonLine. The times of a row (its
 // steps' "start_ms", "end_ms", "confidence" and "at_ms", its "reading_ms" and "wcpm")
 // are read back and must agree with one another; a row without them, as every share
-// written before they were kept, is an answer without times.
+// written before they were kept, is an answer without times. A row a teacher checked
+// ("teacher_checked" true) has its "recognised_score"; a row without the key is one
+// no teacher checked.
 
 #include "answershares.h"
 #include "scorereport.h"

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUdpSocket>
@@ -325,7 +326,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(spoken_->count(), 1, 15000);
         QCOMPARE(main().lastBalloon.text, vx::assistant::greeting());
         QCOMPARE(strings(*spoken_), QStringList{vx::assistant::greeting()});
-        QVERIFY(main().isMinimized());
+        // It works from the tray where there is one; here (offscreen) there is none.
+        QCOMPARE(main().isMinimized(), QSystemTrayIcon::isSystemTrayAvailable());
         const std::vector<pid_t> cores = vx::findProcesses(QStringLiteral("nimbrelspeechcore.exe"));
         QCOMPARE(cores.size(), size_t(1));
         const QString status = main().lblinfo->text();

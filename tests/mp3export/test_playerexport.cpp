@@ -12,6 +12,7 @@
 #include "rawprocess.h"
 #include "shell/mainwindow.h"
 #include "testfiles.h"
+#include "widgets/statusline.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -170,6 +171,29 @@ private slots:
                      !QByteArray(record).replace("\r\n", "").contains(QChar(10).toLatin1()),
                  record.constData());
         QVERIFY(record.startsWith("准备导出 a\\nb\\x1b[31m.mp3 ..."));
+    }
+
+    // The status line says where a single export went, and why 播放 plays nothing after it
+    // (the export let go of the recording) until the recording is opened again.
+    void anExportSaysWhereItWentAndPlayAfterItSaysWhyItIsSilent()
+    {
+        Player app;
+        const QString source = app.file("mp3files/lesson.mp3");
+        makeRecording(source, withPause);
+        app.load(source);
+        app.click(app.player->cmdexport);
+        QCOMPARE(app.main->lblinfo->text(),
+                 QStringLiteral("瘦身导出完成：") + app.exported("lesson.mp3new.mp3"));
+        app.click(app.player->cmdplay);
+        QCOMPARE(app.player->recording.stream, HSTREAM(0));
+        QCOMPARE(app.main->lblinfo->text(),
+                 QStringLiteral("录音在瘦身导出时已关闭，要播放请重新打开：lesson.mp3"));
+        app.load(source);
+        QVERIFY(app.player->recording.stream != 0);
+        const QString status = app.main->lblinfo->text();
+        app.click(app.player->cmdplay);
+        QCOMPARE(app.main->lblinfo->text(), status);
+        QCOMPARE(BASS_ChannelIsActive(app.player->recording.stream), DWORD(BASS_ACTIVE_PLAYING));
     }
 
     void noLoadedRecordingGivesAMessageAndWritesNothing()

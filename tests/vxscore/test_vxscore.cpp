@@ -115,25 +115,27 @@ TEST_F(VxScore, JsonLinesForAnswersInEveryEncodingAndAMissingFile)
     EXPECT_TRUE(failed.contains("\"has_score\":false"));
     EXPECT_TRUE(failed.endsWith(",\"error\":\"无法读取文件：" + missing +
                                 "（文件不存在）\",\"reading_ms\":null,\"wcpm\":null,"
-                                "\"alignment\":null}"))
+                                "\"teacher_checked\":false,\"recognised_score\":null,\"alignment\":null}"))
         << failed.toStdString();
     EXPECT_EQ(lines[0],
               "{\"answer\":\"" + gb +
                   "\",\"n1\":5,\"n2\":5,\"matched\":4,\"has_score\":true,\"score\":80,"
                   "\"fluency\":80,\"conformity\":80,\"missing\":\" 们\",\"extra\":\" 了\",\"error\":null,"
-                  "\"reading_ms\":null,\"wcpm\":null" +
+                  "\"reading_ms\":null,\"wcpm\":null,\"teacher_checked\":false,\"recognised_score\":80" +
                   alignmentJson({"我", "-们", "去", "学", "校", "+了"}));
     EXPECT_EQ(lines[1], "{\"answer\":\"" + utf16 +
                             "\",\"n1\":5,\"n2\":5,\"matched\":5,\"has_score\":true,"
                             "\"score\":100,\"fluency\":100,\"conformity\":100,\"missing\":\"\","
                             "\"extra\":\"\",\"error\":null,"
-                            "\"reading_ms\":null,\"wcpm\":null" +
+                            "\"reading_ms\":null,\"wcpm\":null,\"teacher_checked\":false,"
+                            "\"recognised_score\":100" +
                             alignmentJson({"我", "们", "去", "学", "校"}));
     EXPECT_EQ(lines[2], "{\"answer\":\"" + empty +
                             "\",\"n1\":5,\"n2\":0,\"matched\":0,\"has_score\":false,"
                             "\"score\":null,\"fluency\":null,\"conformity\":null,"
                             "\"missing\":\" 我 们 去 学 校\",\"extra\":\"\",\"error\":null,"
-                            "\"reading_ms\":null,\"wcpm\":null" +
+                            "\"reading_ms\":null,\"wcpm\":null,\"teacher_checked\":false,"
+                            "\"recognised_score\":null" +
                             alignmentJson({"-我", "-们", "-去", "-学", "-校"}));
 }
 
@@ -149,9 +151,10 @@ TEST_F(VxScore, CsvFileAndReadableTableInWordMode)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()),
               "\uFEFFanswer,n1,n2,matched,has_score,score,fluency,"
-              "conformity,missing,extra,error,reading_ms,wcpm,warning\r\n\"" +
+              "conformity,missing,extra,error,reading_ms,wcpm,teacher_checked,"
+              "recognised_score,warning\r\n\"" +
                   QString(answer).replace("\"", "\"\"") +
-                  "\",6,5,5,true,83,100,83,\" The\",\"\",\"\",,,\"\"\r\n");
+                  "\",6,5,5,true,83,100,83,\" The\",\"\",\"\",,,false,83,\"\"\r\n");
 
     const QStringList table = run.out.split('\n');
     ASSERT_GE(table.size(), 5) << run.out.toStdString();
@@ -214,7 +217,7 @@ TEST_F(VxScore, RecordingsAreTranscribedBesideThemselvesAndABrokenOneGetsItsRow)
     ASSERT_EQ(rows.size(), 4);
     EXPECT_TRUE(rows[1].startsWith("\"" + mp3 + "\",8,")) << rows[1].toStdString();
     // No error; the reading time and rate where the core gave times.
-    EXPECT_TRUE(QRegularExpression(",\"\",(\\d+,\\d+\\.\\d|,),\"\"$").match(rows[1]).hasMatch())
+    EXPECT_TRUE(QRegularExpression(",\"\",(\\d+,\\d+\\.\\d|,),false,\\d+,\"\"$").match(rows[1]).hasMatch())
         << rows[1].toStdString();
     EXPECT_TRUE(rows[2].startsWith("\"" + broken + "\",")) << rows[2].toStdString();
     EXPECT_TRUE(rows[2].contains("mp3towav.exe")) << rows[2].toStdString();
@@ -300,7 +303,8 @@ TEST_F(VxScore, DamagedRecordingsAreScoredWithAWarning)
         const QStringList lines =
             QString::fromUtf8(vx::test::readBytes(csv)).split("\r\n", Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), 5);
-        EXPECT_TRUE(lines[0].endsWith(",reading_ms,wcpm,warning")) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].endsWith(",reading_ms,wcpm,teacher_checked,recognised_score,warning"))
+            << lines[0].toStdString();
         EXPECT_TRUE(lines[1].endsWith(",\"\"")) << lines[1].toStdString();
         EXPECT_TRUE(lines[2].endsWith("得分可能偏低。\"")) << lines[2].toStdString();
         EXPECT_EQ(QString::fromUtf8(vx::test::readBytes(page)).count("<p class=\"warning\">⚠ "), 3);
@@ -542,7 +546,8 @@ TEST_F(VxScore, FilesThatAreNoTextsFailTheirRowsAndTheClassGoesOn)
     for (qsizetype i = 0; i < answers.size(); ++i) {
         EXPECT_TRUE(rows[i].startsWith("\"" + answers[i] + "\",")) << rows[i].toStdString();
         if (reasons[i].isEmpty())
-            EXPECT_TRUE(rows[i].endsWith(",true,100,100,100,\"\",\"\",\"\",,,\"\"")) << rows[i].toStdString();
+            EXPECT_TRUE(rows[i].endsWith(",true,100,100,100,\"\",\"\",\"\",,,false,100,\"\""))
+                << rows[i].toStdString();
         else
             EXPECT_TRUE((rows[i].contains(answers[i] + "（") || rows[i].contains(answers[i] + "”：")) &&
                         rows[i].contains(reasons[i]))

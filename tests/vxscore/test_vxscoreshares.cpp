@@ -321,6 +321,47 @@ TEST_F(VxScoreShares, MergeRefusesRowsWhoseFiguresDisagreeWithTheirUnits)
         EXPECT_FALSE(QFile::exists(dir.filePath("edited.csv")));
     }
     EXPECT_EQ(vxscore({"--merge", "--json", part}).status, 0) << "the share as written merges";
+
+    // A row a teacher checked carries figures of corrections the share does not hold:
+    // its recogniser's score must be the comparison's and its figures follow the rule
+    // (here "们" found read: the answer gains it).
+    const qsizetype ben = rowOf("ben");
+    QByteArray checked = lines[ben];
+    const std::pair<QByteArray, QByteArray> corrected[] = {
+        {"\"n2\":4,\"matched\":4,", "\"n2\":5,\"matched\":5,"},
+        {"\"score\":36,\"fluency\":100,\"conformity\":36,",
+         "\"score\":45,\"fluency\":100,\"conformity\":45,"},
+        {"\"missing\":\" 们 老 师 在 教 室 里\"", "\"missing\":\" 老 师 在 教 室 里\""},
+        {"\"teacher_checked\":false,\"recognised_score\":36",
+         "\"teacher_checked\":true,\"recognised_score\":36"}};
+    for (const auto& [from, to] : corrected) {
+        ASSERT_TRUE(checked.contains(from)) << checked.toStdString();
+        checked.replace(from, to);
+    }
+    const struct
+    {
+        const char* name;
+        QByteArray from;
+        QByteArray to;
+        int status;
+    } checks[] = {
+        {"as checked", {}, {}, 0},
+        {"a higher score", "\"score\":45,", "\"score\":100,", 1},
+        {"another recogniser's score", "\"recognised_score\":36", "\"recognised_score\":90", 1},
+        {"more matched than missing allow", "\"matched\":5,", "\"matched\":11,", 1},
+    };
+    for (const auto& c : checks) {
+        SCOPED_TRACE(c.name);
+        QList<QByteArray> edited = lines;
+        edited[ben] = QByteArray(checked).replace(c.from, c.to);
+        ASSERT_TRUE(writeBytes(dir.filePath("checked.json"), edited.join('\n')));
+        const ToolRun run = vxscore({"--merge", "--json", "checked.json"});
+        EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+        if (c.status == 0)
+            EXPECT_TRUE(run.out.contains("\"score\":45,")) << run.out.toStdString();
+        else
+            EXPECT_TRUE(run.err.contains("（答卷 ben")) << run.err.toStdString();
+    }
 }
 
 // A FIFO named as a share or as the list of answers is refused, as answers are: opening
@@ -481,14 +522,14 @@ TEST_F(VxScoreShares, TimesGoThroughAShareAndAreChecked)
     const ToolRun table = vxscore({"--merge", "--csv", "timed.csv", "timed.json"});
     const QStringList rows = QString::fromUtf8(table.out).split(QChar('\n'));
     ASSERT_GE(rows.size(), 3) << table.out.toStdString();
-    EXPECT_TRUE(rows[0].endsWith("每分钟读对词数"));
+    EXPECT_TRUE(rows[0].endsWith("每分钟读对词数  教师核对"));
     EXPECT_TRUE(rows[1].startsWith("anna.txt") && rows[1].endsWith(" 204.5")) << rows[1].toStdString();
     EXPECT_TRUE(rows[2].startsWith("ben.txt") && rows[2].endsWith(" -")) << rows[2].toStdString();
     const QStringList csv = QString::fromUtf8(readBytes(dir.filePath("timed.csv"))).split("\r\n");
     ASSERT_GE(csv.size(), 3);
-    EXPECT_TRUE(csv[0].endsWith(",error,reading_ms,wcpm,warning"));
-    EXPECT_TRUE(csv[1].endsWith(",\"\",880,204.5,\"\"")) << csv[1].toStdString();
-    EXPECT_TRUE(csv[2].endsWith(",\"\",,,\"\"")) << csv[2].toStdString();
+    EXPECT_TRUE(csv[0].endsWith(",error,reading_ms,wcpm,teacher_checked,recognised_score,warning"));
+    EXPECT_TRUE(csv[1].endsWith(",\"\",880,204.5,false,75,\"\"")) << csv[1].toStdString();
+    EXPECT_TRUE(csv[2].endsWith(",\"\",,,false,75,\"\"")) << csv[2].toStdString();
 
     // A share of a vxscore that kept no times: its rows are answers without them.
     QByteArray older = plain[1];
@@ -592,7 +633,7 @@ TEST_F(VxScoreShares, RecordedAnswersKeepTheirTimesThroughShares)
     ASSERT_EQ(vxscore(QStringList{"--csv", "one.csv"} + arguments).status, 0);
     ASSERT_EQ(vxscore({"--merge", "--csv", "merged.csv", "t1.json", "t2.json"}).status, 0);
     EXPECT_EQ(readBytes(dir.filePath("merged.csv")), readBytes(dir.filePath("one.csv")));
-    EXPECT_TRUE(QRegularExpression("\"anna.wav\",.*,\\d+,\\d+\\.\\d,\"\"\r\n")
+    EXPECT_TRUE(QRegularExpression("\"anna.wav\",.*,\\d+,\\d+\\.\\d,false,\\d+,\"\"\r\n")
                     .match(QString::fromUtf8(readBytes(dir.filePath("one.csv"))))
                     .hasMatch());
 }

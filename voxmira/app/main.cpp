@@ -7,6 +7,7 @@
 #include "apppaths.h"
 #include "endonsignal.h"
 #include "nativepath.h"
+#include "qttranslations.h"
 #include "visualstyle.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("voxmira"));
     QGuiApplication::setDesktopFileName(QStringLiteral("voxmira")); // its menu entry and icon
     vx::tryApplyVisualStyle(app, QStringLiteral("Ruby Graphite"));
+    vx::installQtChineseTranslations(app);
 
     // Without anyone to press OK (scripts, CI, a screen nobody sees), messages go to
     // standard error.

@@ -74,6 +74,7 @@ void Tfrmcutplayer::connectHandlers()
     connect(PaintBox1, &vx::WaveStrip::painted, this, &Tfrmcutplayer::PaintBox1Paint);
     connect(PaintBox1, &vx::WaveStrip::pressed, this, &Tfrmcutplayer::PaintBox1MouseDown);
     connect(PaintBox2, &vx::WaveStrip::pressed, this, &Tfrmcutplayer::PaintBox1MouseDown);
+    connect(PaintBox1, &vx::WaveStrip::markClicked, this, &Tfrmcutplayer::wordMarkClicked);
 }
 
 void Tfrmcutplayer::FormCreate()
@@ -89,6 +90,7 @@ void Tfrmcutplayer::FormCreate()
     if (switches.channelIndex) cb_lr->setCurrentIndex(*switches.channelIndex);
 
     recording.playbackBytes = 0;
+    recording.bytesPerSecond = 0;
     setWindowTitle(windowTitle() + QStringLiteral(" Ver:") + ApplicationVer1.FileVersion());
 
     Shape1->setStyleSheet(QStringLiteral("background: white; border: none;"));
@@ -127,6 +129,9 @@ void Tfrmcutplayer::initAudio()
 void Tfrmcutplayer::FormDestroy()
 {
     Timer1->stop();
+    endStretch();
+    if (otherStream_) BASS_StreamFree(otherStream_);
+    otherStream_ = 0;
     loader_.releaseStream();
     BASS_Free();
     answerPicture_ = QImage();

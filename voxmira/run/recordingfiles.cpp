@@ -18,6 +18,11 @@ QString cachedWordTimesPath(const QString& recording)
     return changeFileExt(recording, QStringLiteral(".words.tsv"));
 }
 
+QString cachedCorrectionsPath(const QString& recording)
+{
+    return changeFileExt(recording, QStringLiteral(".corrections.tsv"));
+}
+
 bool isWavPath(const QString& path)
 {
     return path.toLower().endsWith(QLatin1String(".wav"));

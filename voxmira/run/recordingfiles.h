@@ -1,7 +1,8 @@
 #pragma once
 // The files around a recording that a transcription uses: the cached transcript
 // beside it (the recording's path with the extension ".txt") and its word record
-// (with ".words.tsv"), the WAV copy the speech
+// (with ".words.tsv"), a teacher's corrections of it as an answer (with
+// ".corrections.tsv"), the WAV copy the speech
 // core reads (the recording itself when it is a WAV file), and the converter's
 // command line that makes that copy. Plain functions on paths.
 
@@ -15,6 +16,9 @@ QString cachedTranscriptPath(const QString& recording);
 
 // The recording's path with its extension replaced by ".words.tsv".
 QString cachedWordTimesPath(const QString& recording);
+
+// The recording's path with its extension replaced by ".corrections.tsv".
+QString cachedCorrectionsPath(const QString& recording);
 
 // True when the path, lower-cased, ends with ".wav".
 bool isWavPath(const QString& path);

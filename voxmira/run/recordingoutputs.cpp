@@ -97,16 +97,33 @@ QStringList RecordingOutputs::usableTranscripts(const Recognition& recognition) 
     return usable;
 }
 
+QStringList RecordingOutputs::tiedOutputs(const QString& beside, const Recognition& recognition,
+                                          const QByteArray& transcript, bool same) const
+{
+    QStringList found;
+    for (const QString& path : {beside, privateFolder() + privateName(beside)})
+        if (const std::optional<OutputRecord> record = validOutputRecord(path);
+            record && madeAsAsked(*record, recognition) && (record->transcript == transcript) == same)
+            found << path;
+    return found;
+}
+
 QStringList RecordingOutputs::usableWordTimes(const Recognition& recognition,
                                               const QByteArray& transcript) const
 {
-    QStringList usable;
-    const QString beside = cachedWordTimesPath(recording_);
-    for (const QString& path : {beside, privateFolder() + privateName(beside)})
-        if (const std::optional<OutputRecord> record = validOutputRecord(path);
-            record && madeAsAsked(*record, recognition) && record->transcript == transcript)
-            usable << path;
-    return usable;
+    return tiedOutputs(cachedWordTimesPath(recording_), recognition, transcript, true);
+}
+
+QStringList RecordingOutputs::keptCorrections(const Recognition& recognition,
+                                              const QByteArray& transcript) const
+{
+    return tiedOutputs(cachedCorrectionsPath(recording_), recognition, transcript, true);
+}
+
+QStringList RecordingOutputs::staleCorrections(const Recognition& recognition,
+                                               const QByteArray& transcript) const
+{
+    return tiedOutputs(cachedCorrectionsPath(recording_), recognition, transcript, false);
 }
 
 OutputPlace RecordingOutputs::placeWavCopy() const
@@ -122,6 +139,11 @@ OutputPlace RecordingOutputs::placeTranscript() const
 OutputPlace RecordingOutputs::placeWordTimes() const
 {
     return place(cachedWordTimesPath(recording_));
+}
+
+OutputPlace RecordingOutputs::placeCorrections() const
+{
+    return place(cachedCorrectionsPath(recording_));
 }
 
 OutputPlace RecordingOutputs::place(const QString& beside) const
@@ -162,6 +184,18 @@ bool RecordingOutputs::recordTranscript(const OutputPlace& place, const Recognit
 
 bool RecordingOutputs::recordWordTimes(const OutputPlace& place, const Recognition& recognition,
                                        const QByteArray& transcript) const
+{
+    return recordTied(place, recognition, transcript);
+}
+
+bool RecordingOutputs::recordCorrections(const OutputPlace& place, const Recognition& recognition,
+                                         const QByteArray& transcript) const
+{
+    return recordTied(place, recognition, transcript);
+}
+
+bool RecordingOutputs::recordTied(const OutputPlace& place, const Recognition& recognition,
+                                  const QByteArray& transcript) const
 {
     OutputRecord record{.recording = recording_};
     record.language = recognition.language;

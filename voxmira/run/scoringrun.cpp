@@ -1,14 +1,17 @@
 #include "scoringrun.h"
 
 #include "expectedtext.h"
+#include "keptcorrections.h"
 #include "recordingdamage.h"
 #include "recordingfiles.h"
+#include "recordnote.h"
 #include "selectdialog.h"
 #include "speechcorelaunch.h"
 #include "transcriptfile.h"
 #include "transcriptionfailure.h"
 #include "wordtimesfile.h"
 
+#include "apppaths.h"
 #include "inifile.h"
 #include "processcontrol.h"
 
@@ -28,6 +31,8 @@ const QString section = QStringLiteral("vxlab");
 const QString analysingText = QStringLiteral("\r\n口语\r\n分析中...");
 const QString countingText = QStringLiteral("\r\n得分\r\n统计中...");
 const QString noResultText = QStringLiteral("标准正确率无结果。");
+const QString cutShortText = QStringLiteral("语音核心超时，已结束识别，使用已识别的部分。");
+const QString cutShortScoreNote = QStringLiteral("（转写不完整：识别超时）");
 
 // One pass of a wait that keeps the windows alive: every pending event is handled,
 // and the pass lasts about `ms` unless the application is asked to quit.
@@ -44,17 +49,6 @@ void paintFor(int ms)
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-// The first 100 UTF-16 code units of the text without its line breaks, not ending
-// in half a surrogate pair.
-QString noteText(QString text)
-{
-    text.remove(QChar('\r'));
-    text.remove(QChar('\n'));
-    QString note = text.left(100);
-    if (!note.isEmpty() && note.back().isHighSurrogate()) note.chop(1);
-    return note;
 }
 
 // The status line held after a program of the run failed: ended from outside, or the
@@ -143,6 +137,10 @@ void ScoringRun::prepare(QPushButton* sender, const RunLanguage& language)
     dialog_.setLastRunLanguage(language.index);
     window_.holdFailure(false);
     killexe(window_.coreFileName(), window_.ownCores());
+    // Nothing of the previous student stays on screen, whatever becomes of this run.
+    window_.clearScore();
+    window_.answerTranscript().clear();
+    cutShort_ = false;
     window_.prepareAnswerArea();
     context_.ini->writeString(section, language.referenceKey(), dialog_.referencePath());
     context_.ini->writeString(section, language.answerKey(), dialog_.answerPath());
@@ -299,7 +297,10 @@ CoreRun ScoringRun::recognise(const SpeechServiceAccess& access, const FileTrans
 {
     const CoreRun core = runCore(context_.programFolder, window_.coreFileName(), access, job,
                                  window_.debugWindow(), recording, language, limits, *this, what);
-    if (core.timedOut) window_.setStatusText(QStringLiteral("语音核心超时，已结束识别，使用已识别的部分。"));
+    if (core.timedOut) {
+        window_.setStatusText(cutShortText);
+        cutShort_ = true;
+    }
     return core;
 }
 
@@ -333,16 +334,29 @@ void ScoringRun::waitingForCore()
 
 void ScoringRun::scoreAndRecord(QPushButton* sender, const RunLanguage& language)
 {
-    const bool logged = window_.score(dialog_.referenceTranscript().lines(),
-                                      window_.answerTranscript().lines(), language.wordMode);
+    const QStringList reference = dialog_.referenceTranscript().lines();
+    const QStringList answer = window_.answerTranscript().lines();
+    ScoredRecordings recordings{.languageCode = language.code, .recordLabel = sender->text()};
+    if (!isTextReference(dialog_.referencePath())) recordings.referenceRecording = dialog_.referencePath();
+    recordings.answerRecording = dialog_.answerPath();
+    recordings.answerWords = answerWords_;
+    recordings.referenceWords = referenceWords_;
+    const KeptCorrections kept =
+        lookUpCorrections(recordings.answerRecording, language.code, reference, answer);
+    recordings.corrections = kept.corrections;
+    if (kept.dropped)
+        recordings.correctionsNote = droppedCorrectionsNote(extractFileName(recordings.answerRecording));
+    const bool logged = window_.score(reference, answer, language.wordMode, recordings);
     const QString text = window_.answerTranscript().lines().join(QChar('\n'));
     if (!hasTranscriptText({text})) return;
     const QString problem =
-        window_.uploadRecord(QStringLiteral("VoxMira"),
-                             sender->text() + QStringLiteral(": ") + noteText(text) + QStringLiteral("..."));
+        window_.uploadRecord(QStringLiteral("VoxMira"), scoredRunNote(sender->text(), text));
     // " (已记录)" only for a line in the score log; a record service that did not take
     // the record is said here rather than in a box, as the score stands.
-    QString status = window_.statusText();
+    // A score of a transcript the core did not finish says so, on its panel and in the
+    // status line, which keeps the notice rather than "finished".
+    if (cutShort_) window_.setScoreText(window_.scoreText() + QStringLiteral("\r\n") + cutShortScoreNote);
+    QString status = cutShort_ ? cutShortText : window_.statusText();
     if (logged) status += QStringLiteral(" (已记录)");
     if (!problem.isEmpty()) status += QStringLiteral("；记录服务没有收到这次的记录：") + problem;
     window_.setStatusText(status);

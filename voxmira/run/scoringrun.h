@@ -8,7 +8,8 @@
 // configuration file is 0 (a core that knows none of the newer switches), and the
 // core is asked when each word was said, for both recordings, under the same
 // condition; where its outputs go and which cache stands for it is recordingoutputs.h's
-// rule.
+// rule. The comparison gets both word records and the teacher's corrections kept for
+// the answer (keptcorrections.h), so the score shows them.
 //
 // The run reaches the windows around it only through the interfaces of runwindow.h
 // (the main window, the player) and its own selection dialog. Everything runs on the
@@ -106,6 +107,7 @@ private:
     RunPlayer& player_;
     QStringList displaced_; // the run's names beside recordings left to other files, for one note
     QStringList damaged_;   // what the run's recordings lost to damage, for the teacher
+    bool cutShort_ = false; // a core of this run was ended at its limit: the transcript is partial
     std::optional<WordTimes> answerWords_;
     std::optional<WordTimes> referenceWords_;
 };

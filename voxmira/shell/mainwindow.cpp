@@ -203,6 +203,7 @@ void Tfrmmainai::lblinfoClick()
 
 void Tfrmmainai::FormClose()
 {
+    finishReview(); // a teacher's check still open is recorded, not lost
     vx::killexe(corefilename, ownCores());
 }
 

@@ -12,6 +12,7 @@
 #include "appversion.h"
 #include "balloonhint.h"
 #include "processcontrol.h"
+#include "scoredrecordings.h"
 #include "transcriptfile.h"
 
 #include <QMainWindow>
@@ -93,13 +94,22 @@ public:
     // Scoring (mainwindow_scoring.cpp, vx::ScorePresenter): the comparison and its
     // presentation (true when the run's score log line was written), the unit lists,
     // the record upload.
-    bool processword(const QStringList& txt1, const QStringList& txt2, bool ifeng);
+    // `recordings`: what the run knows of the recordings behind the texts (times, the
+    // corrections kept for the answer), for the check in the aligned view.
+    bool processword(const QStringList& txt1, const QStringList& txt2, bool ifeng,
+                     const vx::ScoredRecordings& recordings = {});
+    // A run starts: nothing of the last one's result stays shown.
+    void clearScore();
     QString saveailog(const QString& title, const QString& note);
     // The record upload of a scored run: empty when the record service took the record
     // or none is configured, otherwise why a configured one did not (refused, not reached).
     QString uploadRecord(const QString& title, const QString& note);
     void PanelscoreDblClick();
     void mnualignClick();
+    // A click on a mark of the answer's waveform: its word plays.
+    void wordMarkClicked(int index);
+    // A teacher's check changed and not yet recorded is recorded now.
+    void finishReview();
     void CheckListBox1Click();
     void CheckListBox2Click();
 

@@ -27,8 +27,11 @@ namespace {
 // is given to do so before the assistant says it is listening.
 constexpr int kEarlyEndMs = 500;
 
+// The assistant works from the tray; where the desktop has none, the window stays up,
+// as the teacher would otherwise have nothing to see.
 void minimizeApplication()
 {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible()) window->setWindowState(window->windowState() | Qt::WindowMinimized);
 }
@@ -126,4 +129,6 @@ void Tfrmmainai::ShowBalloonHint(const QString& b)
     ++lastBalloon.shown;
     if (QSystemTrayIcon::isSystemTrayAvailable())
         TrayIcon1->showMessage(lastBalloon.title, b, lastBalloon.icon, lastBalloon.timeoutMs);
+    else
+        lblinfo->setText(b); // the window stayed up: its status line says it
 }

@@ -7,6 +7,7 @@
 #include "widgets/busyindicator.h"
 #include "widgets/captionpanel.h"
 #include "widgets/clickablelabel.h"
+#include "widgets/fittinglabel.h"
 #include "widgets/namedwidget.h"
 #include "widgets/statusline.h"
 #include "widgets/togglebuttongroup.h"
@@ -129,7 +130,8 @@ QWidget* Tfrmmainai::setupToolColumn()
     Panelscore = new vx::CaptionPanel(QStringLiteral("Panelscore"));
     auto* scoreLayout = new QVBoxLayout(Panelscore);
     scoreLayout->setContentsMargins(8, 8, 8, 8);
-    lblscore = named<QLabel>("lblscore", QStringLiteral("\r\n\r\n得分：\r\n暂无"));
+    // The score's lines shrink to the panel rather than making the window taller.
+    lblscore = named<vx::FittingLabel>("lblscore", QStringLiteral("\r\n\r\n得分：\r\n暂无"));
     lblscore->setAlignment(Qt::AlignCenter);
     lblscore->setWordWrap(true);
     lblscore->setFont(vx::yaheiFont(21, true));

@@ -20,7 +20,9 @@ namespace vx {
 class MainWindowPorts final : public RunWindow,
                               public RunPlayer,
                               public RecognitionTarget,
-                              public ScoredRunNames
+                              public ScoredRunNames,
+                              public CheckedRunRecorder,
+                              public WordPlayer
 {
 public:
     explicit MainWindowPorts(Tfrmmainai& main);
@@ -31,6 +33,7 @@ public:
     QString statusText() const override;
     void setStatusText(const QString& text, bool progress = false) override;
     void holdFailure(bool held) override;
+    QString scoreText() const override;
     void setScoreText(const QString& text) override;
     void startBusy(const QString& what, double recordingSeconds) override;
     void stopBusy() override;
@@ -42,8 +45,10 @@ public:
     bool debugWindow() const override;
     void handlePendingDatagrams() override;
     // RunScoring
-    bool score(const QStringList& reference, const QStringList& answer, bool wordMode) override;
+    bool score(const QStringList& reference, const QStringList& answer, bool wordMode,
+               const ScoredRecordings& recordings) override;
     QString uploadRecord(const QString& title, const QString& note) override;
+    void clearScore() override;
     // RunWindow
     QWidget* messageParent() override;
     bool isClosing() const override;
@@ -67,6 +72,13 @@ public:
     QString mode() const override;
     QString referencePath() const override;
     QString answerPath() const override;
+    // CheckedRunRecorder
+    bool keepCorrections(const ScoredRecordings& run, const QStringList& reference, const QStringList& answer,
+                         const Corrections& corrections) override;
+    QString uploadCheckedRun(const QString& label, const QString& text) override;
+    // WordPlayer
+    bool playStretch(const QString& recording, qint64 fromMs, qint64 toMs) override;
+    void showWordMarks(const QList<WordMark>& marks) override;
 
 private:
     Tfrmmainai& main_;

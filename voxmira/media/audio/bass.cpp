@@ -197,17 +197,18 @@ double BASS_ChannelBytes2Seconds(DWORD handle, QWORD pos)
 
 QWORD BASS_ChannelGetPosition(DWORD handle, DWORD mode)
 {
-    if (mode != BASS_POS_BYTE) return static_cast<QWORD>(-1);
-    return withStream(handle, static_cast<QWORD>(-1), [](Stream& s, Library& lib) {
-        return static_cast<QWORD>(s.positionBytes(lib.heard()));
+    if (mode != BASS_POS_BYTE && mode != BASS_POS_END) return static_cast<QWORD>(-1);
+    return withStream(handle, static_cast<QWORD>(-1), [&](Stream& s, Library& lib) {
+        return static_cast<QWORD>(mode == BASS_POS_END ? s.endBytes() : s.positionBytes(lib.heard()));
     });
 }
 
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mode)
 {
-    if (mode != BASS_POS_BYTE) return FALSE;
+    if (mode != BASS_POS_BYTE && mode != BASS_POS_END) return FALSE;
     return withStream(handle, FALSE, [&](Stream& s, Library& lib) -> BOOL {
-        return s.setPositionBytes(pos, lib.heard(), lib.mixed);
+        return mode == BASS_POS_END ? s.setEndBytes(pos, lib.heard())
+                                    : s.setPositionBytes(pos, lib.heard(), lib.mixed);
     });
 }
 

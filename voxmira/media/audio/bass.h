@@ -48,6 +48,8 @@ inline constexpr DWORD BASS_UNICODE = 0x80000000;     // wide paths: not support
 
 // BASS_ChannelGetLength/GetPosition/SetPosition mode.
 inline constexpr DWORD BASS_POS_BYTE = 0;
+// BASS_ChannelSetPosition/GetPosition mode: the byte at which playback ends.
+inline constexpr DWORD BASS_POS_END = 0x10;
 
 // BASS_ChannelIsActive results.
 inline constexpr DWORD BASS_ACTIVE_STOPPED = 0;
@@ -107,11 +109,17 @@ QWORD BASS_ChannelGetLength(DWORD handle, DWORD mode);
 double BASS_ChannelBytes2Seconds(DWORD handle, QWORD pos);
 
 // Position in decoded bytes. On a playing stream: what the listener hears now (audio
-// handed to the device but not yet played is not counted). -1 on error.
+// handed to the device but not yet played is not counted). With BASS_POS_END: the end
+// position (the length unless one was set). -1 on error.
 QWORD BASS_ChannelGetPosition(DWORD handle, DWORD mode);
 
 // Moves to byte `pos` (rounded down to a whole frame; at most the length). Sample
 // accurate; playback continues from there.
+// With BASS_POS_END (playback streams): playback ends at byte `pos` (rounded down to a
+// whole frame; the length or more: the end of the file), exactly, with no frame after
+// it mixed. A stream that ends there is stopped with its position at that byte and
+// resumes from it on the next play, as after BASS_ChannelStop; only the file's end makes
+// the next play start over. The end stays until it is set again.
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mode);
 
 // Level word: low 16 bits left peak, high 16 bits right peak, 0..32768 (a mono stream
