@@ -150,6 +150,8 @@ TEST_F(VxScoreSignals, TemporaryFilesGoWithVxscoreOrAtTheNextStart)
                        return QFile::exists(temporary() + "/" + folder + "/words.tsv");
                    });
         })) << temporaries().join(' ').toStdString();
+        // vxscore notes the core among its programs just after the core's start shows.
+        std::this_thread::sleep_for(100ms);
     };
 
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
