@@ -24,12 +24,9 @@
 
 #include "answershares.h"
 #include "classoutputs.h"
-#include "classtranscripts.h"
-#include "comparetranscripts.h"
-#include "correctedscore.h"
+#include "classscoring.h"
 #include "endonsignal.h"
 #include "heldtemporary.h"
-#include "keptcorrections.h"
 #include "mergecommand.h"
 #include "nativepath.h"
 #include "outputcheck.h"
@@ -39,7 +36,6 @@
 #include "sharefile.h"
 #include "textcodec.h"
 #include "textfile.h"
-#include "transcriptalignment.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -130,23 +126,10 @@ QList<ScoredAnswer> scoreAnswers(const QStringList& paths, const QList<ClassTran
 {
     QList<ScoredAnswer> scored;
     for (qsizetype i = 0; i < transcripts.size(); ++i) {
-        ScoredAnswer entry{
-            .path = paths[i], .error = transcripts[i].error, .warning = transcripts[i].rowWarning};
-        if (entry.error.isEmpty()) {
-            const QStringList& lines = transcripts[i].lines;
-            entry.result = comparetranscripts(reference, lines, language.wordMode);
-            const KeptCorrections kept = isRecordingPath(paths[i])
-                                             ? lookUpCorrections(paths[i], language.code, reference, lines)
-                                             : KeptCorrections{};
-            if (kept.dropped) printError(ScoreReport::terminalText(droppedCorrectionsNote(paths[i])));
-            // The times go with the alignment, and every output shows the reading rate.
-            if (aligned || transcripts[i].words || !kept.corrections.isEmpty())
-                entry.alignment = alignTranscripts(reference, lines, language.wordMode, transcripts[i].words);
-            if (!kept.corrections.isEmpty()) {
-                entry.recognisedScore = entry.result.score;
-                entry.result = correctedResult(entry.result, entry.alignment, kept.corrections);
-            }
-        }
+        QString correctionsNote;
+        ScoredAnswer entry =
+            scoreClassAnswer(paths[i], transcripts[i], reference, language, aligned, &correctionsNote);
+        if (!correctionsNote.isEmpty()) printError(ScoreReport::terminalText(correctionsNote));
         if (!transcripts[i].note.isEmpty()) printError(ScoreReport::terminalText(transcripts[i].note));
         if (!entry.error.isEmpty()) {
             printError(ScoreReport::terminalText(entry.error));
@@ -291,16 +274,10 @@ int main(int argc, char* argv[])
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty()) return usageError(parser, QStringLiteral("需要一个原卷文件和至少一个答卷文件。"));
 
-    TranscriptionRequest request;
-    request.language = *language;
-    request.ignoreCache = parser.isSet(freshOption);
-    request.programFolder = QCoreApplication::applicationDirPath() + QChar('/');
-    request.access = SpeechServiceAccess::load(request.programFolder);
-    // Each of the jobs' cores gets its share of the processor cores, so a class never
-    // runs more recognisers than the machine has.
-    request.coreThreads = std::max(1, QThread::idealThreadCount() / jobs);
     // --no-expect is what a core without the newer switches needs: it knows no /words either.
-    request.wordTimes = !parser.isSet(noExpectOption);
+    TranscriptionRequest request = classTranscriptionRequest(
+        *language, QCoreApplication::applicationDirPath() + QChar('/'), jobs, !parser.isSet(noExpectOption));
+    request.ignoreCache = parser.isSet(freshOption);
 
     if (parser.isSet(referenceOnlyOption)) {
         const QString other =

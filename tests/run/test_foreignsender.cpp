@@ -99,8 +99,9 @@ private slots:
         QVERIFY2(arrived > 5000,
                  qPrintable(QStringLiteral("only %1 datagrams reached the socket").arg(arrived)));
         QCOMPARE(mostQueued, qsizetype(0));
-        QVERIFY2(peak - before < 16,
-                 qPrintable(QStringLiteral("%1 MB more during the flood").arg(peak - before)));
+        if (vx::test::memoryFiguresMeaningful)
+            QVERIFY2(peak - before < 16,
+                     qPrintable(QStringLiteral("%1 MB more during the flood").arg(peak - before)));
         QCOMPARE(answer(), QString());
 
         QUdpSocket core;

@@ -133,7 +133,7 @@ private slots:
         const double grown = vx::test::residentMegabytes() - before;
         QCOMPARE(outcome.status, RecordUploader::Outcome::Status::Failed);
         QVERIFY2(outcome.problem.contains(QStringLiteral("超过 64 KB")), qPrintable(outcome.problem));
-        QVERIFY2(grown < 100, QByteArray::number(grown) + " MB more");
+        if (vx::test::memoryFiguresMeaningful) QVERIFY2(grown < 100, QByteArray::number(grown) + " MB more");
 
         server.answer = [](QTcpSocket* socket) {
             socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2147483648\r\nConnection: close\r\n\r\nxxxx");

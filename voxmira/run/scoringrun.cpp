@@ -85,7 +85,9 @@ void ScoringRun::cmdselect_cnClick(QPushButton* sender)
         return;
     }
     window_.setToolsEnabled(false);
+    running_ = true;
     const auto enableTools = qScopeGuard([this] {
+        running_ = false;
         window_.stopBusy();
         window_.setToolsEnabled(true);
     });

@@ -60,6 +60,8 @@ public:
     // its limit, a run that did not get so far.
     const std::optional<WordTimes>& answerWordTimes() const { return answerWords_; }
     const std::optional<WordTimes>& referenceWordTimes() const { return referenceWords_; }
+    // From the dialog's OK to the run's end.
+    bool isRunning() const { return running_; }
 
 private:
     bool prepareAndShowDialog(QPushButton* sender, const RunLanguage& language);
@@ -110,6 +112,7 @@ private:
     bool cutShort_ = false; // a core of this run was ended at its limit: the transcript is partial
     std::optional<WordTimes> answerWords_;
     std::optional<WordTimes> referenceWords_;
+    bool running_ = false;
 };
 
 } // namespace vx

@@ -54,6 +54,14 @@ QStringList readDamage(const CapturedOutput& errors, const QString& program, Sho
     return damageFindings(bytes, program, file);
 }
 
+// True while the started program runs and the driver still wants it: once the driver
+// gives up, the program is ended (by its process) and the wait ends with it.
+bool stillWanted(pid_t program, const TranscriptionDriver& driver)
+{
+    if (driver.abandoned()) endProgram(program);
+    return startedProgramRunning(program);
+}
+
 // The converter from `recording` to `wav`, within its limit.
 StepFailure convert(const QString& recording, const QString& wav, const RunLanguage& language,
                     const QString& programFolder, const TranscriptionLimits& limits,
@@ -68,7 +76,7 @@ StepFailure convert(const QString& recording, const QString& wav, const RunLangu
     driver.waitStarted(what, seconds);
     const ProgramEnd end = waitForProgram(
         converter, limits.converterLimit(nativeFileSize(recording)),
-        [converter] { return startedProgramRunning(converter); },
+        [converter, &driver] { return stillWanted(converter, driver); },
         [&driver] { driver.waitingForConverter(); });
     driver.waitEnded();
     damage = readDamage(errors, QLatin1String(converterFileName), mode, programFolder, recording);
@@ -115,7 +123,7 @@ CoreRun runCore(const QString& programFolder, const QString& coreFileName, const
     const double seconds = soundFileSeconds(job.wavPath);
     driver.waitStarted(what, seconds);
     const ProgramEnd end = waitForProgram(
-        core, limits.coreLimit(seconds), [core] { return startedProgramRunning(core); },
+        core, limits.coreLimit(seconds), [core, &driver] { return stillWanted(core, driver); },
         [&driver] { driver.waitingForCore(); });
     driver.waitEnded();
     const QStringList damage = readDamage(

@@ -46,7 +46,8 @@ public:
     // (it does not return at once when nothing happens).
     virtual void waitingForConverter() = 0;
     virtual void waitingForCore() = 0;
-    // True once the caller gives up (checked after each wait).
+    // True once the caller gives up: checked after each pass of a wait, which then ends
+    // the program the step started (SIGTERM, then SIGKILL) and fails as abandoned.
     virtual bool abandoned() const { return false; }
 };
 

@@ -83,6 +83,18 @@ double ScorePresenter::doubtfulBelow() const
 bool ScorePresenter::processword(const QStringList& txt1, const QStringList& txt2, bool ifeng,
                                  const ScoredRecordings& recordings)
 {
+    return present(txt1, txt2, ifeng, recordings, true);
+}
+
+void ScorePresenter::showScored(const QStringList& txt1, const QStringList& txt2, bool ifeng,
+                                const ScoredRecordings& recordings)
+{
+    present(txt1, txt2, ifeng, recordings, false);
+}
+
+bool ScorePresenter::present(const QStringList& txt1, const QStringList& txt2, bool ifeng,
+                             const ScoredRecordings& recordings, bool log)
+{
     finishReview();
     if (alignmentWindow_) alignmentWindow_->clearReview();
     review_.reset();
@@ -97,7 +109,7 @@ bool ScorePresenter::processword(const QStringList& txt1, const QStringList& txt
     const ScoreResult& shown =
         lastScored_ && !recordings.corrections.isEmpty() ? review().corrected() : result;
     fillUnitLists(shown);
-    const bool logged = result.hasScore && showScoreAndLog(shown);
+    const bool logged = result.hasScore && showScoreAndLog(shown, log);
     if (!result.hasScore) view_.score->setText(noResultText);
     view_.score->setAlignment(Qt::AlignCenter);
     QString status = finishedText;
@@ -108,7 +120,7 @@ bool ScorePresenter::processword(const QStringList& txt1, const QStringList& txt
     view_.alignment->setEnabled(lastScored_.has_value());
     showWordMarks();
     if (alignmentWindow_ && alignmentWindow_->isVisible()) refreshAlignment();
-    if (result.hasScore && !logged) showScoreLogFailure();
+    if (log && result.hasScore && !logged) showScoreLogFailure();
     return logged;
 }
 
@@ -273,7 +285,7 @@ void ScorePresenter::fillUnitLists(const ScoreResult& result)
 
 // Each step stays done when a later one fails: the score and the analysis lines stay
 // shown and the new line in the in-memory log, so the next write stores it too.
-bool ScorePresenter::showScoreAndLog(const ScoreResult& result)
+bool ScorePresenter::showScoreAndLog(const ScoreResult& result, bool log)
 {
     view_.score->setText(result.scoreText);
     QPlainTextEdit* transcript = view_.answerTranscript;
@@ -283,7 +295,7 @@ bool ScorePresenter::showScoreAndLog(const ScoreResult& result)
     transcript->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     transcript->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     transcript->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    return appendLogLine(view_.score->text());
+    return log && appendLogLine(view_.score->text());
 }
 
 // The analysis lines after the answer's transcript replaced by the result's.

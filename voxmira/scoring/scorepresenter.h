@@ -54,6 +54,11 @@ public:
     bool processword(const QStringList& txt1, const QStringList& txt2, bool ifeng,
                      const ScoredRecordings& recordings = {});
 
+    // Presents the comparison as processword does, without a score log line: an answer
+    // scored before (one of a class) shown again, ready to be checked.
+    void showScored(const QStringList& txt1, const QStringList& txt2, bool ifeng,
+                    const ScoredRecordings& recordings);
+
     // Forgets the last result: the unit lists empty, the word-by-word view closed and
     // unavailable until a run scores again.
     void clearResult();
@@ -75,9 +80,12 @@ public:
     void finishReview();
 
 private:
+    // processword's presentation, with its score log line when `log`; true when that was written.
+    bool present(const QStringList& txt1, const QStringList& txt2, bool ifeng,
+                 const ScoredRecordings& recordings, bool log);
     void fillUnitLists(const ScoreResult& result);
-    // A result with a score: shown, and logged; false when the file could not be written.
-    bool showScoreAndLog(const ScoreResult& result);
+    // A result with a score: shown, and logged when `log`; false when no line was written.
+    bool showScoreAndLog(const ScoreResult& result, bool log);
     void showAnalysisLines(const ScoreResult& result);
     bool appendLogLine(const QString& scoreText);
     void showScoreLogFailure();

@@ -38,6 +38,8 @@ class Tfrmselectfile;
 
 namespace vx {
 class ApplicationActivation;
+class ClassWindow;
+struct OpenedAnswer;
 class CaptionPanel;
 class ClickableLabel;
 class DatagramReceiver;
@@ -115,6 +117,13 @@ public:
 
     vx::ScoringRun& scoringRun() { return *scoringRun_; }
 
+    // The class window (mainwindow_class.cpp): opened from the menu, one instance; an
+    // answer of its table shown here as after a scoring run of it, without a score
+    // log line or a record (false while a run is under way).
+    void mnuclassClick();
+    bool openClassAnswer(const vx::OpenedAnswer& answer);
+    vx::ClassWindow* classWindow() const { return classWindow_; }
+
     // Handles at once every datagram that has reached the result channel, so what a
     // program sent before it ended is in its transcript.
     void handlePendingDatagrams();
@@ -176,6 +185,7 @@ public:
 
     QAction* mnushowlog = nullptr;
     QAction* mnualign = nullptr; // the aligned comparison, enabled while the last run scored
+    QAction* mnuclass = nullptr; // the class window
     QAction* mnuexit = nullptr;
     QAction* mnulangcn = nullptr;
     QAction* mnulangen = nullptr;
@@ -230,6 +240,7 @@ private:
 
     vx::DatagramReceiver* receiver_ = nullptr;
     vx::ScoringRun* scoringRun_ = nullptr;
+    vx::ClassWindow* classWindow_ = nullptr;
     vx::ScorePresenter* scoring_ = nullptr;
     vx::RecordUploader* recordUploader_ = nullptr;
 

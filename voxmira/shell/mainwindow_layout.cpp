@@ -216,6 +216,7 @@ void Tfrmmainai::setupMenu()
     mnushowlog = file->addAction(QStringLiteral("显示判分记录"));
     mnualign = file->addAction(QStringLiteral("逐词对照(&A)..."));
     mnualign->setEnabled(false);
+    mnuclass = file->addAction(QStringLiteral("全班判分(&K)..."));
     file->addSeparator();
     mnuexit = file->addAction(QStringLiteral("退出(&X)"));
 
@@ -229,7 +230,7 @@ void Tfrmmainai::setupMenu()
     const std::pair<QAction*, const char*> names[] = {{mnushowlog, "mnushowlog"}, {mnuexit, "mnuexit"},
                                                       {mnulangcn, "mnulangcn"},   {mnulangen, "mnulangen"},
                                                       {mnulangde, "mnulangde"},   {mnudebug, "mnudebug"},
-                                                      {mnualign, "mnualign"}};
+                                                      {mnualign, "mnualign"},     {mnuclass, "mnuclass"}};
     for (const auto& [action, name] : names)
         action->setObjectName(QString::fromLatin1(name));
     int tag = 0;
@@ -241,6 +242,7 @@ void Tfrmmainai::setupMenu()
     mnudebug->setCheckable(true);
     connect(mnushowlog, &QAction::triggered, this, &Tfrmmainai::mnushowlogClick);
     connect(mnualign, &QAction::triggered, this, &Tfrmmainai::mnualignClick);
+    connect(mnuclass, &QAction::triggered, this, &Tfrmmainai::mnuclassClick);
     connect(mnuexit, &QAction::triggered, this, &Tfrmmainai::mnuexitClick);
 }
 

@@ -224,4 +224,19 @@ void MainWindowPorts::showWordMarks(const QList<WordMark>& marks)
     player_->setWordMarks(shown);
 }
 
+// The language of the last run, else the first language whose button is shown.
+int MainWindowPorts::defaultLanguage() const
+{
+    if (dialog_ && dialog_->lastRunLanguage() >= 0) return dialog_->lastRunLanguage();
+    const QPushButton* const buttons[] = {main_.cmdselect_cn, main_.cmdselect_eng, main_.cmdselect_de};
+    for (int i = 0; i < 3; ++i)
+        if (!buttons[i]->isHidden()) return i;
+    return 0;
+}
+
+bool MainWindowPorts::openAnswer(const OpenedAnswer& answer)
+{
+    return main_.openClassAnswer(answer);
+}
+
 } // namespace vx

@@ -1,11 +1,13 @@
 #pragma once
 // The main window as the subsystems see it: one adapter that implements the small
-// interfaces the scoring run, the result channel and the score presenter declare in
-// their folders (run/runwindow.h, run/resultchannel.h, scoring/scoreview.h) on the
+// interfaces the scoring run, the result channel, the score presenter and the class
+// window declare in their folders (run/runwindow.h, run/resultchannel.h,
+// scoring/scoreview.h, classscoring/classwindowhost.h) on the
 // controls of Tfrmmainai, the selection dialog and the player. Owned by the main
 // window; the dialog and the player are attached once they exist.
 // User-interface thread only.
 
+#include "classscoring/classwindowhost.h"
 #include "run/resultchannel.h"
 #include "run/runwindow.h"
 #include "run/textareatranscript.h"
@@ -22,7 +24,8 @@ class MainWindowPorts final : public RunWindow,
                               public RecognitionTarget,
                               public ScoredRunNames,
                               public CheckedRunRecorder,
-                              public WordPlayer
+                              public WordPlayer,
+                              public ClassWindowHost
 {
 public:
     explicit MainWindowPorts(Tfrmmainai& main);
@@ -79,6 +82,9 @@ public:
     // WordPlayer
     bool playStretch(const QString& recording, qint64 fromMs, qint64 toMs) override;
     void showWordMarks(const QList<WordMark>& marks) override;
+    // ClassWindowHost
+    int defaultLanguage() const override;
+    bool openAnswer(const OpenedAnswer& answer) override;
 
 private:
     Tfrmmainai& main_;

@@ -1,7 +1,8 @@
 #pragma once
-// The outputs of vxscore for a list of scored answers: a table for reading, JSON
-// lines and CSV rows. Figures are those of the score panel; "missing" and "extra"
-// are the texts the comparison builds (each unit preceded by one space).
+// The outputs of a class's scoring (vxscore, the class window) for a list of scored
+// answers: a table for reading, JSON lines and CSV rows. Figures are those of the
+// score panel; "missing" and "extra" are the texts the comparison builds (each unit
+// preceded by one space).
 
 #include "scoreresult.h"
 #include "transcriptalignment.h"
@@ -68,6 +69,9 @@ public:
     // spreadsheet shows it as text instead of running it as a formula.
     static QString csvHeader();
     static QString csvRow(const ScoredAnswer& answer);
+    // The CSV file of the answers: the header and a row each, in UTF-8 with its mark,
+    // so that spreadsheet programs read the Chinese text as UTF-8.
+    static QByteArray csvFile(const QList<ScoredAnswer>& answers);
 };
 
 } // namespace vx

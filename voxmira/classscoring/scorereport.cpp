@@ -4,6 +4,7 @@
 #include "doubtfulwords.h"
 #include "nativepath.h"
 #include "readingrate.h"
+#include "textcodec.h"
 #include "visibletext.h"
 
 #include <QStringList>
@@ -314,6 +315,14 @@ QString ScoreReport::csvRow(const ScoredAnswer& answer)
     for (const Field& f : fields(answer))
         if (f.inCsv) cells.append(f.csv);
     return cells.join(QChar(',')) + QStringLiteral("\r\n");
+}
+
+QByteArray ScoreReport::csvFile(const QList<ScoredAnswer>& answers)
+{
+    QString csv = csvHeader();
+    for (const ScoredAnswer& entry : answers)
+        csv += csvRow(entry);
+    return encodeText(csv, TextEncoding::Utf8Bom);
 }
 
 } // namespace vx
