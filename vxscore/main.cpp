@@ -17,15 +17,19 @@
 //
 // Exit status: 0 when every answer was scored, 1 when one could not be read or
 // transcribed (the others are still scored) or an output could not be written, 2 on a
-// usage error. A share and a merge exit 0 once their files are written, failed answers
-// being rows with their reasons; 1 when they cannot be (a merge refuses shares that do
-// not make one whole class).
+// usage error (an output that would replace one of the inputs, or a share file that
+// would replace a file that is no share, among them; see outputcheck.h). A share and a merge exit 0 once
+// their files are written, failed answers being rows with their reasons; 1 when they cannot be (a merge
+// refuses shares that do not make one whole class).
 
 #include "answershares.h"
 #include "classoutputs.h"
 #include "classscoring.h"
+#include "endonsignal.h"
+#include "heldtemporary.h"
 #include "mergecommand.h"
 #include "nativepath.h"
+#include "outputcheck.h"
 #include "recordingfiles.h"
 #include "recordingoutputs.h"
 #include "runlanguage.h"
@@ -56,9 +60,21 @@ QString clock(std::chrono::milliseconds time)
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar('0'));
 }
 
-// One line on stderr per recording done: how far, which file, how long still.
+// One line on stderr per recording done: how far, which file, how long still; and,
+// while none is done for a while, which are under way and for how long.
 void reportProgress(const ClassProgress& p)
 {
+    if (p.path.isEmpty()) {
+        QStringList working;
+        for (const auto& [path, elapsed] : p.working)
+            working.append(
+                QStringLiteral("%1（已用 %2）").arg(ScoreReport::terminalText(path), clock(elapsed)));
+        printError(QStringLiteral("[%1/%2] 仍在识别 %3")
+                       .arg(p.done)
+                       .arg(p.total)
+                       .arg(working.join(QStringLiteral("、"))));
+        return;
+    }
     QString line =
         QStringLiteral("[%1/%2] %3").arg(p.done).arg(p.total).arg(ScoreReport::terminalText(p.path));
     line += p.error.isEmpty() ? QStringLiteral(" 完成") : QStringLiteral(" 失败");
@@ -86,6 +102,15 @@ QStringList withShareFileOption(const QStringList& arguments)
     return out;
 }
 
+// The first reason not to write one of the outputs, or empty.
+QString outputsProblem(const ClassOutputs& outputs, const QStringList& inputs)
+{
+    for (const QString& output : {outputs.csvPath, outputs.htmlPath})
+        if (!output.isEmpty())
+            if (const QString problem = outputProblem(output, inputs); !problem.isEmpty()) return problem;
+    return {};
+}
+
 QString fileSha256(const QString& path)
 {
     const std::optional<QByteArray> bytes = readFileWhole(path);
@@ -106,10 +131,13 @@ QList<ScoredAnswer> scoreAnswers(const QStringList& paths, const QList<ClassTran
             scoreClassAnswer(paths[i], transcripts[i], reference, language, aligned, &correctionsNote);
         if (!correctionsNote.isEmpty()) printError(ScoreReport::terminalText(correctionsNote));
         if (!transcripts[i].note.isEmpty()) printError(ScoreReport::terminalText(transcripts[i].note));
-        if (!entry.error.isEmpty())
+        if (!entry.error.isEmpty()) {
             printError(ScoreReport::terminalText(entry.error));
-        else if (!transcripts[i].warning.isEmpty())
-            printError(ScoreReport::terminalText(transcripts[i].warning));
+        } else {
+            if (!transcripts[i].warning.isEmpty())
+                printError(ScoreReport::terminalText(transcripts[i].warning));
+            if (!entry.warning.isEmpty()) printError(ScoreReport::terminalText(entry.warning));
+        }
         scored.append(std::move(entry));
     }
     return scored;
@@ -121,6 +149,10 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vxscore"));
+    // Ended by a signal, vxscore ends its converters and cores and removes its temporary
+    // files; what a SIGKILL left of an earlier run goes now.
+    endStartedProgramsOnSignal();
+    removeLeftoverTemporaries();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -217,6 +249,11 @@ int main(int argc, char* argv[])
             return usageError(parser, QStringLiteral("--merge 不能与 %1 同用。").arg(other));
         if (parser.positionalArguments().isEmpty())
             return usageError(parser, QStringLiteral("--merge 需要各份的结果文件。"));
+        if (const QString problem = outputsProblem(outputs, parser.positionalArguments());
+            !problem.isEmpty()) {
+            printError(problem);
+            return 2;
+        }
         return runMerge(parser.positionalArguments(), outputs, parser.value(langOption));
     }
 
@@ -255,6 +292,7 @@ int main(int argc, char* argv[])
             return 1;
         }
         if (!reference.warning.isEmpty()) printError(ScoreReport::terminalText(reference.warning));
+        if (!reference.rowWarning.isEmpty()) printError(ScoreReport::terminalText(reference.rowWarning));
         if (!reference.displaced.isEmpty())
             printError(ScoreReport::terminalText(displacedOutputsNote(reference.displaced)));
         for (const QString& line : reference.lines)
@@ -278,16 +316,27 @@ int main(int argc, char* argv[])
 
     QStringList answerFiles = files.mid(1);
     if (parser.isSet(answersFromOption)) {
-        const std::optional<QStringList> listed = readAnswerList(parser.value(answersFromOption));
+        InputProblem problem = InputProblem::None;
+        const std::optional<QStringList> listed = readAnswerList(parser.value(answersFromOption), &problem);
         if (!listed) {
-            printError(QStringLiteral("无法读取答卷名单：") +
-                       ScoreReport::terminalText(parser.value(answersFromOption)));
+            printError(QStringLiteral("无法读取答卷名单：%1（%2）")
+                           .arg(ScoreReport::terminalText(parser.value(answersFromOption)),
+                                inputProblemText(problem)));
             return 1;
         }
         answerFiles += *listed;
     }
     if (answerFiles.isEmpty())
         return usageError(parser, QStringLiteral("需要一个原卷文件和至少一个答卷文件。"));
+    // Checked before any work: a forgotten output name must not cost a class's transcription.
+    QStringList inputs = QStringList{files.first()} + answerFiles;
+    if (parser.isSet(answersFromOption)) inputs.append(parser.value(answersFromOption));
+    const QString outputProblemText =
+        share ? shareOutputProblem(parser.value(jsonFileOption), inputs) : outputsProblem(outputs, inputs);
+    if (!outputProblemText.isEmpty()) {
+        printError(outputProblemText);
+        return 2;
+    }
 
     // Shares run side by side: none writes the reference's transcript, they read the one
     // made before (--reference-only).
@@ -307,6 +356,8 @@ int main(int argc, char* argv[])
     }
     if (!reference.note.isEmpty()) printError(ScoreReport::terminalText(reference.note));
     if (!reference.warning.isEmpty()) printError(ScoreReport::terminalText(reference.warning));
+    if (!reference.rowWarning.isEmpty())
+        printError(QStringLiteral("原卷：") + ScoreReport::terminalText(reference.rowWarning));
 
     // The reference recording itself was recognised without an expected text.
     if (!parser.isSet(noExpectOption)) request.expected = ExpectedText(reference.lines);

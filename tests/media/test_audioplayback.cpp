@@ -171,6 +171,12 @@ TEST(AudioOutputs, InitFailsWithoutADeviceAndReportsVersionTwoFour)
     HSTREAM decoding = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
     EXPECT_GT(decoding, 44u);
     BASS_StreamFree(decoding);
+    // Device 0, no sound: playback streams are made and read, nothing is heard.
+    ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr));
+    const HSTREAM silent = openPlayback(path);
+    EXPECT_GT(silent, 0u);
+    EXPECT_GT(BASS_ChannelGetLength(silent, BASS_POS_BYTE), 0u);
+    EXPECT_TRUE(BASS_Free());
 
     const char* previous = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = previous ? previous : "";

@@ -157,6 +157,20 @@ private slots:
         app.click(app.player->cmdexport);
         QVERIFY(QFileInfo(source + "new.mp3").size() > 0);
         QCOMPARE(app.player->lastExportPath, source + "new.mp3");
+
+        // A name with a line break and an escape sequence: the record keeps its three
+        // lines, the name escaped.
+        const QString odd = app.file("mp3files/a\nb\x1b[31m.mp3");
+        QVERIFY(QFile::copy(source, odd));
+        app.player->requestedFile.clear();
+        app.load(odd);
+        app.click(app.player->cmdexport);
+        const QByteArray record = readBytes(app.file("log.txt"));
+        QCOMPARE(record.count("\r\n"), 3);
+        QVERIFY2(!record.contains(QChar(0x1b).toLatin1()) &&
+                     !QByteArray(record).replace("\r\n", "").contains(QChar(10).toLatin1()),
+                 record.constData());
+        QVERIFY(record.startsWith("准备导出 a\\nb\\x1b[31m.mp3 ..."));
     }
 
     // The status line says where a single export went, and why 播放 plays nothing after it
@@ -390,12 +404,12 @@ private slots:
         const QString source = folder.filePath("答案 1.mp3");
         makeRecording(source, withPause);
 
-        auto run = [&](const QStringList& arguments, QString* errors) {
+        auto run = [&](const QStringList& arguments, QString* errors, const char* audioDriver = "dummy") {
             QProcess voxmira;
             voxmira.setWorkingDirectory(folder.path());
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert("QT_QPA_PLATFORM", "offscreen");
-            env.insert("SDL_AUDIODRIVER", "dummy");
+            env.insert("SDL_AUDIODRIVER", audioDriver);
             env.remove("VOXMIRA_MESSAGES"); // offscreen, messages go to standard error by themselves
             voxmira.setProcessEnvironment(env);
             voxmira.start(program, arguments);
@@ -414,6 +428,13 @@ private slots:
         const QString record = QString::fromUtf8(readBytes(folder.filePath("log.txt")));
         QCOMPARE(record.split("\r\n").first(), QStringLiteral("准备导出 答案 1.mp3 ..."));
         QVERIFY2(record.contains(QStringLiteral("答案 1.mp3new.mp3新时长:0:6")), qPrintable(record));
+
+        // A machine without a sound device exports as well: the export needs none.
+        QVERIFY(QFile::remove(source + "new.mp3"));
+        QCOMPARE(run({"/file:" + source, "/export"}, &errors, "no-such-driver"), 0);
+        QVERIFY2(errors.contains(QStringLiteral("初始化错误")), qPrintable(errors));
+        QVERIFY(QFileInfo(source + "new.mp3").size() > 0);
+        QVERIFY(record == QString::fromUtf8(readBytes(folder.filePath("log.txt"))));
 
         QCOMPARE(run({"/file:" + folder.filePath("missing.mp3"), "/export"}, &errors), 1);
         QVERIFY2(errors.contains(QStringLiteral("导出失败：无法读入录音")), qPrintable(errors));

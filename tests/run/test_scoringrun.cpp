@@ -318,6 +318,30 @@ private slots:
         QCOMPARE(room.main->selectFileDialog()->Memo1->toPlainText(), spoken);
     }
 
+    // A recording cut short is scored on what could be read, and the status line says
+    // it is damaged, also when the score comes from the cache; the converter's words on
+    // it still reach its log.
+    void aDamagedAnswerIsScoredAndTheStatusLineSaysSo()
+    {
+        Classroom room;
+        const QString answer = room.recording(QStringLiteral("anna.mp3"));
+        QVERIFY(!answer.isEmpty());
+        const QByteArray whole = readBytes(answer);
+        QVERIFY(writeBytes(answer, whole.left(whole.size() / 2)));
+        const QString reference = room.referenceText(QStringLiteral("lesson1.txt"));
+        for (int run = 0; run < 2; ++run) { // transcribed, then from the cache
+            room.score(room.main->cmdselect_eng, answer, reference);
+            QVERIFY2(room.scoreShown() > 0, qPrintable(room.main->lblscore->text()));
+            const QString status = room.main->lblinfo->text();
+            QVERIFY2(status.contains(QStringLiteral("录音“anna.mp3”已损坏：录音在 ")) &&
+                         status.contains(QStringLiteral("提前结束")),
+                     qPrintable(status));
+            QVERIFY2(status.startsWith(QStringLiteral("口语分析完毕！")), qPrintable(status));
+        }
+        QVERIFY(
+            readBytes(room.folder + QStringLiteral("mp3towav.exe.log")).contains("the recording ends early"));
+    }
+
     void wavAnswerWithUpperCaseExtensionIsNotConverted()
     {
         Classroom room;

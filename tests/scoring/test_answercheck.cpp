@@ -362,7 +362,7 @@ private slots:
                  qPrintable(json));
         QVERIFY(json.contains(QStringLiteral("\"end_ms\":700,\"confidence\":0.3}")));
         vxscore({"--csv", "class.csv", "--html", "class.html", reference_, answer_});
-        QVERIFY(readBytes(folder_ + "class.csv").contains(",true,75\r\n"));
+        QVERIFY(readBytes(folder_ + "class.csv").contains(",true,75,\"\"\r\n"));
         QVERIFY(
             QString::fromUtf8(readBytes(folder_ + "class.html")).contains(QStringLiteral("识别得分 75%")));
         // Through a share and its merge, the same row.

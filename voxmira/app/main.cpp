@@ -1,6 +1,7 @@
 // Voxmira: scores a student's spoken answer against a reference.
 
 #include "app/startup.h"
+#include "run/heldtemporary.h"
 #include "shell/mainwindow.h"
 
 #include "apppaths.h"
@@ -26,8 +27,10 @@ int main(int argc, char* argv[])
     const bool toStderr = qEnvironmentVariable("VOXMIRA_MESSAGES") == QLatin1String("stderr") ||
                           QGuiApplication::platformName() == QLatin1String("offscreen");
 
-    // Ended by a signal, Voxmira ends the speech cores and converters it started.
+    // Ended by a signal, Voxmira ends the speech cores and converters it started and
+    // removes its temporary files; what a SIGKILL left of an earlier run goes now.
     vx::endStartedProgramsOnSignal();
+    vx::removeLeftoverTemporaries();
 
     vx::AppContext context;
     context.programPath = vx::programPath();

@@ -75,7 +75,7 @@ h2 { font-size: 1.15em; margin: 30px 0 10px; padding-bottom: 4px; border-bottom:
 table { border-collapse: collapse; width: 100%; background: #fff; border: 1px solid #e3e0e0; }
 th, td { padding: 6px 12px; border-bottom: 1px solid #eee; text-align: right; white-space: nowrap; }
 th:first-child, td:first-child { text-align: left; white-space: normal; overflow-wrap: anywhere; }
-.meta, summary, .error, .alignment { overflow-wrap: anywhere; }
+.meta, summary, .error, .warning, .alignment { overflow-wrap: anywhere; }
 thead th { background: #f1eced; }
 th button { font: inherit; font-weight: 600; color: inherit; background: none; border: 0; padding: 0;
             cursor: pointer; }
@@ -86,6 +86,7 @@ tr.failed td { color: #999; }
 td a { color: #8b1a2b; text-decoration: none; }
 td a:hover { text-decoration: underline; }
 .error { display: block; color: #c62828; font-size: .9em; }
+.warning { display: block; color: #a15c00; font-size: .9em; }
 td.checked .mark { color: #1b5e20; background: #c8e6c9; border-radius: 3px; padding: 0 4px; font-size: .8em; }
 .hint { color: #888; font-size: .9em; }
 svg { max-width: 100%; height: auto; background: #fff; border: 1px solid #e3e0e0; border-radius: 8px; }
@@ -282,6 +283,8 @@ QString table(const QList<ScoredAnswer>& answers, const QStringList& names)
                            .arg(i)
                            .arg(isolatedText(a.path).toHtmlEscaped(), isolated(names[i]));
         if (failed) name += QStringLiteral("<span class=\"error\">%1</span>").arg(isolated(a.error));
+        if (!failed && !a.warning.isEmpty())
+            name += QStringLiteral("<span class=\"warning\">⚠ %1</span>").arg(isolated(a.warning));
         html += cell(name, names[i]);
         if (failed) {
             for (int k = 0; k < 6; ++k)
@@ -373,6 +376,8 @@ QString alignedAnswers(const QList<ScoredAnswer>& answers, const QStringList& na
                     .arg(i)
                     .arg(isolated(names[i]), figures);
         html += player(a, reportPath);
+        if (a.error.isEmpty() && !a.warning.isEmpty())
+            html += QStringLiteral("<p class=\"warning\">⚠ %1</p>").arg(isolated(a.warning));
         if (!a.error.isEmpty()) {
             html += QStringLiteral("<p class=\"error\">%1</p>").arg(isolated(a.error));
         } else {

@@ -25,7 +25,7 @@ ScoredAnswer scoreClassAnswer(const QString& path, const ClassTranscript& transc
                               const QStringList& reference, const RunLanguage& language, bool aligned,
                               QString* correctionsNote)
 {
-    ScoredAnswer entry{.path = path, .error = transcript.error};
+    ScoredAnswer entry{.path = path, .error = transcript.error, .warning = transcript.rowWarning};
     if (!entry.error.isEmpty()) return entry;
     const QStringList& lines = transcript.lines;
     entry.result = comparetranscripts(reference, lines, language.wordMode);

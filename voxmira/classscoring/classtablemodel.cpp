@@ -16,7 +16,7 @@ QString statusText(const ClassRow& row)
     QString status = !a.error.isEmpty()   ? QStringLiteral("失败：") + a.error
                      : !a.result.hasScore ? QStringLiteral("无得分")
                                           : QStringLiteral("完成");
-    for (const QString& said : {row.transcript.warning, row.transcript.note, row.correctionsNote})
+    for (const QString& said : {a.warning, row.transcript.warning, row.transcript.note, row.correctionsNote})
         if (!said.isEmpty()) status += QStringLiteral("；") + said;
     return ScoreReport::terminalText(status);
 }
@@ -96,8 +96,8 @@ QVariant ClassTableModel::text(const Row& row, int column) const
     if (!a.error.isEmpty()) return QString();
     const ScoreResult& r = a.result;
     switch (column) {
-    case Score:
-        return percent(r, r.score);
+    case Score: // marked where the row has a warning, as vxscore's table marks it
+        return percent(r, r.score) + (a.warning.isEmpty() ? QString() : QStringLiteral("!"));
     case Fluency:
         return percent(r, r.fluency);
     case Conformity:

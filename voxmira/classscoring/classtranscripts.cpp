@@ -1,5 +1,6 @@
 #include "classtranscripts.h"
 
+#include "recordingdamage.h"
 #include "textfile.h"
 
 #include <QThread>
@@ -11,10 +12,17 @@ using namespace std::chrono;
 
 ClassTranscript fromRecording(const TranscriptionResult& result, const QString& recording)
 {
-    ClassTranscript transcript{result.lines, result.failure,   result.warning,
-                               result.note,  result.displaced, result.words};
+    ClassTranscript transcript{.lines = result.lines,
+                               .error = result.failure,
+                               .warning = result.warning,
+                               .rowWarning = recordingDamageText(recording, result.damage),
+                               .note = result.note,
+                               .displaced = result.displaced,
+                               .words = result.words};
+    // A transcript the core did not finish (it is not kept, so there is no other warning).
     if (result.timedOut)
-        transcript.warning = QStringLiteral("语音核心超时，只用了已识别的部分：") + recording;
+        transcript.rowWarning += (transcript.rowWarning.isEmpty() ? QString() : QStringLiteral(" ")) +
+                                 QStringLiteral("语音核心超时，只用了已识别的部分：") + recording;
     return transcript;
 }
 
@@ -22,10 +30,8 @@ ClassTranscript fromTextFile(const QString& path, std::optional<TextEncoding> en
 {
     InputProblem problem = InputProblem::None;
     if (const std::optional<TextFile> file = readTextFile(path, encoding, &problem))
-        return {file->lines, {}, {}, {}, {}, std::nullopt};
-    return {{}, QStringLiteral("无法读取文件：%1（%2）").arg(path, inputProblemText(problem)),
-            {}, {},
-            {}, std::nullopt};
+        return {.lines = file->lines};
+    return {.error = QStringLiteral("无法读取文件：%1（%2）").arg(path, inputProblemText(problem))};
 }
 
 } // namespace
@@ -77,17 +83,37 @@ void ClassTranscription::work()
             k = nextRecording_++;
         }
         if (k >= recordings_.size() || stopped()) break;
+        {
+            const std::lock_guard lock(mutex_);
+            started_[recordings_[k]] = steady_clock::now();
+        }
         TranscriptionRequest one = request_;
         one.recording = paths_[recordings_[k]];
         const TranscriptionResult result = transcribeRecording(one);
-        if (result.stopped) break;
         const std::lock_guard lock(mutex_);
+        started_.erase(recordings_[k]);
+        if (result.stopped) break;
         finished_.push_back({recordings_[k], fromRecording(result, one.recording)});
         doneSignal_.notify_one();
     }
     const std::lock_guard lock(mutex_);
     --workersLeft_;
     doneSignal_.notify_one();
+}
+
+bool ClassTranscription::waitForNext(milliseconds patience)
+{
+    std::unique_lock lock(mutex_);
+    return doneSignal_.wait_for(lock, patience, [this] { return !finished_.empty() || workersLeft_ == 0; });
+}
+
+QList<std::pair<QString, milliseconds>> ClassTranscription::underWay()
+{
+    const std::lock_guard lock(mutex_);
+    QList<std::pair<QString, milliseconds>> working;
+    for (const auto& [index, since] : started_)
+        working.append({paths_[index], duration_cast<milliseconds>(steady_clock::now() - since)});
+    return working;
 }
 
 std::optional<ClassTranscription::Done> ClassTranscription::next()
@@ -109,7 +135,17 @@ QList<ClassTranscript> loadClassTranscripts(const QStringList& paths, const Tran
     const auto start = steady_clock::now();
     ClassProgress report;
     report.total = int(transcription.recordingCount());
-    while (std::optional<ClassTranscription::Done> done = transcription.next()) {
+    for (;;) {
+        if (!transcription.waitForNext(stillWorkingInterval)) {
+            ClassProgress still;
+            still.done = report.done;
+            still.total = report.total;
+            still.working = transcription.underWay();
+            if (progress) progress(still);
+            continue;
+        }
+        std::optional<ClassTranscription::Done> done = transcription.next();
+        if (!done) break;
         transcripts[done->index] = std::move(done->transcript);
         if (!isRecordingPath(paths[done->index])) continue;
         ++report.done;

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -26,13 +27,16 @@ bool isRecordingPath(const QString& path);
 
 struct ClassTranscript
 {
-    QStringList lines;
-    QString error;         // empty when the lines are the file's transcript
-    QString warning;       // a transcript that was made but not cached, or was cut short
-    QString note;          // a cache beside the recording that could not be used
-    QStringList displaced; // names beside the recording left to other files (recordingoutputs.h)
+    QStringList lines{};
+    QString error{};   // empty when the lines are the file's transcript
+    QString warning{}; // a transcript that was made but not cached
+    // What the answer's row says of its transcript: the recording is damaged, or the core
+    // was ended at its limit; empty for a sound recording and a text file.
+    QString rowWarning{};
+    QString note{};          // a cache beside the recording that could not be used
+    QStringList displaced{}; // names beside the recording left to other files (recordingoutputs.h)
     std::optional<WordTimes>
-        words; // when each word was said; nullopt for a text file or a transcript without times
+        words{}; // when each word was said; nullopt for a text file or a transcript without times
 };
 
 // The transcription of a class's files, handed over file by file as each is done: the
@@ -64,6 +68,13 @@ public:
     // once the work under way after a stop has ended.
     std::optional<Done> next();
 
+    // Waits at most `patience` for next() to have something to say; false when it would
+    // still block.
+    bool waitForNext(std::chrono::milliseconds patience);
+
+    // The recordings under way, each with how long it has taken so far.
+    QList<std::pair<QString, std::chrono::milliseconds>> underWay();
+
     qsizetype recordingCount() const { return recordings_.size(); }
 
 private:
@@ -76,20 +87,26 @@ private:
     std::deque<Done> finished_;
     std::mutex mutex_;
     std::condition_variable doneSignal_;
-    qsizetype nextRecording_ = 0; // under mutex_
-    int workersLeft_ = 0;         // under mutex_
+    qsizetype nextRecording_ = 0;                                        // under mutex_
+    int workersLeft_ = 0;                                                // under mutex_
+    std::map<qsizetype, std::chrono::steady_clock::time_point> started_; // under mutex_: those under way
     std::vector<std::unique_ptr<QThread>> workers_;
 };
 
-// Reported on the calling thread each time a recording is done.
+// Reported on the calling thread each time a recording is done, and every
+// stillWorkingInterval while none is (a long recording is no silent wait).
 struct ClassProgress
 {
     int done = 0;
     int total = 0;                          // recordings among the files
-    QString path;                           // the recording just done
-    QString error;                          // its failure, if any
+    QString path{};                         // the recording just done; empty for a report of work going on
+    QString error{};                        // its failure, if any
     std::chrono::milliseconds remaining{0}; // estimate for the rest
+    // Recordings under way, with how long each has taken so far.
+    QList<std::pair<QString, std::chrono::milliseconds>> working{};
 };
+
+inline constexpr std::chrono::seconds stillWorkingInterval{15};
 
 // Loads the files in order, as ClassTranscription does. Blocks until all are done,
 // calling `progress` in between. `jobs` >= 1.

@@ -2,8 +2,10 @@
 
 #include "answertimes.h"
 #include "doubtfulwords.h"
+#include "nativepath.h"
 #include "readingrate.h"
 #include "textcodec.h"
+#include "visibletext.h"
 
 #include <QStringList>
 #include <cmath>
@@ -25,41 +27,10 @@ int displayWidth(const QString& text)
     return width;
 }
 
-// Text for the terminal: control characters, which could move the cursor, erase or
-// recolour what the teacher reads, are shown as escapes ("\t", "\x1b"), and so is a
-// backslash ("\\"), so an escape always means the same. Bidirectional controls, with
-// which a name could read as another ("\u202e" turns what follows round), show as
-// escapes too. A byte of a file name that is not UTF-8 (see nativepath.h) shows as the
-// escape of that byte.
+// Text for the terminal (visibletext.h).
 QString visible(const QString& text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        const bool pairedLow = QChar::isLowSurrogate(c) && i > 0 && text[i - 1].isHighSurrogate();
-        const bool pairedHigh =
-            QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        if (c == '\\')
-            out += QStringLiteral("\\\\");
-        else if (c == '\t')
-            out += QStringLiteral("\\t");
-        else if (c == '\n')
-            out += QStringLiteral("\\n");
-        else if (c == '\r')
-            out += QStringLiteral("\\r");
-        else if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
-            out += QStringLiteral("\\x%1").arg(int(c), 2, 16, QChar('0'));
-        else if (isBidiControl(c))
-            out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QChar('0'));
-        else if (c >= 0xDC80 && c <= 0xDCFF && !pairedLow)
-            out += QStringLiteral("\\x%1").arg(int(c - 0xDC00), 2, 16, QChar('0'));
-        else if (QChar::isSurrogate(c) && !pairedLow && !pairedHigh)
-            out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QChar('0'));
-        else
-            out += QChar(c);
-    }
-    return out;
+    return visibleText(text);
 }
 
 QString padded(const QString& text, int width, bool alignRight)
@@ -73,6 +44,12 @@ QString percent(const ScoreResult& r, int value)
     return r.hasScore ? QString::number(value) + QChar('%') : QStringLiteral("-");
 }
 
+// The score, marked where the answer's row has a warning.
+QString scoreFigure(const ScoredAnswer& a)
+{
+    return percent(a.result, a.result.score) + (a.warning.isEmpty() ? QString() : QStringLiteral("!"));
+}
+
 QString wcpmOrDash(const ScoredAnswer& a)
 {
     const std::optional<double> wcpm = wordsCorrectPerMinute(a);
@@ -84,7 +61,7 @@ QStringList figures(const ScoredAnswer& a)
     if (!a.error.isEmpty()) return {visible(a.path), QStringLiteral("失败")};
     const ScoreResult& r = a.result;
     return {visible(a.path),
-            percent(r, r.score),
+            scoreFigure(a),
             percent(r, r.fluency),
             percent(r, r.conformity),
             QString::number(r.n1),
@@ -96,8 +73,43 @@ QStringList figures(const ScoredAnswer& a)
             r.teacherChecked ? QStringLiteral("已核对") : QString()};
 }
 
-QString jsonString(const QString& text)
+bool isLoneSurrogate(const QString& text, qsizetype i)
 {
+    const QChar c = text[i];
+    return (c.isLowSurrogate() && !(i > 0 && text[i - 1].isHighSurrogate())) ||
+           (c.isHighSurrogate() && !(i + 1 < text.size() && text[i + 1].isLowSurrogate()));
+}
+
+// The text as valid Unicode, for JSON and CSV: a byte of a file name that is not UTF-8
+// (U+DC80..U+DCFF, see nativepath.h) as "\xHH", any other lone surrogate as U+FFFD.
+QString validText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (!isLoneSurrogate(text, i))
+            out += QChar(c);
+        else if (c >= 0xDC80 && c <= 0xDCFF)
+            out += QStringLiteral("\\x%1").arg(int(c - 0xDC00), 2, 16, QChar('0'));
+        else
+            out += QChar(QChar::ReplacementCharacter);
+    }
+    return out;
+}
+
+// A file name that is not UTF-8 (which no valid text can carry) as the table shows it,
+// which tells apart any two such names; a UTF-8 name exactly.
+QString nameText(const QString& path)
+{
+    for (qsizetype i = 0; i < path.size(); ++i)
+        if (isLoneSurrogate(path, i)) return visible(path);
+    return path;
+}
+
+QString jsonString(const QString& raw)
+{
+    const QString text = validText(raw);
     QString out = QStringLiteral("\"");
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
@@ -118,11 +130,7 @@ QString jsonString(const QString& text)
             out += QStringLiteral("\\t");
             break;
         default:
-            // Control characters, and the lone surrogates that carry the bytes of a file
-            // name that is not UTF-8, as \u escapes: exact, and what a JSON reader with
-            // surrogate escapes (Python's) turns back into those bytes.
-            if (c.unicode() < 0x20 || (c.isLowSurrogate() && !(i > 0 && text[i - 1].isHighSurrogate())) ||
-                (c.isHighSurrogate() && !(i + 1 < text.size() && text[i + 1].isLowSurrogate())))
+            if (c.unicode() < 0x20)
                 out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar('0'));
             else
                 out += c;
@@ -178,7 +186,7 @@ QString alignmentJson(const ScoredAnswer& a)
 // so it shows as the text it is and runs nothing.
 QString csvField(const QString& text)
 {
-    QString quoted = text;
+    QString quoted = validText(text);
     static const QString formulaStarts = QStringLiteral("=+-@\t\r");
     if (!quoted.isEmpty() && formulaStarts.contains(quoted.front())) quoted.prepend(QChar('\''));
     return QChar('"') + quoted.replace(QChar('"'), QStringLiteral("\"\"")) + QChar('"');
@@ -189,6 +197,8 @@ struct Field
     const char* name;
     QString json;
     QString csv;
+    bool inJson = true; // false: a JSON member only where it has a value
+    bool inCsv = true;
 };
 
 QList<Field> fields(const ScoredAnswer& a)
@@ -205,7 +215,15 @@ QList<Field> fields(const ScoredAnswer& a)
         recognised = number(*a.recognisedScore);
     else if (r.hasScore && !r.teacherChecked)
         recognised = number(r.score);
-    return {{"answer", jsonString(a.path), csvField(a.path)},
+    const QString name = nameText(a.path);
+    const QByteArray bytes = nativeFromPath(a.path);
+    return {{"answer", jsonString(name), csvField(name)},
+            // The name's bytes, where its text cannot carry them (nativepath.h).
+            {"answer_bytes",
+             QChar('"') + QString::fromLatin1(bytes.toHex()) + QChar('"'),
+             {},
+             name != a.path,
+             false},
             {"n1", number(r.n1), number(r.n1)},
             {"n2", number(r.n2), number(r.n2)},
             {"matched", number(r.matched), number(r.matched)},
@@ -220,16 +238,12 @@ QList<Field> fields(const ScoredAnswer& a)
             {"wcpm", wcpm ? rateText(*wcpm) : QStringLiteral("null"), wcpm ? rateText(*wcpm) : QString()},
             {"teacher_checked", r.teacherChecked ? QStringLiteral("true") : QStringLiteral("false"),
              r.teacherChecked ? QStringLiteral("true") : QStringLiteral("false")},
-            {"recognised_score", recognised.isEmpty() ? QStringLiteral("null") : recognised, recognised}};
+            {"recognised_score", recognised.isEmpty() ? QStringLiteral("null") : recognised, recognised},
+            // Last, so the columns before it stay where they were.
+            {"warning", jsonString(a.warning), csvField(a.warning), !a.warning.isEmpty()}};
 }
 
 } // namespace
-
-bool isBidiControl(char16_t c)
-{
-    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
-           (c >= 0x2066 && c <= 0x2069);
-}
 
 QString ScoreReport::table(const QList<ScoredAnswer>& answers)
 {
@@ -261,6 +275,7 @@ QString ScoreReport::table(const QList<ScoredAnswer>& answers)
             out += QStringLiteral("  失败原因：") + visible(a.error) + QChar('\n');
             continue;
         }
+        if (!a.warning.isEmpty()) out += QStringLiteral("  ! 注意：") + visible(a.warning) + QChar('\n');
         out += QStringLiteral("  漏的字词：") + visible(a.result.missingText) + QChar('\n');
         out += QStringLiteral("  多的字词：") + visible(a.result.extraText) + QChar('\n');
     }
@@ -281,7 +296,7 @@ QString ScoreReport::jsonLine(const ScoredAnswer& answer)
 {
     QStringList members;
     for (const Field& f : fields(answer))
-        members.append(QChar('"') + QLatin1String(f.name) + QStringLiteral("\":") + f.json);
+        if (f.inJson) members.append(QChar('"') + QLatin1String(f.name) + QStringLiteral("\":") + f.json);
     members.append(QStringLiteral("\"alignment\":") + alignmentJson(answer));
     return QChar('{') + members.join(QChar(',')) + QChar('}');
 }
@@ -290,7 +305,7 @@ QString ScoreReport::csvHeader()
 {
     QStringList names;
     for (const Field& f : fields(ScoredAnswer{}))
-        names.append(QLatin1String(f.name));
+        if (f.inCsv) names.append(QLatin1String(f.name));
     return names.join(QChar(',')) + QStringLiteral("\r\n");
 }
 
@@ -298,7 +313,7 @@ QString ScoreReport::csvRow(const ScoredAnswer& answer)
 {
     QStringList cells;
     for (const Field& f : fields(answer))
-        cells.append(f.csv);
+        if (f.inCsv) cells.append(f.csv);
     return cells.join(QChar(',')) + QStringLiteral("\r\n");
 }
 

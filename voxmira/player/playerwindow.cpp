@@ -120,7 +120,10 @@ void Tfrmcutplayer::initAudio()
         context_.showMessage(this, QStringLiteral("\"Bass.dll\" 文件版本不合适! "), vx::applicationTitle(),
                              vx::MessageIcon::Error);
     audioReady = BASS_Init(-1, 44100, 0, nullptr, nullptr) != 0;
-    if (!audioReady) context_.showMessage(this, QStringLiteral("初始化错误"), vx::applicationTitle());
+    if (audioReady) return;
+    context_.showMessage(this, QStringLiteral("初始化错误"), vx::applicationTitle());
+    // Without a sound device recordings still load, show their waveforms and export.
+    BASS_Init(0, 44100, 0, nullptr, nullptr);
 }
 
 void Tfrmcutplayer::FormDestroy()

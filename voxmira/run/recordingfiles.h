@@ -39,6 +39,14 @@ QString referenceTranscriptPath(const QString& reference);
 // the whole text are removed.
 bool hasTranscriptText(const QStringList& lines);
 
+// The longest file name a folder takes, in bytes.
+constexpr qsizetype maxFileNameBytes = 255;
+
+// `name` followed by `ending`, when that fits in a file name; otherwise the start of
+// `name` (whole characters), "~", 16 hex digits of the SHA-256 of the whole name and
+// `ending`, so a name that fits and that no other name gives.
+QString fittingFileName(const QString& name, const QString& ending);
+
 // "mp3towav.exe", the source and the WAV path, each quoted so that it reaches the
 // converter whole as one argument whatever it holds.
 QString converterCommandLine(const QString& source, const QString& wavPath);

@@ -37,6 +37,15 @@ QString fileNameOf(const QString& path)
     return path.mid(path.lastIndexOf(QChar('/')) + 1);
 }
 
+// The name in the private place of an output named `beside`: the same name, or one that
+// fits where it is too long for a folder (the name beside then could not be written either).
+QString privateName(const QString& beside)
+{
+    const QString name = fileNameOf(beside);
+    const qsizetype dot = name.lastIndexOf(QChar('.'));
+    return dot > 0 ? fittingFileName(name.left(dot), name.mid(dot)) : fittingFileName(name, {});
+}
+
 } // namespace
 
 RecordingOutputs::RecordingOutputs(QString recording) : recording_(std::move(recording)) {}
@@ -81,7 +90,7 @@ QStringList RecordingOutputs::usableTranscripts(const Recognition& recognition) 
         const std::optional<OutputRecord> record = validOutputRecord(beside);
         if (record ? madeAsAsked(*record, recognition) : recognition.expected.isEmpty()) usable << beside;
     }
-    const QString inPrivate = privateFolder() + fileNameOf(beside);
+    const QString inPrivate = privateFolder() + privateName(beside);
     if (const std::optional<OutputRecord> record = validOutputRecord(inPrivate);
         record && madeAsAsked(*record, recognition))
         usable << inPrivate;
@@ -92,7 +101,7 @@ QStringList RecordingOutputs::tiedOutputs(const QString& beside, const Recogniti
                                           const QByteArray& transcript, bool same) const
 {
     QStringList found;
-    for (const QString& path : {beside, privateFolder() + fileNameOf(beside)})
+    for (const QString& path : {beside, privateFolder() + privateName(beside)})
         if (const std::optional<OutputRecord> record = validOutputRecord(path);
             record && madeAsAsked(*record, recognition) && (record->transcript == transcript) == same)
             found << path;
@@ -155,7 +164,7 @@ OutputPlace RecordingOutputs::place(const QString& beside) const
     }
     const QString folder = privateFolder();
     if (!makePrivateFolder(folder)) return {{}, beside, false};
-    return {folder + fileNameOf(beside), beside, false};
+    return {folder + privateName(beside), beside, false};
 }
 
 bool RecordingOutputs::recordWavCopy(const OutputPlace& place) const
@@ -163,11 +172,13 @@ bool RecordingOutputs::recordWavCopy(const OutputPlace& place) const
     return writeOutputRecord(place.path, {.recording = recording_}, FileIdentity::ModificationTime);
 }
 
-bool RecordingOutputs::recordTranscript(const OutputPlace& place, const Recognition& recognition) const
+bool RecordingOutputs::recordTranscript(const OutputPlace& place, const Recognition& recognition,
+                                        const QStringList& damage) const
 {
     OutputRecord record{.recording = recording_};
     record.language = recognition.language;
     record.expected = recognition.expected;
+    record.damage = damage;
     return writeOutputRecord(place.path, record);
 }
 

@@ -83,7 +83,8 @@ public:
 
     // Record what was written at `place` (after it was written).
     bool recordWavCopy(const OutputPlace& place) const;
-    bool recordTranscript(const OutputPlace& place, const Recognition& recognition) const;
+    bool recordTranscript(const OutputPlace& place, const Recognition& recognition,
+                          const QStringList& damage = {}) const;
     bool recordWordTimes(const OutputPlace& place, const Recognition& recognition,
                          const QByteArray& transcript) const;
     bool recordCorrections(const OutputPlace& place, const Recognition& recognition,

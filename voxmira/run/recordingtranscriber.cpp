@@ -69,6 +69,7 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
         if (cached.hasText) {
             result.lines = *cached.lines;
             result.words = cached.words;
+            result.damage = cached.damage;
             result.fromCache = true;
             return result;
         }
@@ -90,6 +91,7 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
     const WavCopy wav = makeWavCopy(outputs, request.recording, request.language, request.programFolder,
                                     request.limits, driver, {}, 0);
     if (!wav.displaced.isEmpty()) result.displaced << wav.displaced;
+    result.damage = wav.damage;
     result.stopped = wav.failure.abandoned;
     if (wav.failure.failed()) {
         result.failure = wav.failure.text;
@@ -118,6 +120,7 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
                                  false, request.recording, request.language, request.limits, driver, {});
     driver.readDatagrams(); // what the core sent just before it ended
     result.timedOut = core.timedOut;
+    result.damage += core.damage;
     result.stopped = core.failure.abandoned;
     if (core.failure.failed()) {
         result.failure = core.failure.text;
@@ -127,7 +130,8 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
     if (result.timedOut) return result; // a transcript cut short is used but not kept, and has no times
 
     result.words = wordsFile.read();
-    const SavedCache cache = saveCachedTranscript(outputs, result.lines, made, nullptr, result.words);
+    const SavedCache cache =
+        saveCachedTranscript(outputs, result.lines, made, nullptr, result.words, result.damage);
     result.displaced << cache.displaced;
     if (!cache.saved)
         result.warning = QStringLiteral("无法保存识别结果：") +

@@ -53,6 +53,9 @@ struct TranscriptionResult
     // When each word of the lines was said (wordtimes.h); nullopt when the transcript has
     // no times (a core that wrote none, a cache kept without them, a core ended at its limit).
     std::optional<WordTimes> words;
+    // What the recording lost to damage, as the converter or the core found it (also for
+    // a transcript from the cache, which keeps it): findings of recordingdamage.h.
+    QStringList damage;
 };
 
 TranscriptionResult transcribeRecording(const TranscriptionRequest& request);

@@ -2,6 +2,7 @@
 
 #include "expectedtext.h"
 #include "keptcorrections.h"
+#include "recordingdamage.h"
 #include "recordingfiles.h"
 #include "recordnote.h"
 #include "selectdialog.h"
@@ -115,6 +116,7 @@ void ScoringRun::restoreButtonsAfterCancel(QPushButton* sender)
 void ScoringRun::run(QPushButton* sender, const RunLanguage& language)
 {
     displaced_.clear();
+    damaged_.clear();
     answerWords_.reset();
     referenceWords_.reset();
     prepare(sender, language);
@@ -126,6 +128,9 @@ void ScoringRun::run(QPushButton* sender, const RunLanguage& language)
     if (!displaced_.isEmpty())
         window_.setStatusText(window_.statusText() + QStringLiteral("；") +
                               displacedOutputsNote(displaced_, true));
+    // The score of a damaged recording says less than it seems.
+    for (const QString& damage : std::as_const(damaged_))
+        window_.setStatusText(window_.statusText() + QStringLiteral("；") + damage);
 }
 
 void ScoringRun::prepare(QPushButton* sender, const RunLanguage& language)
@@ -176,8 +181,9 @@ bool ScoringRun::obtainReferenceTranscript(const RunLanguage& language)
     window_.setReferenceActive(true);
     const auto answerAgain = qScopeGuard([this] { window_.setReferenceActive(false); });
     const RecordingOutputs outputs(reference);
-    const QString wav =
+    const WavCopy copy =
         wavCopy(outputs, reference, language, QStringLiteral("转换原稿录音"), player_.referenceSeconds());
+    const QString wav = copy.path;
     if (wav.isEmpty()) return false;
 
     // The reference is recognised without an expected text.
@@ -194,10 +200,12 @@ bool ScoringRun::obtainReferenceTranscript(const RunLanguage& language)
     const CoreRun core = recognise(access, job, reference, language, QStringLiteral("识别原稿"));
     window_.handlePendingDatagrams(); // what the core sent last still belongs to the reference
     if (!succeeded(core.failure)) return false;
+    const QStringList damage = copy.damage + core.damage;
+    noteDamage(reference, damage);
     // A transcript cut short by the time limit is used but not kept as the cache, and has no times.
     if (core.timedOut) return true;
     referenceWords_ = wordsFile.read();
-    saveTranscript(outputs, transcript, {language.code, {}}, referenceWords_);
+    saveTranscript(outputs, transcript, {language.code, {}}, referenceWords_, damage);
     return true;
 }
 
@@ -221,12 +229,14 @@ bool ScoringRun::obtainAnswerTranscript(const RunLanguage& language)
     if (cached.lines) transcript.setLines(*cached.lines);
     if (!dialog_.mustRecognise() && cached.hasText) {
         answerWords_ = cached.words;
+        noteDamage(answer, cached.damage);
         PDelay(3000);
         return true;
     }
 
-    const QString wav =
+    const WavCopy copy =
         wavCopy(outputs, answer, language, QStringLiteral("转换答卷录音"), player_.answerSeconds());
+    const QString wav = copy.path;
     if (wav.isEmpty()) return false;
     const SpeechServiceAccess access = window_.speechAccess();
     // Both files are removed when the run has the transcript.
@@ -244,29 +254,39 @@ bool ScoringRun::obtainAnswerTranscript(const RunLanguage& language)
     if (!succeeded(core.failure)) return false;
     PDelay(500);
     window_.handlePendingDatagrams();
+    const QStringList damage = copy.damage + core.damage;
+    noteDamage(answer, damage);
     // An expected text that could not be handed over was not recognised against.
     const QByteArray against = job.expectedTextPath.isEmpty() ? QByteArray() : expected.digest();
     if (core.timedOut) return true;
     answerWords_ = wordsFile.read();
-    saveTranscript(outputs, transcript, {language.code, against}, answerWords_);
+    saveTranscript(outputs, transcript, {language.code, against}, answerWords_, damage);
     return true;
 }
 
-QString ScoringRun::wavCopy(const RecordingOutputs& outputs, const QString& recording,
+WavCopy ScoringRun::wavCopy(const RecordingOutputs& outputs, const QString& recording,
                             const RunLanguage& language, const QString& what, double seconds)
 {
-    const WavCopy copy =
+    WavCopy copy =
         makeWavCopy(outputs, recording, language, context_.programFolder, limits, *this, what, seconds);
     if (!copy.displaced.isEmpty()) displaced_ << copy.displaced;
-    return succeeded(copy.failure) ? copy.path : QString();
+    if (!succeeded(copy.failure)) copy.path.clear();
+    return copy;
 }
 
 void ScoringRun::saveTranscript(const RecordingOutputs& outputs, TranscriptSink& transcript,
-                                const Recognition& recognition, const std::optional<WordTimes>& words)
+                                const Recognition& recognition, const std::optional<WordTimes>& words,
+                                const QStringList& damage)
 {
     const SavedCache cache =
-        saveCachedTranscript(outputs, transcript.lines(), recognition, &transcript.file(), words);
+        saveCachedTranscript(outputs, transcript.lines(), recognition, &transcript.file(), words, damage);
     displaced_ << cache.displaced;
+}
+
+void ScoringRun::noteDamage(const QString& recording, const QStringList& damage)
+{
+    // The teacher has just chosen the recording: its file name says which.
+    if (!damage.isEmpty()) damaged_ << recordingDamageText(recording.section(QChar('/'), -1), damage);
 }
 
 bool ScoringRun::coreTakesNewerSwitches() const

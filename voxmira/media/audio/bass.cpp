@@ -4,6 +4,7 @@
 #include "bass.h"
 
 #include "audiooutput.h"
+#include "nulloutput.h"
 #include "sdloutput.h"
 #include "stream.h"
 
@@ -91,7 +92,12 @@ BOOL BASS_Init(int device, DWORD freq, DWORD, void*, const void*)
     {
         std::lock_guard guard(lib.lock);
         if (lib.output || device < -1) return FALSE;
-        output = lib.pendingOutput ? std::move(lib.pendingOutput) : std::make_unique<vx::audio::SdlOutput>();
+        if (lib.pendingOutput)
+            output = std::move(lib.pendingOutput);
+        else if (device == 0) // no sound: streams are made and read, nothing is heard
+            output = std::make_unique<vx::audio::NullOutput>();
+        else
+            output = std::make_unique<vx::audio::SdlOutput>();
         lib.rate = freq >= 8000 && freq <= 192000 ? static_cast<int>(freq) : 44100;
         lib.mixed = 0;
     }

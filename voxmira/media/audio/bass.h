@@ -69,9 +69,10 @@ extern "C" {
 // 0x02040000 plus a build number in the low half.
 DWORD BASS_GetVersion();
 
-// Opens the output device: `device` -1 is the default device, `freq` the mixing rate
-// (44100). FALSE when no output device can be opened or the library is already
-// initialised. `win` and `clsid` are ignored.
+// Opens the output device: `device` -1 is the default device, 0 no sound (streams are
+// made, read and measured, nothing is heard and playback does not move), `freq` the
+// mixing rate (44100). FALSE when no output device can be opened or the library is
+// already initialised. `win` and `clsid` are ignored.
 BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* win, const void* clsid);
 
 // Frees every stream and closes the device.
