@@ -10,6 +10,9 @@ JOBS ?= $(shell nproc)
 BUILD_TESTING ?=
 # What scripts/setup.sh installs: the packages the target needs.
 SETUP_FOR ?= run
+# Further CMake options, e.g. CMAKE_OPTIONS="-DVX_WARNINGS_AS_ERRORS=ON" (.ci/run's);
+# the build folder is configured again when they change.
+CMAKE_OPTIONS ?=
 
 .PHONY: all setup configure build run test bench deb clean
 
@@ -26,7 +29,7 @@ setup:
 
 # Configures again whenever the build type or the tests' option differs from the cache.
 configure: setup
-	@scripts/configure.sh $(BUILD_DIR) $(BUILD_TYPE) $(BUILD_TESTING)
+	@scripts/configure.sh $(BUILD_DIR) $(BUILD_TYPE) "$(BUILD_TESTING)" $(CMAKE_OPTIONS)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)

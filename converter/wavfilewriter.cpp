@@ -21,14 +21,20 @@ std::string systemError(const std::string& what)
 
 } // namespace
 
+ConversionError ConversionError::fromErrno(const std::string& what, int error)
+{
+    ConversionError failure(what + ": " + std::strerror(error));
+    failure.diskFull_ = error == ENOSPC || error == EDQUOT;
+    return failure;
+}
+
 WavFileWriter::WavFileWriter(std::string path, decoding::PcmFormat format) : path_(std::move(path))
 {
     {
         const SignalsHeldOff heldOff; // the file is never there unnoted
         const files::TemporaryBeside temporary = files::createTemporaryBeside(path_);
         descriptor_ = temporary.descriptor;
-        if (descriptor_ < 0)
-            throw ConversionError(systemError("cannot create a file in the output's folder"));
+        if (descriptor_ < 0) throw ConversionError::fromErrno("cannot create a file in the output's folder");
         temporaryPath_ = temporary.path;
         removeOnSignal(temporaryPath_);
     }
@@ -52,19 +58,25 @@ WavFileWriter::~WavFileWriter()
 
 void WavFileWriter::write(const std::int16_t* samples, std::size_t frames)
 {
+    errno = 0;
     const sf_count_t written = sf_writef_short(file_, samples, static_cast<sf_count_t>(frames));
-    if (written != static_cast<sf_count_t>(frames))
+    if (written != static_cast<sf_count_t>(frames)) {
+        if (errno != 0) throw ConversionError::fromErrno("cannot write the output");
         throw ConversionError(std::string("cannot write the output: ") + sf_strerror(file_));
+    }
 }
 
 void WavFileWriter::commit()
 {
     // Closing writes the final header sizes.
+    errno = 0;
     const int closed = sf_close(file_);
     file_ = nullptr;
-    if (closed != 0)
+    if (closed != 0) {
+        if (errno != 0) throw ConversionError::fromErrno("cannot complete the output");
         throw ConversionError(std::string("cannot complete the output: ") + sf_error_number(closed));
-    if (fsync(descriptor_) != 0) throw ConversionError(systemError("cannot write the output"));
+    }
+    if (fsync(descriptor_) != 0) throw ConversionError::fromErrno("cannot write the output");
     close(descriptor_);
     descriptor_ = -1;
     const SignalsHeldOff heldOff;

@@ -17,6 +17,8 @@ run=(
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
   libespeak-ng-dev espeak-ng-data
   fonts-noto-cjk xdg-utils
+  # Qt's own dialogs and buttons in Chinese
+  qt6-translations-l10n
   # demo/make-demo.sh: spoken with espeak-ng, paused with sox, encoded with lame; the
   # LibriVox answer comes from pocketsphinx-testdata
   espeak-ng sox lame pocketsphinx-testdata
@@ -38,7 +40,7 @@ test=(
 bench=(
   # the peers the benchmarks are compared with
   pocketsphinx mp3splt mpg123 ffmpeg xvfb libxcb1-dev
-  # bench_expectedtext's other speakers: the channel names of /usr/share/sounds/alsa
+  # the ALSA voices, real speech read as written (bench_doubtfulwords, bench_expectedtext)
   alsa-utils
 )
 deb=(

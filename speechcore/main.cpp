@@ -134,6 +134,8 @@ int main(int argc, char* argv[])
     const CoreCommandLine& line = *parsed.commandLine;
 
     const ModelSettings settings(vx::programFolder() + ModelSettings::fileName);
+    for (const QString& problem : settings.settingProblems(line.language))
+        warn(problem);
     const std::optional<ModelPaths> model = settings.modelFor(line.language);
     if (!model)
         return fail(NoModel, QStringLiteral("no speech model for language \"%1\"; name one in %2")

@@ -92,6 +92,42 @@ std::optional<int> ModelSettings::threads() const
     return int(*value);
 }
 
+QStringList ModelSettings::settingProblems(const QString& language) const
+{
+    const IniFile ini(path_);
+    QStringList problems;
+    const ExpectedTextSettings taken = expectedTextFor(language);
+    const struct
+    {
+        const char* key;
+        double value;
+        const char* range;
+    } fractions[] = {{"ExpectedTextWeight", taken.weight, "above 0 and below 1"},
+                     {"ExpectedTextDiscount", taken.discount, "above 0 and below 1"},
+                     {"ExpectedTextRejoin", taken.rejoin, "above 0 and at most 1"},
+                     {"ExpectedTextNearShare", taken.nearShare, "from 0 to 1"},
+                     {"ExpectedTextNearWords", double(taken.nearWords), "from 1 to 1000, whole"},
+                     {"ExpectedTextDoubtful", taken.bounds.doubtful, "from 0 to 1"},
+                     {"ExpectedTextNearDoubtful", taken.bounds.nearDoubtful, "from 0 to 1"}};
+    for (const auto& f : fractions) {
+        const QString set = ini.readString(language, f.key, QString()).trimmed();
+        bool number = false;
+        if (!set.isEmpty() && !(set.toDouble(&number) == f.value && number))
+            problems << QStringLiteral("%1: [%2] %3=%4 is no number %5; %6 is used")
+                            .arg(path_, language, QLatin1String(f.key), set, QLatin1String(f.range))
+                            .arg(f.value);
+    }
+    const QString threadsSet = IniFile(path_).readString("General", "Threads", QString()).trimmed();
+    if (!threadsSet.isEmpty() && !threads())
+        problems << QStringLiteral(
+                        "%1: [General] Threads=%2 is no whole number from 1 to %3; %4 (the processor "
+                        "cores) is used")
+                        .arg(path_, threadsSet)
+                        .arg(maxThreads)
+                        .arg(defaultThreads());
+    return problems;
+}
+
 QString modelProblem(const ModelPaths& model)
 {
     const QFileInfo acoustic(model.acousticModel);

@@ -33,7 +33,8 @@
 //   ExpectedTextNearDoubtful=0.05 ; a near-sounding word heard is reported as the text's
 //                                ; word, doubtful, while that word still holds this much
 //
-// A key left out, or a value that is no number in that range, takes the default. The
+// A key left out, or a value that is no number in that range, takes the default (and
+// the core says so: settingProblems). The
 // defaults were measured with bench_expectedtext on the LibriVox recordings (weights 0.01
 // to 0.9, discounts 0.05 to 0.5, rejoin 0.03 to 1). The weight trades two faults. Low,
 // the recogniser's own errors come back: 3.5 % of correctly read words flagged at 0.05,
@@ -59,6 +60,7 @@
 #include "nearmiss.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace vx::speechcore {
@@ -104,6 +106,11 @@ public:
     static int defaultThreads();
     // Threads of [General]; nullopt when it is missing or not a number from 1 to maxThreads.
     std::optional<int> threads() const;
+
+    // One sentence for each value set for the language's expected text, or for Threads,
+    // that is not taken because it is out of its range or no number, naming the default
+    // used instead; empty when every value set is taken.
+    QStringList settingProblems(const QString& language) const;
 
     const QString& settingsPath() const { return path_; }
 

@@ -70,9 +70,9 @@ QString answerOrderDigest(const QStringList& answers)
     return digest(nativeNames(answers));
 }
 
-std::optional<QStringList> readAnswerList(const QString& path)
+std::optional<QStringList> readAnswerList(const QString& path, InputProblem* problem)
 {
-    const std::optional<QByteArray> bytes = readFileWhole(path);
+    const std::optional<QByteArray> bytes = readFileWhole(path, problem);
     if (!bytes) return std::nullopt;
     const bool nulSeparated = bytes->contains('\0');
     QStringList answers;

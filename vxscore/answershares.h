@@ -11,6 +11,8 @@
 //
 // Plain functions, any thread.
 
+#include "inputfile.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
@@ -39,7 +41,8 @@ QString answerOrderDigest(const QStringList& answers);
 // The answers named in a list file: separated by NUL bytes where the file holds one
 // (as `find -print0` writes), else one a line (a CR before the LF is dropped); empty
 // names are skipped, the bytes of a name are kept as they are (see nativepath.h).
-// nullopt when the file cannot be read.
-std::optional<QStringList> readAnswerList(const QString& path);
+// nullopt when the file cannot be read (`problem` says why; a FIFO or a device is
+// refused, never waited on).
+std::optional<QStringList> readAnswerList(const QString& path, InputProblem* problem = nullptr);
 
 } // namespace vx

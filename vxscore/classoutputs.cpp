@@ -1,7 +1,6 @@
 #include "classoutputs.h"
 
 #include "classstatistics.h"
-#include "textcodec.h"
 #include "textfile.h"
 
 namespace vx {
@@ -35,11 +34,7 @@ bool writeClassOutputs(const QList<ScoredAnswer>& answers, const ClassReportHead
     }
 
     if (!outputs.csvPath.isEmpty()) {
-        // With a mark, so spreadsheet programs read the Chinese text as UTF-8.
-        QString csv = ScoreReport::csvHeader();
-        for (const ScoredAnswer& entry : answers)
-            csv += ScoreReport::csvRow(entry);
-        if (!writeFileWhole(outputs.csvPath, encodeText(csv, TextEncoding::Utf8Bom))) {
+        if (!writeFileWhole(outputs.csvPath, ScoreReport::csvFile(answers))) {
             printError(
                 QStringLiteral("无法写入 CSV 文件：%1").arg(ScoreReport::terminalText(outputs.csvPath)));
             written = false;

@@ -17,23 +17,25 @@
 //
 // Exit status: 0 when every answer was scored, 1 when one could not be read or
 // transcribed (the others are still scored) or an output could not be written, 2 on a
-// usage error. A share and a merge exit 0 once their files are written, failed answers
-// being rows with their reasons; 1 when they cannot be (a merge refuses shares that do
-// not make one whole class).
+// usage error (an output that would replace one of the inputs, or a share file that
+// would replace a file that is no share, among them; see outputcheck.h). A share and a merge exit 0 once
+// their files are written, failed answers being rows with their reasons; 1 when they cannot be (a merge
+// refuses shares that do not make one whole class).
 
 #include "answershares.h"
 #include "classoutputs.h"
-#include "classtranscripts.h"
-#include "comparetranscripts.h"
+#include "classscoring.h"
+#include "endonsignal.h"
+#include "heldtemporary.h"
 #include "mergecommand.h"
 #include "nativepath.h"
+#include "outputcheck.h"
 #include "recordingfiles.h"
 #include "recordingoutputs.h"
 #include "runlanguage.h"
 #include "sharefile.h"
 #include "textcodec.h"
 #include "textfile.h"
-#include "transcriptalignment.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -58,9 +60,21 @@ QString clock(std::chrono::milliseconds time)
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar('0'));
 }
 
-// One line on stderr per recording done: how far, which file, how long still.
+// One line on stderr per recording done: how far, which file, how long still; and,
+// while none is done for a while, which are under way and for how long.
 void reportProgress(const ClassProgress& p)
 {
+    if (p.path.isEmpty()) {
+        QStringList working;
+        for (const auto& [path, elapsed] : p.working)
+            working.append(
+                QStringLiteral("%1（已用 %2）").arg(ScoreReport::terminalText(path), clock(elapsed)));
+        printError(QStringLiteral("[%1/%2] 仍在识别 %3")
+                       .arg(p.done)
+                       .arg(p.total)
+                       .arg(working.join(QStringLiteral("、"))));
+        return;
+    }
     QString line =
         QStringLiteral("[%1/%2] %3").arg(p.done).arg(p.total).arg(ScoreReport::terminalText(p.path));
     line += p.error.isEmpty() ? QStringLiteral(" 完成") : QStringLiteral(" 失败");
@@ -88,6 +102,15 @@ QStringList withShareFileOption(const QStringList& arguments)
     return out;
 }
 
+// The first reason not to write one of the outputs, or empty.
+QString outputsProblem(const ClassOutputs& outputs, const QStringList& inputs)
+{
+    for (const QString& output : {outputs.csvPath, outputs.htmlPath})
+        if (!output.isEmpty())
+            if (const QString problem = outputProblem(output, inputs); !problem.isEmpty()) return problem;
+    return {};
+}
+
 QString fileSha256(const QString& path)
 {
     const std::optional<QByteArray> bytes = readFileWhole(path);
@@ -95,26 +118,26 @@ QString fileSha256(const QString& path)
                  : QString();
 }
 
-// The answers compared with the reference, failures kept as rows; the reasons and
-// warnings are said on stderr.
+// The answers compared with the reference, failures kept as rows, with the
+// corrections a teacher made in Voxmira applied; the reasons and warnings are said on
+// stderr.
 QList<ScoredAnswer> scoreAnswers(const QStringList& paths, const QList<ClassTranscript>& transcripts,
-                                 const QStringList& reference, bool wordMode, bool aligned)
+                                 const QStringList& reference, const RunLanguage& language, bool aligned)
 {
     QList<ScoredAnswer> scored;
     for (qsizetype i = 0; i < transcripts.size(); ++i) {
-        ScoredAnswer entry{.path = paths[i], .error = transcripts[i].error};
-        if (entry.error.isEmpty()) {
-            entry.result = comparetranscripts(reference, transcripts[i].lines, wordMode);
-            // The times go with the alignment, and every output shows the reading rate.
-            if (aligned || transcripts[i].words)
-                entry.alignment =
-                    alignTranscripts(reference, transcripts[i].lines, wordMode, transcripts[i].words);
-        }
+        QString correctionsNote;
+        ScoredAnswer entry =
+            scoreClassAnswer(paths[i], transcripts[i], reference, language, aligned, &correctionsNote);
+        if (!correctionsNote.isEmpty()) printError(ScoreReport::terminalText(correctionsNote));
         if (!transcripts[i].note.isEmpty()) printError(ScoreReport::terminalText(transcripts[i].note));
-        if (!entry.error.isEmpty())
+        if (!entry.error.isEmpty()) {
             printError(ScoreReport::terminalText(entry.error));
-        else if (!transcripts[i].warning.isEmpty())
-            printError(ScoreReport::terminalText(transcripts[i].warning));
+        } else {
+            if (!transcripts[i].warning.isEmpty())
+                printError(ScoreReport::terminalText(transcripts[i].warning));
+            if (!entry.warning.isEmpty()) printError(ScoreReport::terminalText(entry.warning));
+        }
         scored.append(std::move(entry));
     }
     return scored;
@@ -126,6 +149,10 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vxscore"));
+    // Ended by a signal, vxscore ends its converters and cores and removes its temporary
+    // files; what a SIGKILL left of an earlier run goes now.
+    endStartedProgramsOnSignal();
+    removeLeftoverTemporaries();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -137,17 +164,22 @@ int main(int argc, char* argv[])
         "各写一个结果文件，--merge 再合成与一次判分完全相同的表格、CSV 和报告。原卷是录音时，"
         "先用 --reference-only 识别一次，各份只读它的识别结果。\n"
         "录音有逐词时间时，表格、JSON 和 CSV 给出朗读时长 reading_ms（第一个字词开始到最后一个字词结束，"
-        "毫秒）和每分钟读对词数 wcpm（正确数除以朗读分钟数，保留一位小数）；文本答卷或没有时间时为空。"));
+        "毫秒）和每分钟读对词数 wcpm（正确数除以朗读分钟数，保留一位小数）；文本答卷或没有时间时为空。\n"
+        "教师在 Voxmira 的逐词对照中核对过的答卷录音，按保存在录音旁的核对结果（.corrections.tsv）判分："
+        "JSON 和 CSV 的 teacher_checked 为 true，recognised_score "
+        "是核对前识别的得分；表格和报告注明“已核对”。"));
     parser.addHelpOption();
     const QCommandLineOption langOption(
         QStringLiteral("lang"), QStringLiteral("zh 按字比较，en 和 de 按词比较；也是识别录音的语言。"),
         QStringLiteral("zh|en|de"));
     const QCommandLineOption jsonOption(
         QStringLiteral("json"),
-        QStringLiteral("每份答卷输出一行 JSON，含逐词对照；有录音时间时每个答卷字词带 "
-                       "start_ms、end_ms（毫秒，自录音开头）"
-                       "和 confidence，语音核心拿不准的词（如 ship 与 sheep）带 doubtful: true（照常计分），"
-                       "漏读处带 at_ms。与 --shard 同用时写明文件：--json FILE，本份的结果写入 FILE。"));
+        QStringLiteral(
+            "每份答卷输出一行 JSON，含逐词对照；有录音时间时每个答卷字词带 "
+            "start_ms、end_ms（毫秒，自录音开头）"
+            "和 confidence（低于 0.02 或语音核心拿不准时，如 ship 与 sheep，另带 \"doubtful\": true，"
+            "请核对，照常计分），漏读处带 at_ms。与 --shard 同用时写明文件：--json FILE，本份的结果写入 "
+            "FILE。"));
     QCommandLineOption jsonFileOption(QStringLiteral("json-file"), QString(), QStringLiteral("FILE"));
     jsonFileOption.setFlags(QCommandLineOption::HiddenFromHelp);
     const QCommandLineOption csvOption(QStringLiteral("csv"), QStringLiteral("另将结果写入 CSV 文件 FILE。"),
@@ -219,6 +251,11 @@ int main(int argc, char* argv[])
             return usageError(parser, QStringLiteral("--merge 不能与 %1 同用。").arg(other));
         if (parser.positionalArguments().isEmpty())
             return usageError(parser, QStringLiteral("--merge 需要各份的结果文件。"));
+        if (const QString problem = outputsProblem(outputs, parser.positionalArguments());
+            !problem.isEmpty()) {
+            printError(problem);
+            return 2;
+        }
         return runMerge(parser.positionalArguments(), outputs, parser.value(langOption));
     }
 
@@ -239,16 +276,10 @@ int main(int argc, char* argv[])
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty()) return usageError(parser, QStringLiteral("需要一个原卷文件和至少一个答卷文件。"));
 
-    TranscriptionRequest request;
-    request.language = *language;
-    request.ignoreCache = parser.isSet(freshOption);
-    request.programFolder = QCoreApplication::applicationDirPath() + QChar('/');
-    request.access = SpeechServiceAccess::load(request.programFolder);
-    // Each of the jobs' cores gets its share of the processor cores, so a class never
-    // runs more recognisers than the machine has.
-    request.coreThreads = std::max(1, QThread::idealThreadCount() / jobs);
     // --no-expect is what a core without the newer switches needs: it knows no /words either.
-    request.wordTimes = !parser.isSet(noExpectOption);
+    TranscriptionRequest request = classTranscriptionRequest(
+        *language, QCoreApplication::applicationDirPath() + QChar('/'), jobs, !parser.isSet(noExpectOption));
+    request.ignoreCache = parser.isSet(freshOption);
 
     if (parser.isSet(referenceOnlyOption)) {
         const QString other =
@@ -263,6 +294,7 @@ int main(int argc, char* argv[])
             return 1;
         }
         if (!reference.warning.isEmpty()) printError(ScoreReport::terminalText(reference.warning));
+        if (!reference.rowWarning.isEmpty()) printError(ScoreReport::terminalText(reference.rowWarning));
         if (!reference.displaced.isEmpty())
             printError(ScoreReport::terminalText(displacedOutputsNote(reference.displaced)));
         for (const QString& line : reference.lines)
@@ -286,16 +318,27 @@ int main(int argc, char* argv[])
 
     QStringList answerFiles = files.mid(1);
     if (parser.isSet(answersFromOption)) {
-        const std::optional<QStringList> listed = readAnswerList(parser.value(answersFromOption));
+        InputProblem problem = InputProblem::None;
+        const std::optional<QStringList> listed = readAnswerList(parser.value(answersFromOption), &problem);
         if (!listed) {
-            printError(QStringLiteral("无法读取答卷名单：") +
-                       ScoreReport::terminalText(parser.value(answersFromOption)));
+            printError(QStringLiteral("无法读取答卷名单：%1（%2）")
+                           .arg(ScoreReport::terminalText(parser.value(answersFromOption)),
+                                inputProblemText(problem)));
             return 1;
         }
         answerFiles += *listed;
     }
     if (answerFiles.isEmpty())
         return usageError(parser, QStringLiteral("需要一个原卷文件和至少一个答卷文件。"));
+    // Checked before any work: a forgotten output name must not cost a class's transcription.
+    QStringList inputs = QStringList{files.first()} + answerFiles;
+    if (parser.isSet(answersFromOption)) inputs.append(parser.value(answersFromOption));
+    const QString outputProblemText =
+        share ? shareOutputProblem(parser.value(jsonFileOption), inputs) : outputsProblem(outputs, inputs);
+    if (!outputProblemText.isEmpty()) {
+        printError(outputProblemText);
+        return 2;
+    }
 
     // Shares run side by side: none writes the reference's transcript, they read the one
     // made before (--reference-only).
@@ -315,6 +358,8 @@ int main(int argc, char* argv[])
     }
     if (!reference.note.isEmpty()) printError(ScoreReport::terminalText(reference.note));
     if (!reference.warning.isEmpty()) printError(ScoreReport::terminalText(reference.warning));
+    if (!reference.rowWarning.isEmpty())
+        printError(QStringLiteral("原卷：") + ScoreReport::terminalText(reference.rowWarning));
 
     // The reference recording itself was recognised without an expected text.
     if (!parser.isSet(noExpectOption)) request.expected = ExpectedText(reference.lines);
@@ -335,7 +380,7 @@ int main(int argc, char* argv[])
     if (!displaced.isEmpty()) printError(ScoreReport::terminalText(displacedOutputsNote(displaced)));
     const bool aligned = share || outputs.jsonLines || !outputs.htmlPath.isEmpty();
     const QList<ScoredAnswer> scored =
-        scoreAnswers(scoredFiles, answers, reference.lines, language->wordMode, aligned);
+        scoreAnswers(scoredFiles, answers, reference.lines, *language, aligned);
 
     if (!share) {
         const ClassReportHeading heading{files.first(), language->name, QDateTime::currentDateTime()};

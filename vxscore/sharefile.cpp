@@ -1,16 +1,22 @@
 #include "sharefile.h"
 
 #include "answertimes.h"
+#include "comparetranscripts.h"
+#include "nativepath.h"
 #include "readingrate.h"
 #include "runlanguage.h"
 #include "textfile.h"
 #include "transcriptalignment.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vx {
 namespace {
@@ -205,6 +211,13 @@ std::optional<ScoredAnswer> parseRow(const QJsonObject& o, const UnitAlignment& 
     if (!answer.isString() || !(error.isNull() || error.isString()) || !hasScore.isBool())
         return std::nullopt;
     a.path = answer.toString();
+    // A name that is not UTF-8 travels as its bytes beside the text the table shows.
+    if (const QJsonValue bytes = o.value(QLatin1String("answer_bytes")); !bytes.isUndefined()) {
+        const QByteArray hex = bytes.toString().toLatin1();
+        if (!bytes.isString() || QByteArray::fromHex(hex).toHex() != hex) return std::nullopt;
+        a.path = pathFromNative(QByteArray::fromHex(hex));
+        if (ScoreReport::terminalText(a.path) != answer.toString()) return std::nullopt;
+    }
     a.error = error.toString();
     ScoreResult& r = a.result;
     r.hasScore = hasScore.toBool();
@@ -229,9 +242,23 @@ std::optional<ScoredAnswer> parseRow(const QJsonObject& o, const UnitAlignment& 
         if (r.hasScore ? !n : !value.isNull()) return std::nullopt;
         *p.field = int(n.value_or(0));
     }
+    // A teacher's check; a share written before checks were kept has neither key.
+    const QJsonValue checked = o.value(QLatin1String("teacher_checked"));
+    const QJsonValue recognised = o.value(QLatin1String("recognised_score"));
+    if (!(checked.isUndefined() || checked.isBool())) return std::nullopt;
+    r.teacherChecked = checked.toBool(false);
+    if (r.teacherChecked) {
+        const auto score = wholeNumber(recognised);
+        if (!score || !r.hasScore) return std::nullopt;
+        a.recognisedScore = int(*score);
+    }
+
     const QJsonValue missing = o.value(QLatin1String("missing"));
     const QJsonValue extra = o.value(QLatin1String("extra"));
-    if (!missing.isString() || !extra.isString()) return std::nullopt;
+    const QJsonValue warning = o.value(QLatin1String("warning"));
+    if (!missing.isString() || !extra.isString() || !(warning.isUndefined() || warning.isString()))
+        return std::nullopt;
+    a.warning = warning.toString();
     r.missingText = missing.toString();
     r.extraText = extra.toString();
 
@@ -244,6 +271,54 @@ std::optional<ScoredAnswer> parseRow(const QJsonObject& o, const UnitAlignment& 
     return a;
 }
 
+// A row a teacher checked: its figures are those of the corrections, which the share
+// does not carry, so they are held to the scoring rule only: the reference's units all
+// there, the answer's as recognised or with units the teacher found said, as many
+// missing as not matched, the percentages those of the counts.
+bool checkedFiguresFollowTheRule(const ScoredAnswer& a, const ScoreResult& compared)
+{
+    const ScoreResult& row = a.result;
+    const qsizetype gained = a.alignment.count(AlignmentOp::Omission);
+    if (row.n1 != compared.n1 || row.n2 < compared.n2 || row.n2 > compared.n2 + gained || row.matched < 0 ||
+        row.matched > std::min(row.n1, row.n2) ||
+        row.missingText.split(QChar(' '), Qt::SkipEmptyParts).size() != row.n1 - row.matched)
+        return false;
+    ScoreResult counted;
+    counted.referenceUnits.resize(row.n1);
+    counted.answerUnits.resize(row.n2);
+    for (qsizetype i = 0; i < row.matched; ++i)
+        counted.referenceUnits[i].matched = true;
+    finishScore(counted);
+    return row.hasScore == counted.hasScore && row.score == counted.score && row.fluency == counted.fluency &&
+           row.conformity == counted.conformity;
+}
+
+// The row's figures and alignment as the comparison gives them for the row's own units:
+// an edited score, count or unit list, or steps the alignment would not take, make a
+// row that disagrees. A failed row has no figures; a checked row's recogniser's score
+// is the comparison's and its own figures follow the rule. On agreement an unchecked
+// row's result is the comparison's (with its unit lists, as one run has it).
+bool agreesWithItsUnits(ScoredAnswer& a, const QStringList& referenceTranscript, bool wordMode)
+{
+    const ScoreResult& row = a.result;
+    // Each answer unit alone on a line is segmented back into itself.
+    const ScoreResult compared =
+        a.error.isEmpty() ? comparetranscripts(referenceTranscript, a.alignment.answerUnits, wordMode)
+                          : ScoreResult{};
+    if (a.error.isEmpty() &&
+        a.alignment.steps != alignUnits(a.alignment.referenceUnits, a.alignment.answerUnits))
+        return false;
+    if (row.teacherChecked)
+        return a.recognisedScore == compared.score && checkedFiguresFollowTheRule(a, compared);
+    const bool figures = row.n1 == compared.n1 && row.n2 == compared.n2 && row.matched == compared.matched &&
+                         row.hasScore == compared.hasScore && row.score == compared.score &&
+                         row.fluency == compared.fluency && row.conformity == compared.conformity &&
+                         row.missingText == compared.missingText && row.extraText == compared.extraText;
+    if (!figures) return false;
+    a.result = compared;
+    return true;
+}
+
 } // namespace
 
 QByteArray shareFileBytes(const ShareFile& share)
@@ -254,10 +329,31 @@ QByteArray shareFileBytes(const ShareFile& share)
     return text.toUtf8();
 }
 
+bool isShareFile(const QString& path)
+{
+    // The first line holds the reference's transcript (a text of at most 1 MiB, some
+    // times that escaped) and one position per answer.
+    constexpr qint64 maxHeaderBytes = qint64(16) << 20;
+    const int descriptor = openNative(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    QFile file;
+    struct stat status = {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(descriptor);
+        return false;
+    }
+    const QByteArray line = file.readLine(maxHeaderBytes);
+    const std::optional<ShareHeader> header = parseHeader(QJsonDocument::fromJson(line).object());
+    return header && runLanguageByShortName(header->language);
+}
+
 ShareFileRead readShareFile(const QString& path)
 {
-    const std::optional<QByteArray> bytes = readFileWhole(path);
-    if (!bytes) return {std::nullopt, QStringLiteral("无法读取：") + path};
+    InputProblem problem = InputProblem::None;
+    const std::optional<QByteArray> bytes = readFileWhole(path, &problem);
+    if (!bytes)
+        return {std::nullopt, QStringLiteral("无法读取：%1（%2）").arg(path, inputProblemText(problem))};
     QList<QByteArray> lines = bytes->split('\n');
     if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();
     auto broken = [&](qsizetype line) {
@@ -287,6 +383,12 @@ ShareFileRead readShareFile(const QString& path)
         if (error.error == QJsonParseError::NoError && row.isObject())
             answer = parseRow(row.object(), referenceSide);
         if (!answer) return broken(i);
+        if (!agreesWithItsUnits(*answer, header->referenceTranscript, language->wordMode))
+            return {std::nullopt, QStringLiteral("分份结果 %1 第 %2 行（答卷 %3）的数字与它的逐词对照不符，"
+                                                 "这一行被改过：不合并。")
+                                      .arg(path)
+                                      .arg(i + 1)
+                                      .arg(answer->path)};
         share.rows.append(std::move(*answer));
     }
     return {std::move(share), {}};

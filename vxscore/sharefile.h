@@ -18,7 +18,9 @@
 // order of "positions". Texts are exact, as in jsonLine. The times of a row (its
 // steps' "start_ms", "end_ms", "confidence" and "at_ms", its "reading_ms" and "wcpm")
 // are read back and must agree with one another; a row without them, as every share
-// written before they were kept, is an answer without times.
+// written before they were kept, is an answer without times. A row a teacher checked
+// ("teacher_checked" true) has its "recognised_score"; a row without the key is one
+// no teacher checked.
 
 #include "answershares.h"
 #include "scorereport.h"
@@ -61,7 +63,13 @@ struct ShareFileRead
 };
 
 // Reads and checks a share file: its rows add up to its positions, each aligned row
-// walks the reference's units in order, and its times agree.
+// walks the reference's units in order, its figures (counts, percentages, missing and
+// extra units) and steps are what the comparison gives for its own units, and its
+// times agree. A row that disagrees is refused, naming the share and the answer.
 ShareFileRead readShareFile(const QString& path);
+
+// True when the regular file at the path begins with a share's first line (read no
+// further than that line, and never from a FIFO or a device).
+bool isShareFile(const QString& path);
 
 } // namespace vx

@@ -27,14 +27,15 @@ QString difference(const ShareHeader& a, const ShareHeader& b)
     return {};
 }
 
-QString numberList(const QList<int>& numbers)
+// "缺第 2、5 份", or for many "缺 999999 份：第 1、2、…、20 份等".
+QString missingText(const QList<int>& numbers)
 {
     QStringList texts;
     for (qsizetype i = 0; i < numbers.size() && i < 20; ++i)
         texts.append(QString::number(numbers[i]));
-    QString list = texts.join(QStringLiteral("、"));
-    if (numbers.size() > 20) list += QStringLiteral(" 等 %1 份").arg(numbers.size());
-    return list;
+    const QString list = texts.join(QStringLiteral("、"));
+    if (numbers.size() <= 20) return QStringLiteral("缺第 %1 份").arg(list);
+    return QStringLiteral("缺 %1 份：第 %2 份等").arg(numbers.size()).arg(list);
 }
 
 // Every row at its position; an error when a place is taken twice or left empty.
@@ -91,8 +92,7 @@ MergedClass mergeShares(const QList<NamedShare>& shares)
     for (int k = 1; k <= count; ++k)
         if (!byIndex.contains(k)) missing.append(k);
     if (!missing.isEmpty()) {
-        merged.error =
-            QStringLiteral("分份结果不全：共 %1 份，缺第 %2 份。").arg(count).arg(numberList(missing));
+        merged.error = QStringLiteral("分份结果不全：共 %1 份，%2。").arg(count).arg(missingText(missing));
         return merged;
     }
 

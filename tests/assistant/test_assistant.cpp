@@ -5,6 +5,7 @@
 // real "nimbrelspeechcore.exe".
 
 #include "app/startup.h"
+#include "assistant/assistant.h"
 #include "assistant/commandtable.h"
 #include "assistant/voiceslot.h"
 #include "processcontrol.h"
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUdpSocket>
@@ -152,7 +154,7 @@ private slots:
         QVERIFY2(main().Timer1->isActive(), "a full awake window begins");
         QVERIFY(main().Timer1->remainingTime() > 15000);
         QVERIFY(main().objSAPI->isEmpty());
-        QCOMPARE(main().speakstr, QString());
+        QCOMPARE(main().assistant().speakstr, QString());
         QCOMPARE(received(local_), {});
         QCOMPARE(received(teacher_), {});
 
@@ -184,7 +186,7 @@ private slots:
         QCOMPARE(received(local_), {});
         QCOMPARE(spoken_->count(), 0);
         QCOMPARE(main().lastBalloon.shown, 0);
-        QVERIFY(main().speakstr.isEmpty());
+        QVERIFY(main().assistant().speakstr.isEmpty());
     }
 
     void commandsGoToTheLocalAndTheTeacherConsole_data()
@@ -207,7 +209,7 @@ private slots:
         QFETCH(QByteArray, identifier);
         QFETCH(QString, reply);
         startWindows();
-        main().teacherip = kTeacher.toString();
+        main().assistant().teacherip = kTeacher.toString();
         awake();
         recognise(sentence);
         QCOMPARE(received(local_), QList<QByteArray>(4, identifier));
@@ -215,8 +217,8 @@ private slots:
         QCOMPARE(main().lastBalloon.text, reply);
         QCOMPARE(main().lastBalloon.shown, 1);
         QCOMPARE(strings(*spoken_), QStringList{reply});
-        QCOMPARE(main().speakstr, reply);
-        QCOMPARE(main().Timer1Tag, 0);
+        QCOMPARE(main().assistant().speakstr, reply);
+        QCOMPARE(main().assistant().Timer1Tag, 0);
         QVERIFY(main().objSAPI->isEmpty());
     }
 
@@ -245,11 +247,11 @@ private slots:
         local_.close();
         teacher_.close();
         startWindows();
-        main().teacherip = kTeacher.toString();
+        main().assistant().teacherip = kTeacher.toString();
         awake();
         recognise(QStringLiteral("开始广播"));
         QCOMPARE(strings(*spoken_), QStringList{kOnReply});
-        QCOMPARE(main().Timer1Tag, 0);
+        QCOMPARE(main().assistant().Timer1Tag, 0);
     }
 
     void afterTheAwakeWindowTicksACommandDoesNothing()
@@ -267,25 +269,25 @@ private slots:
     {
         startWindows();
         awake();
-        main().Timer1Tag = 1;
+        main().assistant().Timer1Tag = 1;
         recognise(QStringLiteral("开始广播"));
         QCOMPARE(received(local_), {});
         QCOMPARE(spoken_->count(), 0);
-        QCOMPARE(main().Timer1Tag, 1);
+        QCOMPARE(main().assistant().Timer1Tag, 1);
     }
 
     void anUnresolvableTeacherEndsTheHandlingAndKeepsTheMark()
     {
         startWindows();
-        main().teacherip = QStringLiteral("teacher.invalid");
+        main().assistant().teacherip = QStringLiteral("teacher.invalid");
         awake();
         recognise(QStringLiteral("开始广播"));
         QCOMPARE(received(local_), times(1, kOn));
         QCOMPARE(spoken_->count(), 0);
         QCOMPARE(main().lastBalloon.text, kOnReply);
-        QCOMPARE(main().Timer1Tag, 1);
+        QCOMPARE(main().assistant().Timer1Tag, 1);
         main().Timer1Timer(); // the end of the awake window clears it
-        QCOMPARE(main().Timer1Tag, 0);
+        QCOMPARE(main().assistant().Timer1Tag, 0);
     }
 
     void aCoreWithoutAChineseModelIsReportedInsteadOfTheGreeting()
@@ -325,7 +327,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(spoken_->count(), 1, 15000);
         QCOMPARE(main().lastBalloon.text, vx::assistant::greeting());
         QCOMPARE(strings(*spoken_), QStringList{vx::assistant::greeting()});
-        QVERIFY(main().isMinimized());
+        // It works from the tray where there is one; here (offscreen) there is none.
+        QCOMPARE(main().isMinimized(), QSystemTrayIcon::isSystemTrayAvailable());
         const std::vector<pid_t> cores = vx::findProcesses(QStringLiteral("nimbrelspeechcore.exe"));
         QCOMPARE(cores.size(), size_t(1));
         const QString status = main().lblinfo->text();

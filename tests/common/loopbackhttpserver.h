@@ -1,14 +1,16 @@
 #pragma once
 // A real HTTP server on loopback for the record upload: it answers each POST with a
-// fixed body after reading the whole request, or, when `silent`, accepts the
-// connection and never answers. It keeps the last request's line, headers and body,
-// and counts the requests.
+// fixed body after reading the whole request (or as `answer` does, when set), or, when
+// `silent`, accepts the connection and never answers. It keeps the last request's line,
+// headers and body, and counts the requests.
 
 #include <QHash>
 #include <QMap>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
+
+#include <functional>
 
 namespace vx::test {
 
@@ -32,6 +34,8 @@ public:
     QByteArray requestLine, body;
     QMap<QByteArray, QByteArray> headers;
     int requests = 0; // complete requests received
+    // Answers a complete request in place of `response`: writes to the connection as it likes.
+    std::function<void(QTcpSocket*)> answer;
 
 private:
     void onData(QTcpSocket* socket)
@@ -53,7 +57,11 @@ private:
         body = buffer.mid(headerEnd + 4, length);
         buffer.clear();
         ++requests;
-        if (!silent_) socket->write(response);
+        if (silent_) return;
+        if (answer)
+            answer(socket);
+        else
+            socket->write(response);
     }
 
     bool silent_;

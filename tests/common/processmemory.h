@@ -6,6 +6,14 @@
 
 namespace vx::test {
 
+// Under the sanitizers the allocator keeps what is freed for a while (to catch its later
+// use) and adds its own, so the process's memory tells nothing of the program's.
+#ifdef VX_SANITIZED
+inline constexpr bool memoryFiguresMeaningful = false;
+#else
+inline constexpr bool memoryFiguresMeaningful = true;
+#endif
+
 // Resident set size in MB; -1 where /proc cannot be read.
 inline double residentMegabytes()
 {

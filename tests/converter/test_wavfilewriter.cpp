@@ -47,6 +47,9 @@ class WriterEndedBySignal : public testing::TestWithParam<int>
 TEST_P(WriterEndedBySignal, LeavesNoTemporaryFile)
 {
     const int signal = GetParam();
+#ifdef VX_SANITIZED
+    if (signal == SIGSEGV) GTEST_SKIP() << "under the sanitizers a fault is theirs to report";
+#endif
     Folder folder;
     const pid_t child = fork();
     ASSERT_GE(child, 0);

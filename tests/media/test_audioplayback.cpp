@@ -171,6 +171,12 @@ TEST(AudioOutputs, InitFailsWithoutADeviceAndReportsVersionTwoFour)
     HSTREAM decoding = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
     EXPECT_GT(decoding, 44u);
     BASS_StreamFree(decoding);
+    // Device 0, no sound: playback streams are made and read, nothing is heard.
+    ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr));
+    const HSTREAM silent = openPlayback(path);
+    EXPECT_GT(silent, 0u);
+    EXPECT_GT(BASS_ChannelGetLength(silent, BASS_POS_BYTE), 0u);
+    EXPECT_TRUE(BASS_Free());
 
     const char* previous = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = previous ? previous : "";
@@ -296,3 +302,49 @@ TEST(AudioOutputs, SdlDummyDevicePlaysToTheEnd)
 }
 
 } // namespace
+
+// A stretch played with an end position: exactly the file's frames from the start
+// position to the end, nothing after it, and the next play resumes at the end rather
+// than starting over.
+TEST(AudioOutputs, AnEndPositionPlaysExactlyTheStretchAndResumesAfterIt)
+{
+    const std::string source = fixtures().wav("stretch.wav", 2, 44100, 1, "whitenoise gain -3");
+    const std::vector<std::int16_t> samples = fixtures().soxSamples(source);
+    const std::string out = fixtures().path("stretch-heard.wav");
+    auto output = std::make_unique<vx::audio::FileOutput>(out, 1024);
+    vx::audio::FileOutput* clock = output.get();
+    vx::audio::installOutput(std::move(output));
+    ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+    HSTREAM h = openPlayback(source);
+    ASSERT_GT(h, 44u);
+    const QWORD from = 22050 * 2, to = 30870 * 2 + 1; // 0.5 s to 0.7 s; the end rounded down
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_END), BASS_ChannelGetLength(h, BASS_POS_BYTE));
+    ASSERT_TRUE(BASS_ChannelSetPosition(h, from, BASS_POS_BYTE));
+    ASSERT_TRUE(BASS_ChannelSetPosition(h, to, BASS_POS_END));
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_END), 30870u * 2);
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    clock->advanceMs(400);
+    EXPECT_EQ(BASS_ChannelIsActive(h), BASS_ACTIVE_STOPPED);
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), 30870u * 2);
+
+    // The end moved back to the file's end: play goes on from where the stretch ended.
+    ASSERT_TRUE(BASS_ChannelSetPosition(h, BASS_ChannelGetLength(h, BASS_POS_BYTE), BASS_POS_END));
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    clock->advanceMs(200);
+    EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), (30870u + 8820 - 1024) * 2);
+    BASS_Free();
+
+    // The device's buffer was rendered before each play: what is played follows it.
+    const Heard heard = readHeard(out);
+    const size_t lead = 1024, stretch = 30870 - 22050, silence = 400 * 44100 / 1000 - stretch;
+    ASSERT_EQ(heard.frames(), 600u * 44100 / 1000);
+    for (size_t i = 0; i < lead; ++i)
+        ASSERT_EQ(heard.samples[2 * i], 0.0f) << "frame " << i;
+    for (size_t i = 0; i < stretch; ++i)
+        ASSERT_EQ(heard.samples[2 * (lead + i)], samples[22050 + i] / 32768.0f) << "frame " << i;
+    for (size_t i = lead + stretch; i < lead + stretch + silence; ++i)
+        ASSERT_EQ(heard.samples[2 * i], 0.0f) << "frame " << i;
+    for (size_t i = 0; i < 4410; ++i)
+        ASSERT_EQ(heard.samples[2 * (lead + stretch + silence + i)], samples[30870 + i] / 32768.0f)
+            << "frame " << i;
+}

@@ -12,6 +12,7 @@
 #include "rawprocess.h"
 #include "shell/mainwindow.h"
 #include "testfiles.h"
+#include "widgets/statusline.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -156,6 +157,43 @@ private slots:
         app.click(app.player->cmdexport);
         QVERIFY(QFileInfo(source + "new.mp3").size() > 0);
         QCOMPARE(app.player->lastExportPath, source + "new.mp3");
+
+        // A name with a line break and an escape sequence: the record keeps its three
+        // lines, the name escaped.
+        const QString odd = app.file("mp3files/a\nb\x1b[31m.mp3");
+        QVERIFY(QFile::copy(source, odd));
+        app.player->requestedFile.clear();
+        app.load(odd);
+        app.click(app.player->cmdexport);
+        const QByteArray record = readBytes(app.file("log.txt"));
+        QCOMPARE(record.count("\r\n"), 3);
+        QVERIFY2(!record.contains(QChar(0x1b).toLatin1()) &&
+                     !QByteArray(record).replace("\r\n", "").contains(QChar(10).toLatin1()),
+                 record.constData());
+        QVERIFY(record.startsWith("准备导出 a\\nb\\x1b[31m.mp3 ..."));
+    }
+
+    // The status line says where a single export went, and why 播放 plays nothing after it
+    // (the export let go of the recording) until the recording is opened again.
+    void anExportSaysWhereItWentAndPlayAfterItSaysWhyItIsSilent()
+    {
+        Player app;
+        const QString source = app.file("mp3files/lesson.mp3");
+        makeRecording(source, withPause);
+        app.load(source);
+        app.click(app.player->cmdexport);
+        QCOMPARE(app.main->lblinfo->text(),
+                 QStringLiteral("瘦身导出完成：") + app.exported("lesson.mp3new.mp3"));
+        app.click(app.player->cmdplay);
+        QCOMPARE(app.player->recording.stream, HSTREAM(0));
+        QCOMPARE(app.main->lblinfo->text(),
+                 QStringLiteral("录音在瘦身导出时已关闭，要播放请重新打开：lesson.mp3"));
+        app.load(source);
+        QVERIFY(app.player->recording.stream != 0);
+        const QString status = app.main->lblinfo->text();
+        app.click(app.player->cmdplay);
+        QCOMPARE(app.main->lblinfo->text(), status);
+        QCOMPARE(BASS_ChannelIsActive(app.player->recording.stream), DWORD(BASS_ACTIVE_PLAYING));
     }
 
     void noLoadedRecordingGivesAMessageAndWritesNothing()
@@ -366,12 +404,12 @@ private slots:
         const QString source = folder.filePath("答案 1.mp3");
         makeRecording(source, withPause);
 
-        auto run = [&](const QStringList& arguments, QString* errors) {
+        auto run = [&](const QStringList& arguments, QString* errors, const char* audioDriver = "dummy") {
             QProcess voxmira;
             voxmira.setWorkingDirectory(folder.path());
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert("QT_QPA_PLATFORM", "offscreen");
-            env.insert("SDL_AUDIODRIVER", "dummy");
+            env.insert("SDL_AUDIODRIVER", audioDriver);
             env.remove("VOXMIRA_MESSAGES"); // offscreen, messages go to standard error by themselves
             voxmira.setProcessEnvironment(env);
             voxmira.start(program, arguments);
@@ -390,6 +428,13 @@ private slots:
         const QString record = QString::fromUtf8(readBytes(folder.filePath("log.txt")));
         QCOMPARE(record.split("\r\n").first(), QStringLiteral("准备导出 答案 1.mp3 ..."));
         QVERIFY2(record.contains(QStringLiteral("答案 1.mp3new.mp3新时长:0:6")), qPrintable(record));
+
+        // A machine without a sound device exports as well: the export needs none.
+        QVERIFY(QFile::remove(source + "new.mp3"));
+        QCOMPARE(run({"/file:" + source, "/export"}, &errors, "no-such-driver"), 0);
+        QVERIFY2(errors.contains(QStringLiteral("初始化错误")), qPrintable(errors));
+        QVERIFY(QFileInfo(source + "new.mp3").size() > 0);
+        QVERIFY(record == QString::fromUtf8(readBytes(folder.filePath("log.txt"))));
 
         QCOMPARE(run({"/file:" + folder.filePath("missing.mp3"), "/export"}, &errors), 1);
         QVERIFY2(errors.contains(QStringLiteral("导出失败：无法读入录音")), qPrintable(errors));

@@ -72,6 +72,11 @@ TEST(TrimmedExport, OutputNamesAndRecordLines)
     EXPECT_EQ(vx::oldDurationLine("/home/t/rec/a.mp3", 3600), "a.mp3原时长:60:0");
     EXPECT_EQ(vx::newDurationLine("/x/a.mp3new.mp3", 65999), "a.mp3new.mp3新时长:1:5");
     EXPECT_EQ(vx::newDurationLine("/x/a.mp3new.mp3", 0), "a.mp3new.mp3新时长:0:0");
+    // A line break or an escape sequence in a name would break the record's lines or run
+    // in the terminal that shows it.
+    EXPECT_EQ(vx::exportStartLine("/x/a\nb\x1b[2J\\.mp3"), "准备导出 a\\nb\\x1b[2J\\\\.mp3 ...");
+    EXPECT_EQ(vx::oldDurationLine("/x/a\r.mp3", 5), "a\\r.mp3原时长:0:5");
+    EXPECT_EQ(vx::newDurationLine("/x/a\t.mp3new.mp3", 5000), "a\\t.mp3new.mp3新时长:0:5");
 }
 
 TEST(TrimmedExport, CopiesTheKeptWindowsIntoTheExportFolder)

@@ -175,6 +175,37 @@ TEST(ProcessControl, StartedProgramsEndWithTheirStarter)
     }
 }
 
+// Files and folders noted for removal go when a signal ends the process (a forked copy
+// of this test), files before folders; a note forgotten is not removed.
+TEST(ProcessControl, NotedFilesGoWhenASignalEndsTheProcess)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("voxmira-words-test");
+    const QString kept = dir.filePath("kept.txt");
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const QString& file : {folder + "/words.tsv", dir.filePath("expect.txt"), kept}) {
+            QFile made(file);
+            ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        }
+        EXPECT_EXIT(
+            {
+                endStartedProgramsOnSignal();
+                removedonsignal::note(QFile::encodeName(folder), true);
+                removedonsignal::note(QFile::encodeName(folder + "/words.tsv"));
+                removedonsignal::note(QFile::encodeName(dir.filePath("expect.txt")));
+                removedonsignal::forget(removedonsignal::note(QFile::encodeName(kept)));
+                raise(signal);
+                std::this_thread::sleep_for(5s);
+            },
+            testing::KilledBySignal(signal), "")
+            << signal;
+        EXPECT_FALSE(QFileInfo::exists(folder)) << signal;
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("expect.txt"))) << signal;
+        EXPECT_TRUE(QFileInfo::exists(kept)) << signal;
+    }
+}
+
 TEST(ProcessControl, OnlyAsciiLettersAreFolded)
 {
     QTemporaryDir dir;

@@ -34,19 +34,24 @@ QString qpath(const std::string& path)
 
 const auto* const environment = testing::AddGlobalTestEnvironment(new vx::test::NullAudioLibrary);
 
-TEST(LevelEnvelope, ProportionalMappingAndDurationText)
+TEST(LevelEnvelope, EachWindowStandsForItsOwnTwentyMillisecondsAndDurationText)
 {
-    // 10.5 s of 44.1 kHz stereo: N = 501; half the bytes is window 250 (5.0 s of
-    // envelope time), not 262 (5.25 s): the mapping is over the whole stream.
+    // 10.5 s of 44.1 kHz stereo: N = 501 windows for 10.02 s; half the bytes (5.25 s)
+    // is window 262, the window measured at 5.24 s, whatever the stream's length.
+    const double perSecond = 44100 * 4;
     const std::uint32_t p = 463050 * 4;
-    EXPECT_EQ(vx::windowOfByte(p / 2, 501, p), 250);
-    EXPECT_EQ(vx::windowOfByte(0, 501, p), 0);
-    EXPECT_EQ(vx::windowOfByte(p, 501, p), 501);
-    EXPECT_EQ(vx::windowOfByte(1000, 501, 0), 0);
-    EXPECT_EQ(vx::firstByteOfWindow(250, 501, p), 924251); // Trunc(250 / 501 x 1852200 = 924251.497)
-    EXPECT_EQ(vx::firstByteOfWindow(501, 501, p), p);
-    // The product is formed in 64 bits: 4 GiB - 1 bytes x 36001 windows does not wrap.
-    EXPECT_EQ(vx::windowOfByte(0xFFFFFFFFu, 36001, 0xFFFFFFFFu), 36001);
+    EXPECT_EQ(vx::windowOfByte(p / 2, perSecond), 262);
+    EXPECT_EQ(vx::windowOfByte(0, perSecond), 0);
+    EXPECT_EQ(vx::windowOfByte(p, perSecond), 525);
+    EXPECT_EQ(vx::windowOfByte(1000, 0), 0);
+    EXPECT_EQ(vx::firstByteOfWindow(250, perSecond), 882000); // 5.0 s
+    EXPECT_EQ(vx::windowOfByte(vx::firstByteOfWindow(501, perSecond), perSecond), 501);
+    EXPECT_EQ(vx::windowOfByte(0xFFFFFFFFu, perSecond), 1217394); // 6.76 hours, no wrap
+    // The picture of the 501 windows takes 10.02 / 10.5 of the strip; all of a stream
+    // of whole seconds (and a window).
+    EXPECT_DOUBLE_EQ(vx::envelopeShare(501, p, perSecond), 10.02 / 10.5);
+    EXPECT_DOUBLE_EQ(vx::envelopeShare(501, 441000 * 4, perSecond), 1.0);
+    EXPECT_DOUBLE_EQ(vx::envelopeShare(501, 0, perSecond), 1.0);
 
     struct Case
     {
@@ -193,9 +198,9 @@ TEST(LevelAnalysis, GivingUpASplitAnalysisStopsItsWorker)
     EXPECT_NE(measured->levels[150 * 50 - 1], vx::kEndOfDataWord);
 }
 
-// With 5 s of silence followed by 5.5 s of tone, the window at half the bytes of the
-// 10.5 s stream is the first loud one.
-TEST(RecordingLoader, TheMiddleOfTenAndAHalfSecondsIsTheWindowAtFiveSeconds)
+// With 5 s of silence followed by 5.5 s of tone, the window at the byte of 5 s is the
+// first loud one, and the window at half the bytes of the 10.5 s stream is 5.24 s's.
+TEST(RecordingLoader, TheWindowOfAPositionIsTheWindowMeasuredThere)
 {
     const std::string path = fixtures().path("quiet_loud.wav");
     fixtures().run("sox -D -r 44100 -c 2 -n -b 16 " + path +
@@ -205,8 +210,11 @@ TEST(RecordingLoader, TheMiddleOfTenAndAHalfSecondsIsTheWindowAtFiveSeconds)
     ASSERT_EQ(loader.load(qpath(path)), vx::RecordingLoader::Outcome::Loaded);
     const auto n = static_cast<std::int32_t>(recording.envelope.size());
     ASSERT_EQ(n, 501);
-    const std::int64_t w = vx::windowOfByte(recording.playbackBytes / 2, n, recording.playbackBytes);
-    EXPECT_EQ(w, 250);
+    EXPECT_DOUBLE_EQ(recording.bytesPerSecond, 44100 * 4);
+    EXPECT_EQ(vx::windowOfByte(recording.playbackBytes / 2, recording.bytesPerSecond), 262);
+    EXPECT_EQ(
+        vx::windowOfByte(vx::firstByteOfWindow(250, recording.bytesPerSecond), recording.bytesPerSecond),
+        250);
     EXPECT_EQ(recording.envelope[249], 0u);
     EXPECT_NEAR(vx::leftLevel(recording.envelope[250]), 32767, 2);
 }

@@ -29,6 +29,7 @@
 
 #include "testfiles.h"
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -430,8 +431,7 @@ private slots:
         const int loud = firstLoudAfter(int(2.3 * 50));
         QVERIFY(p->Memo2->toPlainText().contains(QStringLiteral("音量低，忽略：")));
         const double expected = BASS_ChannelBytes2Seconds(
-            p->recording.stream,
-            QWORD(vx::firstByteOfWindow(loud - 5, int(env.size()), p->recording.playbackBytes)));
+            p->recording.stream, QWORD(vx::firstByteOfWindow(loud - 5, p->recording.bytesPerSecond)));
         QCOMPARE(app.positionSeconds(), expected);
         // Trailing silence ends playback early.
         while (app.positionSeconds() < 5.3)
@@ -439,6 +439,47 @@ private slots:
         p->Timer1Timer();
         QVERIFY(p->Memo2->toPlainText().endsWith(QStringLiteral("到头了,停止播放")));
         QVERIFY(BASS_ChannelIsActive(p->recording.stream) != BASS_ACTIVE_PLAYING);
+    }
+
+    // Each window stands for its own 20 ms of a recording of 15.95 s (not of its 15 whole
+    // seconds): a skipped pause resumes just before what follows it, so no more than
+    // 100 ms of it is lost, and the picture covers the 15.02 s the windows stand for.
+    void skippingAPauseKeepsTheStartOfWhatFollows()
+    {
+        Player app;
+        const QString path = app.file("fifteen.wav");
+        const QList<QPair<double, bool>> pieces = {{1.2, true}, {0.78, false}, {1.0, true}, {2.89, false},
+                                                   {1.5, true}, {1.2, false},  {2.0, true}, {3.0, false},
+                                                   {1.5, true}, {0.88, false}};
+        QVERIFY(makeRecording(path, pieces));
+        QList<QPair<double, double>> tones;
+        double at = 0;
+        for (const auto& [seconds, tone] : pieces) {
+            if (tone) tones.append({at, at + seconds});
+            at += seconds;
+        }
+        app.load(path);
+        Tfrmcutplayer* p = app.player;
+        QCOMPARE(p->PaintBox1->pictureRect().width(),
+                 int(std::lround(p->PaintBox1->width() * 15.02 / 15.95)));
+        int skips = 0;
+        for (int tick = 0; tick < 200 && BASS_ChannelIsActive(p->recording.stream) == BASS_ACTIVE_PLAYING;
+             ++tick) {
+            app.clock->advanceMs(200);
+            const double before = app.positionSeconds();
+            p->Timer1Timer();
+            const double after = app.positionSeconds();
+            if (after <= before + 0.001) continue;
+            ++skips;
+            double lost = 0;
+            for (const auto& [from, to] : tones)
+                lost += std::max(0.0, std::min(to, after) - std::max(from, before));
+            QVERIFY2(lost <= 0.1, qPrintable(QStringLiteral("%1 s of tone skipped from %2 s to %3 s")
+                                                 .arg(lost)
+                                                 .arg(before)
+                                                 .arg(after)));
+        }
+        QCOMPARE(skips, 4); // every pause is longer than ten windows
     }
 
     void thresholdZeroSkipsNothing()
@@ -570,6 +611,16 @@ private slots:
         QTest::mouseClick(p->cmdteacher, Qt::LeftButton);
         QCOMPARE(int(p->teacherEnvelope.size()), 95 * 50 + 1);
         QCOMPARE(p->lblmp3info_teacher->text(), QStringLiteral("标准 reference.wav"));
+
+        // A run whose reference is a text shows that text's name, not the recording of
+        // the run before, and no length.
+        const QString lesson = app.file("lesson.txt");
+        QVERIFY(vx::test::writeBytes(lesson, "We read stories."));
+        p->showForRun(answer, lesson);
+        QCOMPARE(p->lblmp3info_teacher->text(), QStringLiteral("lesson.txt"));
+        QVERIFY(p->lblteachertime->text().isEmpty());
+        QVERIFY(p->teacherEnvelope.empty() && p->PaintBox2->picture().isNull());
+        QCOMPARE(p->referenceSeconds(), 0.0);
     }
 };
 

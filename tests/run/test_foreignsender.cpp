@@ -1,8 +1,9 @@
 // Datagrams from another host, sent for real: the test runs in a network namespace of
 // its own, joined by a veth pair to a second one that stands for another machine on
-// the school network. Skipped where namespaces cannot be made (not root).
+// the school network (otherhost.h). Skipped where namespaces cannot be made (not root).
 
 #include "app/startup.h"
+#include "otherhost.h"
 #include "processmemory.h"
 #include "run/datagramreceiver.h"
 #include "shell/mainwindow.h"
@@ -14,19 +15,13 @@
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtTest>
-#include <condition_variable>
-#include <cstdlib>
 #include <memory>
-#include <mutex>
-#include <sched.h>
-#include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 
-namespace {
+using vx::test::makeOtherHost;
+using vx::test::thisMachine;
 
-const char* const thisMachine = "10.77.0.1";
-const char* const otherMachine = "10.77.0.2";
+namespace {
 
 // Datagrams this namespace's UDP layer has received, as /proc/net/snmp counts them.
 qint64 udpDatagramsReceived()
@@ -38,52 +33,6 @@ qint64 udpDatagramsReceived()
         if (lines[i].startsWith("Udp:") && lines[i + 1].startsWith("Udp:"))
             return lines[i + 1].split(' ').value(lines[i].split(' ').indexOf("InDatagrams")).toLongLong();
     return -1;
-}
-
-// Moves the test into a network namespace of its own and makes the other host: a
-// second namespace behind a veth pair, with a UDP socket in it. Returns the socket,
-// or -1 with the reason in why.
-int makeOtherHost(QString& why)
-{
-    if (unshare(CLONE_NEWNET) != 0) {
-        why = QStringLiteral("network namespaces cannot be made here (%1); needs root").arg(strerror(errno));
-        return -1;
-    }
-    if (std::system("ip link set lo up") != 0) {
-        why = QStringLiteral("the ip command is missing or failed");
-        return -1;
-    }
-    std::mutex mutex;
-    std::condition_variable changed;
-    pid_t otherTid = 0;
-    bool linked = false;
-    int socketFd = -1;
-    // A namespace belongs to a thread: this one enters the other host's and makes the
-    // socket there, which keeps that namespace alive after the thread ends.
-    std::thread other([&] {
-        std::unique_lock lock(mutex);
-        otherTid = unshare(CLONE_NEWNET) == 0 ? gettid() : -1;
-        changed.notify_all();
-        changed.wait(lock, [&] { return linked; });
-        if (otherTid > 0 && std::system((QByteArray("ip link set lo up && ip addr add ") + otherMachine +
-                                         "/24 dev vxother && ip link set vxother up")
-                                            .constData()) == 0)
-            socketFd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    });
-    {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return otherTid != 0; });
-        const QByteArray link = "ip link add vxthis type veth peer name vxother netns " +
-                                QByteArray::number(otherTid) + " && ip addr add " + thisMachine +
-                                "/24 dev vxthis && ip link set vxthis up";
-        if (otherTid < 0 || std::system(link.constData()) != 0)
-            why = QStringLiteral("the veth pair could not be made");
-        linked = true;
-        changed.notify_all();
-    }
-    other.join();
-    if (socketFd < 0 && why.isEmpty()) why = QStringLiteral("the other host could not be set up");
-    return socketFd;
 }
 
 } // namespace
@@ -150,8 +99,9 @@ private slots:
         QVERIFY2(arrived > 5000,
                  qPrintable(QStringLiteral("only %1 datagrams reached the socket").arg(arrived)));
         QCOMPARE(mostQueued, qsizetype(0));
-        QVERIFY2(peak - before < 16,
-                 qPrintable(QStringLiteral("%1 MB more during the flood").arg(peak - before)));
+        if (vx::test::memoryFiguresMeaningful)
+            QVERIFY2(peak - before < 16,
+                     qPrintable(QStringLiteral("%1 MB more during the flood").arg(peak - before)));
         QCOMPARE(answer(), QString());
 
         QUdpSocket core;

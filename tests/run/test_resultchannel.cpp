@@ -183,7 +183,8 @@ private slots:
                 main_->IdUDPServer1UDPRead('P' + QByteArray(7999, char('a' + i % 26)),
                                            QHostAddress(QHostAddress::LocalHost));
             const double grown = vx::test::residentMegabytes() - before;
-            QVERIFY2(grown < 3, qPrintable(QStringLiteral("%1 MB for 400 replaced lines").arg(grown)));
+            if (vx::test::memoryFiguresMeaningful)
+                QVERIFY2(grown < 3, qPrintable(QStringLiteral("%1 MB for 400 replaced lines").arg(grown)));
             QCOMPARE(area.toPlainText(), QString(7999, QChar('a' + 399 % 26)));
             QVERIFY(!area.isUndoRedoEnabled());
         }

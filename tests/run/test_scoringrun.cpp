@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -317,6 +318,30 @@ private slots:
         QCOMPARE(room.main->selectFileDialog()->Memo1->toPlainText(), spoken);
     }
 
+    // A recording cut short is scored on what could be read, and the status line says
+    // it is damaged, also when the score comes from the cache; the converter's words on
+    // it still reach its log.
+    void aDamagedAnswerIsScoredAndTheStatusLineSaysSo()
+    {
+        Classroom room;
+        const QString answer = room.recording(QStringLiteral("anna.mp3"));
+        QVERIFY(!answer.isEmpty());
+        const QByteArray whole = readBytes(answer);
+        QVERIFY(writeBytes(answer, whole.left(whole.size() / 2)));
+        const QString reference = room.referenceText(QStringLiteral("lesson1.txt"));
+        for (int run = 0; run < 2; ++run) { // transcribed, then from the cache
+            room.score(room.main->cmdselect_eng, answer, reference);
+            QVERIFY2(room.scoreShown() > 0, qPrintable(room.main->lblscore->text()));
+            const QString status = room.main->lblinfo->text();
+            QVERIFY2(status.contains(QStringLiteral("录音“anna.mp3”已损坏：录音在 ")) &&
+                         status.contains(QStringLiteral("提前结束")),
+                     qPrintable(status));
+            QVERIFY2(status.startsWith(QStringLiteral("口语分析完毕！")), qPrintable(status));
+        }
+        QVERIFY(
+            readBytes(room.folder + QStringLiteral("mp3towav.exe.log")).contains("the recording ends early"));
+    }
+
     void wavAnswerWithUpperCaseExtensionIsNotConverted()
     {
         Classroom room;
@@ -493,6 +518,10 @@ private slots:
                  "a cut-short transcript is not cached");
         QVERIFY2(!room.main->scoringRun().answerWordTimes(), "and has no times");
         QVERIFY(room.main->Paneltool->isEnabled());
+        // The score says it stands on a transcript cut short, and so does the status line.
+        QVERIFY(room.main->lblscore->text().endsWith(QStringLiteral("（转写不完整：识别超时）")));
+        QCOMPARE(room.main->lblinfo->text(),
+                 QStringLiteral("语音核心超时，已结束识别，使用已识别的部分。 (已记录)"));
     }
 
     void failedTranscriptionIsReportedAndRecordsNothing_data()
@@ -527,6 +556,25 @@ private slots:
         QCOMPARE(room.main->lblscore->text(), QStringLiteral("标准正确率无结果。"));
         QVERIFY(!room.main->lblinfo->text().contains(QStringLiteral("已记录")));
         QVERIFY(room.main->Paneltool->isEnabled());
+    }
+
+    // A run that fails after one that scored leaves nothing of the previous student on
+    // screen: transcript, unit lists, analysis and the word-by-word view are gone.
+    void aFailedRunShowsNothingOfThePreviousStudent()
+    {
+        Classroom room;
+        const QString reference = room.referenceText(QStringLiteral("lesson6.txt"));
+        room.score(room.main->cmdselect_eng, room.recording(QStringLiteral("fritz.wav")), reference);
+        QVERIFY(room.scoreShown() > 0);
+        QVERIFY(room.main->CheckListBox2->count() > 0 && room.main->mnualign->isEnabled());
+        const QString broken = room.path(QStringLiteral("greta.mp3"));
+        writeBytes(broken, QByteArray(20000, '\x5a'));
+        room.score(room.main->cmdselect_eng, broken, reference);
+        QCOMPARE(room.main->lblscore->text(), QStringLiteral("标准正确率无结果。"));
+        QCOMPARE(room.answerLines(), QStringList{QString()});
+        QCOMPARE(room.main->CheckListBox1->count(), 0);
+        QCOMPARE(room.main->CheckListBox2->count(), 0);
+        QVERIFY(!room.main->mnualign->isEnabled());
     }
 
     // " (已记录)" stands for a line written to the score log. A record service that did

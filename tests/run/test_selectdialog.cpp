@@ -119,18 +119,24 @@ private slots:
         QCOMPARE(w.cbmustai->geometry(), QRect(368, 21, 249, 17));
     }
 
+    // Something that is there but no file (a folder, a FIFO, a device) is said so; a path
+    // to nothing only gets the focus back.
     void okNeedsAnExistingAnswerFile_data()
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("reference");
         QTest::addColumn<int>("result");
-        QTest::newRow("empty answer") << QString() << QStringLiteral("ref.txt") << -1;
-        QTest::newRow("missing answer") << QStringLiteral("nobody.mp3") << QStringLiteral("ref.txt") << -1;
-        QTest::newRow("a folder") << QStringLiteral("mp3files") << QStringLiteral("ref.txt") << -1;
+        QTest::addColumn<bool>("said");
+        QTest::newRow("empty answer") << QString() << QStringLiteral("ref.txt") << -1 << false;
+        QTest::newRow("missing answer")
+            << QStringLiteral("nobody.mp3") << QStringLiteral("ref.txt") << -1 << false;
+        QTest::newRow("a folder") << QStringLiteral("mp3files") << QStringLiteral("ref.txt") << -1 << true;
+        QTest::newRow("a FIFO") << QStringLiteral("pipe.mp3") << QStringLiteral("ref.txt") << -1 << true;
+        QTest::newRow("a device") << QStringLiteral("/dev/zero") << QStringLiteral("ref.txt") << -1 << true;
         QTest::newRow("answer, no reference")
-            << QStringLiteral("anna.mp3") << QString() << int(QDialog::Accepted);
+            << QStringLiteral("anna.mp3") << QString() << int(QDialog::Accepted) << false;
         QTest::newRow("answer, missing reference")
-            << QStringLiteral("anna.mp3") << QStringLiteral("gone.mp3") << int(QDialog::Accepted);
+            << QStringLiteral("anna.mp3") << QStringLiteral("gone.mp3") << int(QDialog::Accepted) << false;
     }
 
     void okNeedsAnExistingAnswerFile()
@@ -138,9 +144,13 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QString, reference);
         QFETCH(int, result);
+        QFETCH(bool, said);
         Dialog d;
         d.file(QStringLiteral("anna.mp3"));
-        const auto inDir = [&](const QString& name) { return name.isEmpty() ? name : d.dir.filePath(name); };
+        QCOMPARE(mkfifo(QFile::encodeName(d.dir.filePath(QStringLiteral("pipe.mp3"))).constData(), 0600), 0);
+        const auto inDir = [&](const QString& name) {
+            return name.isEmpty() || name.startsWith(QChar('/')) ? name : d.dir.filePath(name);
+        };
         bool focusOnAnswer = false;
         const int got = d.exec([&] {
             d.dialog->txtmp3file->setText(inDir(answer));
@@ -151,7 +161,11 @@ private slots:
         });
         QCOMPARE(got, result);
         if (result != QDialog::Accepted) QVERIFY(focusOnAnswer);
-        QVERIFY(d.messages.messages.empty());
+        QCOMPARE(d.messages.messages.size(), size_t(said));
+        if (said)
+            QVERIFY2(
+                d.messages.messages.front().text.contains(inDir(answer) + QStringLiteral("”：不是普通文件")),
+                qPrintable(d.messages.messages.front().text));
     }
 
     void enterConfirmsAndEscapeCancels()

@@ -115,6 +115,10 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("逐词对照"));
         QCOMPARE(w->lblfiles->text(), QStringLiteral("原卷文件：lesson.txt　　答卷文件：anna.mp3"));
         QVERIFY(w->lbllegend->text().contains(QStringLiteral("相同 4 · 读错 1 · 漏读 1 · 多读 1")));
+        // Beside the view's counts, the score panel's, named as the panel names them.
+        QVERIFY(w->lbllegend->text().contains(QStringLiteral("成绩面板：正确数 4 · 遗漏数 2 · 错误数 2")));
+        // Over the main window, centred on it.
+        QVERIFY((w->frameGeometry().center() - main_->frameGeometry().center()).manhattanLength() <= 4);
 
         const QList<Fragment> all = fragments(w->txtalign->document());
         const Fragment sat = fragmentWith(all, QStringLiteral("sat"));

@@ -1,6 +1,7 @@
 // The record upload against a real HTTP server on loopback, and its failures.
 
 #include "loopbackhttpserver.h"
+#include "processmemory.h"
 #include "recorduploader.h"
 
 #include <QElapsedTimer>
@@ -8,6 +9,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrlQuery>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -100,6 +102,74 @@ private slots:
         QCOMPARE(result, RecordUploader::failurePrefix() + QStringLiteral("Connect timed out."));
         QVERIFY2(elapsed >= RecordUploader::connectTimeoutMs - 100 &&
                      elapsed < RecordUploader::connectTimeoutMs + 2000,
+                 QByteArray::number(elapsed));
+    }
+
+    // An answer longer than a record service needs is given up, not taken whole: before,
+    // a reply of 2 GB took Voxmira to 6.6 GB. Streamed without a stated length, and
+    // stated beforehand.
+    void anAnswerTooLongFailsTheUploadAndIsNotKept()
+    {
+        LoopbackHttpServer server;
+        constexpr qint64 streamed = qint64(512) << 20;
+        qint64 sent = 0;
+        const QByteArray chunk(1 << 20, 'x');
+        server.answer = [&](QTcpSocket* socket) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
+            auto more = [&, socket] {
+                while (sent < streamed && socket->bytesToWrite() < chunk.size()) {
+                    socket->write(chunk);
+                    sent += chunk.size();
+                }
+                if (sent >= streamed) socket->disconnectFromHost();
+            };
+            connect(socket, &QTcpSocket::bytesWritten, socket, more);
+            more();
+        };
+        RecordUploader uploader(settingsFor(server.endpoint()), QStringLiteral("Ver:1"));
+        const double before = vx::test::residentMegabytes();
+        const RecordUploader::Outcome outcome =
+            uploader.upload(QStringLiteral("VoxMira"), QStringLiteral("note"));
+        const double grown = vx::test::residentMegabytes() - before;
+        QCOMPARE(outcome.status, RecordUploader::Outcome::Status::Failed);
+        QVERIFY2(outcome.problem.contains(QStringLiteral("超过 64 KB")), qPrintable(outcome.problem));
+        if (vx::test::memoryFiguresMeaningful) QVERIFY2(grown < 100, QByteArray::number(grown) + " MB more");
+
+        server.answer = [](QTcpSocket* socket) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2147483648\r\nConnection: close\r\n\r\nxxxx");
+        };
+        QElapsedTimer clock;
+        clock.start();
+        const RecordUploader::Outcome stated =
+            uploader.upload(QStringLiteral("VoxMira"), QStringLiteral("note"));
+        QVERIFY2(stated.problem.contains(QStringLiteral("超过 64 KB")), qPrintable(stated.problem));
+        QVERIFY(clock.elapsed() < 3000);
+    }
+
+    // A service that answers a byte at a time, each within the read time-out, is given
+    // up at the whole upload's limit: before, the window waited as long as it trickled.
+    void aTricklingServiceIsGivenUpAtTheOverallLimit()
+    {
+        LoopbackHttpServer server;
+        QTimer trickle;
+        int left = 20; // one byte every two seconds: forty seconds in all
+        server.answer = [&](QTcpSocket* socket) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 20\r\nConnection: close\r\n\r\n");
+            connect(&trickle, &QTimer::timeout, socket, [&, socket] {
+                if (left-- > 0) socket->write("x");
+            });
+            trickle.start(2000);
+        };
+        RecordUploader uploader(settingsFor(server.endpoint()), QStringLiteral("Ver:1"));
+        QElapsedTimer clock;
+        clock.start();
+        const RecordUploader::Outcome outcome =
+            uploader.upload(QStringLiteral("VoxMira"), QStringLiteral("note"));
+        const qint64 elapsed = clock.elapsed();
+        QCOMPARE(outcome.status, RecordUploader::Outcome::Status::Failed);
+        QCOMPARE(outcome.problem, QStringLiteral("Upload timed out."));
+        QVERIFY2(elapsed >= RecordUploader::totalTimeoutMs - 100 &&
+                     elapsed < RecordUploader::totalTimeoutMs + 2000,
                  QByteArray::number(elapsed));
     }
 

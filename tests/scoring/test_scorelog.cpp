@@ -107,6 +107,23 @@ TEST(ScoreLog, AnExistingLogThatCouldNotBeReadIsNeverReplaced)
     EXPECT_EQ(readBytes(path), QByteArray("years of scores\r\n"));
 }
 
+// The promise of the message: once the log can be read again, the next scored run
+// stores the lines kept meanwhile after the old ones.
+TEST(ScoreLog, ALogThatCouldNotBeReadAtStartIsWrittenOnceItCanBe)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("voxmira.log"));
+    // A folder in the file's place cannot be read as a log, even by root.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("voxmira.log")));
+    ScoreLog log(path);
+    EXPECT_TRUE(log.load().isEmpty());
+    EXPECT_FALSE(log.append(QStringLiteral("first\t")));
+    ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("voxmira.log")));
+    ASSERT_TRUE(writeBytes(path, QByteArray("years of scores\r\n")));
+    EXPECT_TRUE(log.append(QStringLiteral("second\t")));
+    EXPECT_EQ(readBytes(path), QByteArray("years of scores\r\nfirst\t\r\nsecond\t\r\n"));
+}
+
 TEST(ScoreLog, LinesReadComeBackByteForByte)
 {
     // A no-break space, a line separator, a byte GB18030 has no meaning for, and no

@@ -21,6 +21,9 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <memory>
 
 using vx::test::readBytes;
@@ -249,7 +252,11 @@ private slots:
         w->mnushowlog->trigger();
         QVERIFY(log->isVisible());
         QVERIFY(!log->isModal() && log->windowModality() == Qt::NonModal);
-        QCOMPARE(log->Memo1->toPlainText(), QStringLiteral("line one\t"));
+        const QStringList shown = log->Memo1->toPlainText().split(QChar('\n'));
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(
+            shown.front().startsWith(QStringLiteral("时间\t语言\t原卷\t答卷\t得分\t"))); // named, not stored
+        QCOMPARE(shown.back(), QStringLiteral("line one\t"));
         QCOMPARE(log->windowTitle(), QStringLiteral("显示判分记录"));
         QCOMPARE(log->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
 
@@ -259,10 +266,41 @@ private slots:
         log->close();
         QVERIFY(log->isHidden());
         w->mnushowlog->trigger();
-        QCOMPARE(log->Memo1->toPlainText(), w->Memotemp->toPlainText());
-        QCOMPARE(log->Memo1->document()->blockCount(), 2);
+        QCOMPARE(log->Memo1->toPlainText().section(QChar('\n'), 1), w->Memotemp->toPlainText());
+        QCOMPARE(log->Memo1->document()->blockCount(), 3);
         QCOMPARE(w->findChildren<Tfrmlog*>().size(), 1);
         QVERIFY(!QString::fromUtf8(readBytes(logPath())).contains(QStringLiteral("typed")));
+    }
+
+    // Each column starts at the same place on every line, after its widest field, and
+    // the window opens wide enough for all of them.
+    void logWindowLinesUpItsColumns()
+    {
+        QFile file(logPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("26-12-01 08:00:00\t英文\tlesson.txt\ta.mp3\t得分：\t91%\t\r\n"
+                   "26-12-01 08:05:00\t英文\tlesson.txt\tan answer with a very long file "
+                   "name.mp3\t得分：\t5%\t\r\n");
+        file.close();
+        Tfrmmainai* w = start();
+        w->mnushowlog->trigger();
+        Tfrmlog* log = main_->logWindow();
+        QTextDocument* document = log->Memo1->document();
+        QCOMPARE(document->blockCount(), 3);
+        const auto fieldStart = [&](int line, int field) {
+            const QTextBlock block = document->findBlockByNumber(line);
+            qsizetype at = 0;
+            for (int i = 0; i < field; ++i)
+                at = block.text().indexOf(QChar('\t'), at) + 1;
+            return block.layout()->lineAt(0).cursorToX(int(at));
+        };
+        for (int field = 1; field <= 5; ++field) {
+            QCOMPARE(fieldStart(1, field), fieldStart(2, field));
+            QCOMPARE(fieldStart(0, field), fieldStart(2, field));
+        }
+        QVERIFY(fieldStart(2, 4) > log->Memo1->fontMetrics().horizontalAdvance(
+                                       QStringLiteral("an answer with a very long file name.mp3")));
+        QVERIFY(log->Memo1->viewport()->width() > fieldStart(2, 6));
     }
 
     void saveailogReadsTheServiceSettingsBesideTheProgramAtEachUpload()

@@ -8,11 +8,13 @@
 #include "shell/logwindow.h"
 #include "shell/mainwindow.h"
 #include "widgets/captionpanel.h"
+#include "widgets/statusline.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -162,6 +164,10 @@ private slots:
         QCOMPARE(app.main->lastBalloon.shown, 1);
         QVERIFY(app.main->cmdxiaolan->isChecked());
         QCOMPARE(app.main->width(), 500);
+        // Without a tray the window stays up, its status line saying what the balloon would.
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+        QVERIFY(!app.main->isMinimized());
+        QCOMPARE(app.main->lblinfo->text(), app.main->lastBalloon.text);
 
         QWindow otherProgram;
         switchToAnotherProgram(otherProgram);

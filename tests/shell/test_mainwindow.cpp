@@ -1,23 +1,30 @@
 // The main window offscreen: start, activation, language items, port and core checks.
 
 #include "app/startup.h"
+#include "assistant/assistant.h"
 #include "player/playerwindow.h"
 #include "shell/logwindow.h"
 #include "shell/mainwindow.h"
 #include "widgets/captionpanel.h"
 #include "widgets/clickablelabel.h"
+#include "widgets/mnemonics.h"
 
+#include "comparetranscripts.h"
 #include "inifile.h"
 #include "processcontrol.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUdpSocket>
@@ -213,7 +220,7 @@ private slots:
         QCOMPARE(main->playerWindow()->ini.fileName(), app.ini());
         QVERIFY(!main->cmdselect_de->isHidden());
         QVERIFY2(!main->cmdselect_eng->isHidden(), "not an integer: the default");
-        QCOMPARE(main->teacherip, QStringLiteral("192.0.2.7"));
+        QCOMPARE(main->assistant().teacherip, QStringLiteral("192.0.2.7"));
     }
 
     void refusedConfigurationWriteIsShownAndTheProgramGoesOn()
@@ -256,6 +263,75 @@ private slots:
         main->resize(main->width() - 40, main->height() - 30);
         QCoreApplication::processEvents();
         QCOMPARE(player->geometry(), main->Panelwave->contentsRect());
+    }
+
+    // With the player's tools shown every Alt+letter reaches one control, and Alt+E is
+    // still an English run.
+    void everyAcceleratorReachesOneControl()
+    {
+        Installation app({}, true);
+        auto main = app.start();
+        main->show();
+        main->cmdshowcutClick();
+        main->playerWindow()->cmdmore->click();
+        QVERIFY(main->playerWindow()->Paneltools->isVisible());
+        QMap<QChar, QString> seen;
+        for (const QAbstractButton* button : main->findChildren<QAbstractButton*>()) {
+            const QChar letter = vx::mnemonicLetter(button->text());
+            // Shown or not (播放 and 暂停 take turns); other windows' buttons aside.
+            if (letter.isNull() || button->window() != main.get()) continue;
+            QVERIFY2(!seen.contains(letter), qPrintable(seen.value(letter) + " / " + button->text()));
+            seen.insert(letter, button->text());
+        }
+        for (const QAction* menu : main->menuBar()->actions())
+            QVERIFY2(!seen.contains(vx::mnemonicLetter(menu->text())), qPrintable(menu->text()));
+        QCOMPARE(main->cmdselect_eng->text(), QStringLiteral("英文判分(&E)"));
+
+        QSignalSpy english(main->cmdselect_eng, &QAbstractButton::clicked);
+        QTimer closer; // the run's selection dialog, cancelled
+        connect(&closer, &QTimer::timeout, [] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+        });
+        closer.start(20);
+        QTest::keyClick(main.get(), Qt::Key_E, Qt::AltModifier);
+        QTRY_COMPARE(english.count(), 1);
+    }
+
+    // After a score the sixteen lines of the score panel still leave every control of
+    // the window, the status line included, on a small screen: maximised or not.
+    void aScoreFitsASmallScreen()
+    {
+        Installation app({}, true);
+        auto main = app.start();
+        main->show();
+        main->cmdshowcutClick(); // the player embedded, as after a run
+        const vx::ScoreResult result =
+            vx::comparetranscripts({QStringLiteral("a b c d")}, {QStringLiteral("a b x d e")}, true);
+        QCOMPARE(result.scoreText.count(QStringLiteral("\r\n")), 16);
+        for (const QString& score : {main->lblscore->text(), result.scoreText})
+            for (const QSize screen : {QSize(1366, 768), QSize(1280, 720), QSize(0, 720)}) {
+                main->lblscore->setText(score);
+                // Each level of the layout asks the next when its own has been redone.
+                for (int pass = 0; pass < 5; ++pass)
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                // Width 0: the smallest the window allows.
+                main->resize(screen.expandedTo(QSize(main->minimumWidth(), 0)));
+                QCoreApplication::processEvents();
+                QCOMPARE(main->height(), screen.height());
+                for (const QWidget* control : main->findChildren<QWidget*>()) {
+                    if (!control->isVisible() || !(qobject_cast<const QAbstractButton*>(control) ||
+                                                   qobject_cast<const QLabel*>(control) ||
+                                                   qobject_cast<const QAbstractScrollArea*>(control)))
+                        continue;
+                    const QRect placed(control->mapTo(main.get(), QPoint(0, 0)), control->size());
+                    QVERIFY2(main->rect().contains(placed), qPrintable(control->objectName()));
+                    // Pictures that take any width aside, nothing is narrower than its caption needs.
+                    if (control->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored)
+                        QVERIFY2(control->width() >= control->minimumSizeHint().width(),
+                                 qPrintable(control->objectName()));
+                }
+            }
+        QVERIFY(main->lblinfo->isVisible());
     }
 
     // Closing ends the cores that report to the window; live listening's carry no port

@@ -143,3 +143,28 @@ TEST(ModelSettings, ThreadsOfTheGeneralSection)
     // The shipped file asks for nothing: the number of cores.
     EXPECT_EQ(ModelSettings(VX_SOURCE_DIR "/speechcore/speechcore.ini").threads(), std::nullopt);
 }
+
+// A value set but not taken is said, with the default used instead; one taken, or none
+// set, says nothing.
+TEST(ModelSettings, ValuesThatAreNotTakenAreSaid)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("speechcore.ini");
+    write(path, "[General]\nThreads=0\n[de-DE]\nExpectedTextWeight=1.5\nExpectedTextDiscount=abc\n"
+                "ExpectedTextRejoin=1\nExpectedTextNearShare=0\nExpectedTextNearWords=2.5\n"
+                "[en-US]\nExpectedTextWeight=0.25\n");
+    const ModelSettings settings(path);
+    const QStringList german = settings.settingProblems("de-DE");
+    ASSERT_EQ(german.size(), 4) << german.join('\n').toStdString();
+    EXPECT_EQ(german[0],
+              path + ": [de-DE] ExpectedTextWeight=1.5 is no number above 0 and below 1; 0.3 is used");
+    EXPECT_EQ(german[1],
+              path + ": [de-DE] ExpectedTextDiscount=abc is no number above 0 and below 1; 0.1 is used");
+    EXPECT_EQ(german[2],
+              path + ": [de-DE] ExpectedTextNearWords=2.5 is no number from 1 to 1000, whole; 20 is used");
+    EXPECT_TRUE(german[3].startsWith(path + ": [General] Threads=0 is no whole number from 1 to 64; "));
+    EXPECT_EQ(settings.settingProblems("en-US").size(), 1) << "only Threads";
+    write(path, "[en-US]\nExpectedTextWeight=0.25\n");
+    EXPECT_TRUE(ModelSettings(path).settingProblems("en-US").isEmpty());
+    EXPECT_TRUE(ModelSettings(dir.filePath("none.ini")).settingProblems("en-US").isEmpty());
+}

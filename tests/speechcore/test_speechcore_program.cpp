@@ -236,6 +236,25 @@ TEST(SpeechCore, AModelNamedInTheSettingsButMissingIsRefused)
     EXPECT_TRUE(run.datagrams.empty());
 }
 
+// Settings that cannot be taken are said on standard error (the core's log when shown),
+// and the recording is heard with the defaults.
+TEST(SpeechCore, SettingsThatAreNotTakenAreSaid)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("nimbrelspeechcore.exe");
+    ASSERT_TRUE(QFile::copy(core, copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(vx::test::writeBytes(dir.filePath("speechcore.ini"),
+                                     "[General]\nThreads=many\n[en-US]\nExpectedTextWeight=2\n"));
+    const CoreRun run = transcribe(youngMan, "en-US", copy);
+    EXPECT_EQ(run.status, 0) << run.errors.toStdString();
+    EXPECT_FALSE(finals(run.datagrams).empty());
+    EXPECT_TRUE(run.errors.contains("[General] Threads=many is no whole number")) << run.errors.toStdString();
+    EXPECT_TRUE(
+        run.errors.contains("[en-US] ExpectedTextWeight=2 is no number above 0 and below 1; 0.3 is used"))
+        << run.errors.toStdString();
+}
+
 // An expected text that cannot serve is said and left out: the recording is heard
 // exactly as without one, and the run succeeds.
 TEST(SpeechCore, AnExpectedTextThatCannotServeIsLeftOut)

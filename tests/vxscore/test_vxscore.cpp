@@ -3,6 +3,7 @@
 #include "expectedtext.h"
 #include "outputrecord.h"
 #include "rawprocess.h"
+#include "recordingfiles.h"
 #include "recordingoutputs.h"
 #include "standincore.h"
 #include "testfiles.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -113,25 +115,27 @@ TEST_F(VxScore, JsonLinesForAnswersInEveryEncodingAndAMissingFile)
     EXPECT_TRUE(failed.contains("\"has_score\":false"));
     EXPECT_TRUE(failed.endsWith(",\"error\":\"无法读取文件：" + missing +
                                 "（文件不存在）\",\"reading_ms\":null,\"wcpm\":null,"
-                                "\"alignment\":null}"))
+                                "\"teacher_checked\":false,\"recognised_score\":null,\"alignment\":null}"))
         << failed.toStdString();
     EXPECT_EQ(lines[0],
               "{\"answer\":\"" + gb +
                   "\",\"n1\":5,\"n2\":5,\"matched\":4,\"has_score\":true,\"score\":80,"
                   "\"fluency\":80,\"conformity\":80,\"missing\":\" 们\",\"extra\":\" 了\",\"error\":null,"
-                  "\"reading_ms\":null,\"wcpm\":null" +
+                  "\"reading_ms\":null,\"wcpm\":null,\"teacher_checked\":false,\"recognised_score\":80" +
                   alignmentJson({"我", "-们", "去", "学", "校", "+了"}));
     EXPECT_EQ(lines[1], "{\"answer\":\"" + utf16 +
                             "\",\"n1\":5,\"n2\":5,\"matched\":5,\"has_score\":true,"
                             "\"score\":100,\"fluency\":100,\"conformity\":100,\"missing\":\"\","
                             "\"extra\":\"\",\"error\":null,"
-                            "\"reading_ms\":null,\"wcpm\":null" +
+                            "\"reading_ms\":null,\"wcpm\":null,\"teacher_checked\":false,"
+                            "\"recognised_score\":100" +
                             alignmentJson({"我", "们", "去", "学", "校"}));
     EXPECT_EQ(lines[2], "{\"answer\":\"" + empty +
                             "\",\"n1\":5,\"n2\":0,\"matched\":0,\"has_score\":false,"
                             "\"score\":null,\"fluency\":null,\"conformity\":null,"
                             "\"missing\":\" 我 们 去 学 校\",\"extra\":\"\",\"error\":null,"
-                            "\"reading_ms\":null,\"wcpm\":null" +
+                            "\"reading_ms\":null,\"wcpm\":null,\"teacher_checked\":false,"
+                            "\"recognised_score\":null" +
                             alignmentJson({"-我", "-们", "-去", "-学", "-校"}));
 }
 
@@ -145,10 +149,12 @@ TEST_F(VxScore, CsvFileAndReadableTableInWordMode)
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(file.readAll()), "\uFEFFanswer,n1,n2,matched,has_score,score,fluency,"
-                                                 "conformity,missing,extra,error,reading_ms,wcpm\r\n\"" +
-                                                     QString(answer).replace("\"", "\"\"") +
-                                                     "\",6,5,5,true,83,100,83,\" The\",\"\",\"\",,\r\n");
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              "\uFEFFanswer,n1,n2,matched,has_score,score,fluency,"
+              "conformity,missing,extra,error,reading_ms,wcpm,teacher_checked,"
+              "recognised_score,warning\r\n\"" +
+                  QString(answer).replace("\"", "\"\"") +
+                  "\",6,5,5,true,83,100,83,\" The\",\"\",\"\",,,false,83,\"\"\r\n");
 
     const QStringList table = run.out.split('\n');
     ASSERT_GE(table.size(), 5) << run.out.toStdString();
@@ -211,7 +217,7 @@ TEST_F(VxScore, RecordingsAreTranscribedBesideThemselvesAndABrokenOneGetsItsRow)
     ASSERT_EQ(rows.size(), 4);
     EXPECT_TRUE(rows[1].startsWith("\"" + mp3 + "\",8,")) << rows[1].toStdString();
     // No error; the reading time and rate where the core gave times.
-    EXPECT_TRUE(QRegularExpression(",\"\",(\\d+,\\d+\\.\\d|,)$").match(rows[1]).hasMatch())
+    EXPECT_TRUE(QRegularExpression(",\"\",(\\d+,\\d+\\.\\d|,),false,\\d+,\"\"$").match(rows[1]).hasMatch())
         << rows[1].toStdString();
     EXPECT_TRUE(rows[2].startsWith("\"" + broken + "\",")) << rows[2].toStdString();
     EXPECT_TRUE(rows[2].contains("mp3towav.exe")) << rows[2].toStdString();
@@ -243,6 +249,92 @@ TEST_F(VxScore, RecordingsAreTranscribedBesideThemselvesAndABrokenOneGetsItsRow)
     EXPECT_TRUE(expecting.err.contains(dir.filePath("anna.txt"))) << expecting.err.toStdString();
     ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
     EXPECT_EQ(cache.readAll(), "he was not\r\n");
+}
+
+// A damaged recording is transcribed as far as it decodes, and its row says so: an MP3
+// cut in half, one with junk in its middle, a WAV cut short (read by the core itself).
+// The warning is in the JSON row (absent for a sound recording), a CSV column, a mark in
+// the table and the report, and it stays with the cached transcript.
+TEST_F(VxScore, DamagedRecordingsAreScoredWithAWarning)
+{
+    const QString reference =
+        write("lesson.txt", "he was not an ill disposed young man\n", TextEncoding::Utf8);
+    const QString sound = dir.filePath("sound.mp3");
+    ASSERT_EQ(QProcess::execute("lame", {"--quiet", "-b", "64", librivox + "0880.wav", sound}), 0);
+    const QByteArray mp3 = vx::test::readBytes(sound);
+    const QByteArray wav = vx::test::readBytes(librivox + "0880.wav");
+    const QString cut = dir.filePath("cut.mp3"), junk = dir.filePath("junk.mp3"),
+                  shortWav = dir.filePath("short.wav");
+    ASSERT_TRUE(vx::test::writeBytes(cut, mp3.left(mp3.size() / 2)));
+    ASSERT_TRUE(vx::test::writeBytes(junk, mp3.left(mp3.size() / 3) + QByteArray(3000, '\x33') +
+                                               mp3.mid(mp3.size() / 3)));
+    ASSERT_TRUE(vx::test::writeBytes(shortWav, wav.left(wav.size() / 2)));
+    const QStringList answers = {sound, cut, junk, shortWav};
+    const QString csv = dir.filePath("class.csv"), page = dir.filePath("class.html");
+
+    for (const bool fromCache : {false, true}) {
+        SCOPED_TRACE(fromCache ? "from the cache" : "transcribed");
+        const ToolRun json =
+            vxscore(QStringList{"--lang", "en", "--jobs", "4", "--json", reference} + answers);
+        EXPECT_EQ(json.status, 0) << json.err.toStdString();
+        const QStringList rows = json.out.split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(rows.size(), 4) << json.out.toStdString();
+        EXPECT_FALSE(QJsonDocument::fromJson(rows[0].toUtf8()).object().contains("warning"))
+            << rows[0].toStdString();
+        const QString said[] = {{}, "录音在 ", "跳过了 ", "录音在 "};
+        for (int i = 1; i < 4; ++i) {
+            const QJsonObject row = QJsonDocument::fromJson(rows[i].toUtf8()).object();
+            const QString warning = row.value("warning").toString();
+            EXPECT_TRUE(warning.startsWith("录音“" + answers[i] + "”已损坏：") && warning.contains(said[i]))
+                << warning.toStdString();
+            EXPECT_TRUE(row.value("has_score").toBool()) << "still scored, on what could be read";
+            EXPECT_TRUE(json.err.contains(warning)) << json.err.toStdString();
+        }
+
+        const ToolRun table =
+            vxscore(QStringList{"--lang", "en", "--csv", csv, "--html", page, reference} + answers);
+        EXPECT_EQ(table.status, 0) << table.err.toStdString();
+        EXPECT_EQ(QRegularExpression("^\\S*cut.mp3\\s+\\d+%!", QRegularExpression::MultilineOption)
+                      .match(table.out)
+                      .hasMatch(),
+                  true)
+            << table.out.toStdString();
+        EXPECT_EQ(table.out.count("! 注意：录音“"), 3) << table.out.toStdString();
+        const QStringList lines =
+            QString::fromUtf8(vx::test::readBytes(csv)).split("\r\n", Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 5);
+        EXPECT_TRUE(lines[0].endsWith(",reading_ms,wcpm,teacher_checked,recognised_score,warning"))
+            << lines[0].toStdString();
+        EXPECT_TRUE(lines[1].endsWith(",\"\"")) << lines[1].toStdString();
+        EXPECT_TRUE(lines[2].endsWith("得分可能偏低。\"")) << lines[2].toStdString();
+        EXPECT_EQ(QString::fromUtf8(vx::test::readBytes(page)).count("<p class=\"warning\">⚠ "), 3);
+    }
+}
+
+// A disk too full for the WAV copy is said as such, not as a damaged recording: the
+// class's folder is a small file system of its own (a mount namespace of the test's).
+TEST_F(VxScore, AFullDiskIsSaidSo)
+{
+    if (QProcess::execute("unshare", {"-m", "true"}) != 0) GTEST_SKIP() << "no mount namespace here";
+    const QString reference =
+        write("lesson.txt", "he was not an ill disposed young man\n", TextEncoding::Utf8);
+    const QString mp3 = dir.filePath("anna.mp3");
+    ASSERT_EQ(QProcess::execute("lame", {"--quiet", "-b", "64", librivox + "0880.wav", mp3}), 0);
+    const QString full = dir.filePath("full");
+    ASSERT_TRUE(QDir().mkdir(full));
+    // Room for the recording (24 KB), none for its WAV copy (96 KB).
+    QProcess inside;
+    inside.start("unshare", {"-m", "sh", "-c",
+                             "mount -t tmpfs -o size=64k tmpfs \"$1\" && cp \"$2\" \"$1/\" && "
+                             "exec \"$3\" --lang en --json \"$4\" \"$1/anna.mp3\"",
+                             "sh", full, mp3, VX_PROGRAM_DIR "/vxscore", reference});
+    ASSERT_TRUE(inside.waitForFinished(30000));
+    const QString out = QString::fromUtf8(inside.readAllStandardOutput());
+    const QString err = QString::fromUtf8(inside.readAllStandardError());
+    EXPECT_EQ(inside.exitCode(), 1) << err.toStdString();
+    const QString reason = QJsonDocument::fromJson(out.toUtf8()).object().value("error").toString();
+    EXPECT_TRUE(reason.contains("磁盘已满")) << reason.toStdString() << err.toStdString();
+    EXPECT_FALSE(reason.contains("损坏")) << reason.toStdString();
 }
 
 // Real speech heard against the reference's text (LibriVox sentences, encoded to MP3 as
@@ -370,6 +462,48 @@ TEST_F(VxScore, AnswersAreHeardAgainstTheReferenceAndNothingBesideThemIsReplaced
     }
 }
 
+// Recordings with names near the longest a folder takes (80 and 83 Chinese characters,
+// 244 and 253 bytes with ".mp3") are transcribed once and then scored from their
+// caches, as short names are: the converter's temporary name, the hidden records and
+// the outputs in the private place take names that fit.
+TEST_F(VxScore, LongRecordingNamesWorkLikeShortOnes)
+{
+    const QString program = dir.filePath("program/");
+    ASSERT_TRUE(QDir().mkpath(program));
+    ASSERT_TRUE(QFile::copy(VX_PROGRAM_DIR "/vxscore", program + "vxscore"));
+    ASSERT_TRUE(QFile::setPermissions(program + "vxscore", QFile::ReadOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::link(VX_ECHO_CORE, program + "nimbrelspeechcore.exe"));
+    ASSERT_TRUE(QFile::link(VX_PROGRAM_DIR "/mp3towav.exe", program + "mp3towav.exe"));
+    const QString reference = write("lesson.txt", "plain recognition\n", TextEncoding::Utf8);
+    QStringList answers;
+    for (const int characters : {80, 83}) {
+        answers << dir.filePath(QString(characters, QChar(0x957F)) + ".mp3"); // 长
+        ASSERT_EQ(QProcess::execute("lame", {"--quiet", "-b", "64", librivox + "0880.wav", answers.last()}),
+                  0);
+    }
+    const QStringList arguments = QStringList{"--lang", "en", "--json", reference} + answers;
+
+    const ToolRun first = vxscore(arguments, {}, 60000, program + "vxscore");
+    EXPECT_EQ(first.status, 0) << first.err.toStdString();
+    EXPECT_FALSE(first.err.contains("损坏")) << first.err.toStdString();
+    ASSERT_EQ(vx::test::coreCalls(program + "nimbrelspeechcore.exe").size(), 2);
+    for (const QString& answer : answers) {
+        const QString transcript = cachedTranscriptPath(answer);
+        EXPECT_TRUE(vx::ownOutputRecord(transcript, answer)) << "the transcript beside it is Voxmira's";
+        EXPECT_TRUE(vx::ownOutputRecord(wavPathFor(answer), answer)) << "and so is the WAV copy";
+    }
+
+    const ToolRun again = vxscore(arguments, {}, 60000, program + "vxscore");
+    EXPECT_EQ(again.status, 0) << again.err.toStdString();
+    EXPECT_EQ(vx::test::coreCalls(program + "nimbrelspeechcore.exe").size(), 2) << "scored from the caches";
+    EXPECT_FALSE(again.err.contains("保留了录音旁原有的文件")) << again.err.toStdString();
+    EXPECT_EQ(again.out, first.out);
+    for (const QString& row : first.out.split('\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(row.contains("\"start_ms\":")) << "with its word times: " << row.toStdString();
+    for (const QString& left : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(QRegularExpression("\\.[A-Za-z0-9]{6}$").match(left).hasMatch()) << left.toStdString();
+}
+
 // Files that are no texts fail their rows at once, each with its reason, and the class
 // goes on: a FIFO (also one named like a recording, which would hold the converter),
 // a folder, a text past the size bound (sparse, so it costs no disk) and binary bytes.
@@ -412,7 +546,8 @@ TEST_F(VxScore, FilesThatAreNoTextsFailTheirRowsAndTheClassGoesOn)
     for (qsizetype i = 0; i < answers.size(); ++i) {
         EXPECT_TRUE(rows[i].startsWith("\"" + answers[i] + "\",")) << rows[i].toStdString();
         if (reasons[i].isEmpty())
-            EXPECT_TRUE(rows[i].endsWith(",true,100,100,100,\"\",\"\",\"\",,")) << rows[i].toStdString();
+            EXPECT_TRUE(rows[i].endsWith(",true,100,100,100,\"\",\"\",\"\",,,false,100,\"\""))
+                << rows[i].toStdString();
         else
             EXPECT_TRUE((rows[i].contains(answers[i] + "（") || rows[i].contains(answers[i] + "”：")) &&
                         rows[i].contains(reasons[i]))
@@ -519,28 +654,51 @@ TEST_F(VxScore, CsvCellsThatWouldBeFormulasAreText)
 }
 
 // File names are bytes: names that are not UTF-8 are read and written as given.
+// A file name that is not UTF-8 reaches the file system byte for byte, and every output
+// writes valid text that still tells such names apart: the table's escapes ("\xe9"),
+// and in JSON the name's bytes beside it.
 TEST_F(VxScore, TakesFileNamesByteForByte)
 {
     const std::string folder = QFile::encodeName(dir.path()).toStdString() + '/';
     write("ref.txt", "我们去学校。\r\n", TextEncoding::Utf8);
     write("answer.txt", "我们去学校\r\n", TextEncoding::Gb18030);
+    write("other.txt", "我们\r\n", TextEncoding::Utf8);
     const std::string reference = folder + "r\xe9"
                                            "f.txt";
     const std::string answer = folder + "r\xe9ponse.txt";
+    const std::string other = folder + "r\xffponse.txt";
     const std::string csv = folder + "sc\xf6res.csv";
     ASSERT_EQ(std::rename((folder + "ref.txt").c_str(), reference.c_str()), 0);
     ASSERT_EQ(std::rename((folder + "answer.txt").c_str(), answer.c_str()), 0);
+    ASSERT_EQ(std::rename((folder + "other.txt").c_str(), other.c_str()), 0);
 
     const vx::test::RawRun run =
-        vx::test::runRaw({VX_PROGRAM_DIR "/vxscore", "--lang", "zh", "--csv", csv, reference, answer});
+        vx::test::runRaw({VX_PROGRAM_DIR "/vxscore", "--lang", "zh", "--csv", csv, reference, answer, other});
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(access(csv.c_str(), R_OK), 0);
     EXPECT_NE(run.output.find("r\\xe9ponse.txt"), std::string::npos) << run.output;
+    std::ifstream csvFile(csv, std::ios::binary);
+    const QByteArray cells =
+        QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(csvFile), {}));
+    const QString csvText = QString::fromUtf8(cells);
+    EXPECT_EQ("\xEF\xBB\xBF" + csvText.toUtf8(), cells) << "valid UTF-8 after its mark";
+    EXPECT_TRUE(csvText.contains("\"" + QString::fromUtf8(dir.path().toUtf8()) + "/r\\xe9ponse.txt\",5,"))
+        << csvText.toStdString();
+    EXPECT_TRUE(csvText.contains("/r\\xffponse.txt\",5,2,")) << csvText.toStdString();
 
     const vx::test::RawRun json =
-        vx::test::runRaw({VX_PROGRAM_DIR "/vxscore", "--lang", "zh", "--json", reference, answer});
-    EXPECT_NE(json.output.find("r\\udce9ponse.txt\",\"n1\":5,\"n2\":5,\"matched\":5"), std::string::npos)
-        << json.output;
+        vx::test::runRaw({VX_PROGRAM_DIR "/vxscore", "--lang", "zh", "--json", reference, answer, other});
+    const QByteArray out = QByteArray::fromStdString(json.output);
+    EXPECT_EQ(QString::fromUtf8(out).toUtf8(), out) << "valid UTF-8";
+    EXPECT_FALSE(out.contains("\\udc")) << "no lone surrogate a strict reader refuses";
+    const QList<QByteArray> rows = out.trimmed().split('\n');
+    ASSERT_EQ(rows.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject row = QJsonDocument::fromJson(rows[i]).object();
+        const std::string& name = i == 0 ? answer : other;
+        EXPECT_EQ(row.value("answer").toString(),
+                  dir.path() + (i == 0 ? "/r\\xe9ponse.txt" : "/r\\xffponse.txt"));
+        EXPECT_EQ(QByteArray::fromHex(row.value("answer_bytes").toString().toLatin1()).toStdString(), name);
+    }
     std::filesystem::remove_all(folder); // Qt cannot name the files to remove them
 }
 

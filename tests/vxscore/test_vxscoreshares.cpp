@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace vx;
 using vx::test::readBytes;
@@ -61,12 +62,12 @@ protected:
         return name;
     }
 
-    ToolRun vxscore(const QStringList& arguments)
+    ToolRun vxscore(const QStringList& arguments, int timeoutMs = 120000)
     {
         QProcess process;
         process.setWorkingDirectory(dir.path());
         process.start(QStringLiteral(VX_PROGRAM_DIR "/vxscore"), arguments);
-        process.waitForFinished(120000);
+        process.waitForFinished(timeoutMs);
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                 process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
     }
@@ -192,7 +193,8 @@ TEST_F(VxScoreShares, AnswerListsNameTheSameAnswersAsArguments)
     const ToolRun one = vxscore(QStringList{"--lang", "zh", "--json"} + raw);
     ASSERT_EQ(vxscore(QStringList{"--lang", "zh", "--shard", "1/1", "--json", "raw.json"} + raw).status, 0);
     const ToolRun merged = vxscore({"--merge", "--json", "raw.json"});
-    EXPECT_TRUE(merged.out.contains("{\"answer\":\"r\\udce9.txt\",\"n1\":11,\"n2\":5,"))
+    EXPECT_TRUE(merged.out.contains(
+        "{\"answer\":\"r\\\\xe9.txt\",\"answer_bytes\":\"72e92e747874\",\"n1\":11,\"n2\":5,"))
         << merged.out.toStdString();
     EXPECT_EQ(merged.out, one.out);
     std::remove(QFile::encodeName(dir.filePath("r")).append("\xe9.txt").constData());
@@ -228,6 +230,9 @@ TEST_F(VxScoreShares, MergeRefusesSharesThatDoNotMakeOneWholeClass)
                            QByteArray(bytes).replace("\"reference\":\"我\"", "\"reference\":\"你\"")));
     ASSERT_NE(readBytes(dir.filePath("forged.json")), bytes);
     ASSERT_TRUE(writeBytes(dir.filePath("table.json"), "答卷,得分\r\n"));
+    const QByteArray first = readBytes(dir.filePath(parts[0]));
+    ASSERT_TRUE(writeBytes(dir.filePath("many.json"),
+                           QByteArray(first).replace("\"shares\":3,", "\"shares\":1000000,")));
     // A share of a vxscore that heard every answer plainly and did not say so.
     ASSERT_TRUE(
         writeBytes(dir.filePath("older.json"), QByteArray(bytes).replace("\"expected_text\":true,", "")));
@@ -238,7 +243,8 @@ TEST_F(VxScoreShares, MergeRefusesSharesThatDoNotMakeOneWholeClass)
         QStringList shares;
         QString message;
     } cases[] = {
-        {{parts[0], parts[2]}, "缺第 2 份"},
+        {{parts[0], parts[2]}, "缺第 2 份。"},
+        {{"many.json"}, "共 1000000 份，缺 999999 份：第 2、3、4、"},
         {{parts[0], parts[1], parts[1], parts[2]}, "第 2/3 份给了两次"},
         {{parts[0], otherCount[1], parts[2]}, "总份数不同"},
         {{parts[0], otherLesson, parts[2]}, "原卷不同"},
@@ -257,6 +263,7 @@ TEST_F(VxScoreShares, MergeRefusesSharesThatDoNotMakeOneWholeClass)
             vxscore(QStringList{"--merge", "--csv", "refused.csv", "--html", "refused.html"} + c.shares);
         EXPECT_EQ(run.status, 1) << c.shares.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains(c.message)) << c.message.toStdString() << "\n" << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("份 份")) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
         EXPECT_FALSE(QFile::exists(dir.filePath("refused.csv")) ||
                      QFile::exists(dir.filePath("refused.html")))
@@ -265,6 +272,112 @@ TEST_F(VxScoreShares, MergeRefusesSharesThatDoNotMakeOneWholeClass)
     const ToolRun wrongLanguage = vxscore(QStringList{"--merge", "--lang", "en"} + parts);
     EXPECT_EQ(wrongLanguage.status, 1);
     EXPECT_TRUE(wrongLanguage.err.contains("--lang en")) << wrongLanguage.err.toStdString();
+}
+
+// The merge computes each row's figures again from the row's own units: a share whose
+// score, counts, unit texts or steps were edited is refused, naming the share and the answer.
+TEST_F(VxScoreShares, MergeRefusesRowsWhoseFiguresDisagreeWithTheirUnits)
+{
+    const QString part = shard(1).first();
+    const QList<QByteArray> lines = readBytes(dir.filePath(part)).split('\n');
+    auto rowOf = [&](const char* answer) {
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            if (lines[i].startsWith(QByteArray("{\"answer\":\"") + answer)) return i;
+        return qsizetype(-1);
+    };
+    const struct
+    {
+        const char* name;
+        const char* answer;
+        QByteArray from;
+        QByteArray to;
+    } edits[] = {
+        {"a higher score", "ben", "\"score\":36,", "\"score\":100,"},
+        {"more units matched than there are", "ben", "\"matched\":4,", "\"matched\":99,"},
+        {"other missing units", "ben", "\"missing\":\" 们 老 师 在 教 室 里\"", "\"missing\":\" 们\""},
+        {"another answer unit in a match", "ben", "\"reference\":\"我\",\"answer\":\"我\"",
+         "\"reference\":\"我\",\"answer\":\"你\""},
+        {"steps the alignment would not take", "ben",
+         "{\"op\":\"match\",\"reference\":\"我\",\"answer\":\"我\"},{\"op\":\"omission\",\"reference\":"
+         "\"们\"}",
+         "{\"op\":\"omission\",\"reference\":\"我\"},{\"op\":\"substitution\",\"reference\":\"们\","
+         "\"answer\":\"我\"}"},
+        {"figures on a failed answer", "missing", "\"n1\":0,", "\"n1\":11,"},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        const qsizetype row = rowOf(e.answer);
+        ASSERT_GT(row, 0);
+        QList<QByteArray> edited = lines;
+        ASSERT_TRUE(edited[row].contains(e.from)) << edited[row].toStdString();
+        edited[row].replace(e.from, e.to);
+        ASSERT_TRUE(writeBytes(dir.filePath("edited.json"), edited.join('\n')));
+        const ToolRun run = vxscore({"--merge", "--csv", "edited.csv", "edited.json"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(
+            run.err.contains(QStringLiteral("edited.json 第 %1 行（答卷 %2").arg(row + 1).arg(e.answer)))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_FALSE(QFile::exists(dir.filePath("edited.csv")));
+    }
+    EXPECT_EQ(vxscore({"--merge", "--json", part}).status, 0) << "the share as written merges";
+
+    // A row a teacher checked carries figures of corrections the share does not hold:
+    // its recogniser's score must be the comparison's and its figures follow the rule
+    // (here "们" found read: the answer gains it).
+    const qsizetype ben = rowOf("ben");
+    QByteArray checked = lines[ben];
+    const std::pair<QByteArray, QByteArray> corrected[] = {
+        {"\"n2\":4,\"matched\":4,", "\"n2\":5,\"matched\":5,"},
+        {"\"score\":36,\"fluency\":100,\"conformity\":36,",
+         "\"score\":45,\"fluency\":100,\"conformity\":45,"},
+        {"\"missing\":\" 们 老 师 在 教 室 里\"", "\"missing\":\" 老 师 在 教 室 里\""},
+        {"\"teacher_checked\":false,\"recognised_score\":36",
+         "\"teacher_checked\":true,\"recognised_score\":36"}};
+    for (const auto& [from, to] : corrected) {
+        ASSERT_TRUE(checked.contains(from)) << checked.toStdString();
+        checked.replace(from, to);
+    }
+    const struct
+    {
+        const char* name;
+        QByteArray from;
+        QByteArray to;
+        int status;
+    } checks[] = {
+        {"as checked", {}, {}, 0},
+        {"a higher score", "\"score\":45,", "\"score\":100,", 1},
+        {"another recogniser's score", "\"recognised_score\":36", "\"recognised_score\":90", 1},
+        {"more matched than missing allow", "\"matched\":5,", "\"matched\":11,", 1},
+    };
+    for (const auto& c : checks) {
+        SCOPED_TRACE(c.name);
+        QList<QByteArray> edited = lines;
+        edited[ben] = QByteArray(checked).replace(c.from, c.to);
+        ASSERT_TRUE(writeBytes(dir.filePath("checked.json"), edited.join('\n')));
+        const ToolRun run = vxscore({"--merge", "--json", "checked.json"});
+        EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+        if (c.status == 0)
+            EXPECT_TRUE(run.out.contains("\"score\":45,")) << run.out.toStdString();
+        else
+            EXPECT_TRUE(run.err.contains("（答卷 ben")) << run.err.toStdString();
+    }
+}
+
+// A FIFO named as a share or as the list of answers is refused, as answers are: opening
+// it to read would wait for a writer for ever.
+TEST_F(VxScoreShares, AFifoIsRefusedNotWaitedOn)
+{
+    const QString part = shard(1).first();
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600), 0);
+    const QStringList runs[] = {{"--merge", "--json", part, "fifo"},
+                                {"--lang", "zh", "--answers-from", "fifo", "lesson.txt"}};
+    for (const QStringList& arguments : runs) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const ToolRun run = vxscore(arguments, 10000);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.err.contains("fifo（不是普通文件")) << run.err.toStdString();
+    }
 }
 
 TEST_F(VxScoreShares, UsageErrors)
@@ -292,6 +405,46 @@ TEST_F(VxScoreShares, UsageErrors)
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("p.json")));
+}
+
+// A file name forgotten after --json (with --shard), --csv or --html makes the next
+// argument the output: vxscore refuses to write over an input, and writes a share only
+// where nothing stands or where its own share file stands.
+TEST_F(VxScoreShares, AnOutputNeverReplacesAnInputOrAFileThatIsNoShare)
+{
+    write("notes.txt", "教案\r\n", TextEncoding::Utf8);
+    ASSERT_TRUE(writeBytes(dir.filePath("answers.list"), "eve.txt\n"));
+    const QByteArray lesson = readBytes(dir.filePath("lesson.txt"));
+    const struct
+    {
+        QStringList arguments;
+        QString kept;
+    } cases[] = {
+        {{"--lang", "zh", "--shard", "1/2", "--json", "lesson.txt", "eve.txt", "fay.txt"}, "lesson.txt"},
+        {{"--lang", "zh", "--shard", "1/2", "--json", "notes.txt", "lesson.txt", "eve.txt"}, "notes.txt"},
+        {{"--lang", "zh", "--shard", "1/1", "--json", "answers.list", "--answers-from", "answers.list",
+          "lesson.txt"},
+         "answers.list"},
+        {{"--lang", "zh", "--csv", "eve.txt", "lesson.txt", "eve.txt"}, "eve.txt"},
+        {{"--lang", "zh", "--html", "fay.txt", "lesson.txt", "eve.txt", "fay.txt"}, "fay.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const QByteArray before = readBytes(dir.filePath(c.kept));
+        const ToolRun run = vxscore(c.arguments);
+        EXPECT_EQ(run.status, 2) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("不写入 " + c.kept)) << run.err.toStdString();
+        EXPECT_EQ(readBytes(dir.filePath(c.kept)), before);
+    }
+    EXPECT_EQ(readBytes(dir.filePath("lesson.txt")), lesson);
+
+    // The share run again, over its own file, and a merge that would write over a share.
+    const QStringList parts = shard(2);
+    EXPECT_EQ(shard(2), parts);
+    const QByteArray first = readBytes(dir.filePath(parts[0]));
+    const ToolRun merge = vxscore({"--merge", "--csv", parts[0], parts[0], parts[1]});
+    EXPECT_EQ(merge.status, 2) << merge.err.toStdString();
+    EXPECT_EQ(readBytes(dir.filePath(parts[0])), first);
 }
 
 // A recorded reference: shares read the transcript --reference-only made, and never
@@ -370,14 +523,14 @@ TEST_F(VxScoreShares, TimesGoThroughAShareAndAreChecked)
     const ToolRun table = vxscore({"--merge", "--csv", "timed.csv", "timed.json"});
     const QStringList rows = QString::fromUtf8(table.out).split(QChar('\n'));
     ASSERT_GE(rows.size(), 3) << table.out.toStdString();
-    EXPECT_TRUE(rows[0].endsWith("每分钟读对词数"));
+    EXPECT_TRUE(rows[0].endsWith("每分钟读对词数  教师核对"));
     EXPECT_TRUE(rows[1].startsWith("anna.txt") && rows[1].endsWith(" 204.5")) << rows[1].toStdString();
     EXPECT_TRUE(rows[2].startsWith("ben.txt") && rows[2].endsWith(" -")) << rows[2].toStdString();
     const QStringList csv = QString::fromUtf8(readBytes(dir.filePath("timed.csv"))).split("\r\n");
     ASSERT_GE(csv.size(), 3);
-    EXPECT_TRUE(csv[0].endsWith(",error,reading_ms,wcpm"));
-    EXPECT_TRUE(csv[1].endsWith(",\"\",880,204.5")) << csv[1].toStdString();
-    EXPECT_TRUE(csv[2].endsWith(",\"\",,")) << csv[2].toStdString();
+    EXPECT_TRUE(csv[0].endsWith(",error,reading_ms,wcpm,teacher_checked,recognised_score,warning"));
+    EXPECT_TRUE(csv[1].endsWith(",\"\",880,204.5,false,75,\"\"")) << csv[1].toStdString();
+    EXPECT_TRUE(csv[2].endsWith(",\"\",,,false,75,\"\"")) << csv[2].toStdString();
 
     // A share of a vxscore that kept no times: its rows are answers without them.
     QByteArray older = plain[1];
@@ -485,7 +638,7 @@ TEST_F(VxScoreShares, RecordedAnswersKeepTheirTimesThroughShares)
     ASSERT_EQ(vxscore(QStringList{"--csv", "one.csv"} + arguments).status, 0);
     ASSERT_EQ(vxscore({"--merge", "--csv", "merged.csv", "t1.json", "t2.json"}).status, 0);
     EXPECT_EQ(readBytes(dir.filePath("merged.csv")), readBytes(dir.filePath("one.csv")));
-    EXPECT_TRUE(QRegularExpression("\"anna.wav\",.*,\\d+,\\d+\\.\\d\r\n")
+    EXPECT_TRUE(QRegularExpression("\"anna.wav\",.*,\\d+,\\d+\\.\\d,false,\\d+,\"\"\r\n")
                     .match(QString::fromUtf8(readBytes(dir.filePath("one.csv"))))
                     .hasMatch());
 }

@@ -1,11 +1,13 @@
 // Voxmira: scores a student's spoken answer against a reference.
 
 #include "app/startup.h"
+#include "run/heldtemporary.h"
 #include "shell/mainwindow.h"
 
 #include "apppaths.h"
 #include "endonsignal.h"
 #include "nativepath.h"
+#include "qttranslations.h"
 #include "visualstyle.h"
 
 #include <QApplication>
@@ -16,6 +18,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("voxmira"));
     QGuiApplication::setDesktopFileName(QStringLiteral("voxmira")); // its menu entry and icon
     vx::tryApplyVisualStyle(app, QStringLiteral("Ruby Graphite"));
+    vx::installQtChineseTranslations(app);
 
     // Without anyone to press OK (scripts, CI, a screen nobody sees), messages go to
     // standard error.
@@ -24,8 +27,10 @@ int main(int argc, char* argv[])
     const bool toStderr = qEnvironmentVariable("VOXMIRA_MESSAGES") == QLatin1String("stderr") ||
                           QGuiApplication::platformName() == QLatin1String("offscreen");
 
-    // Ended by a signal, Voxmira ends the speech cores and converters it started.
+    // Ended by a signal, Voxmira ends the speech cores and converters it started and
+    // removes its temporary files; what a SIGKILL left of an earlier run goes now.
     vx::endStartedProgramsOnSignal();
+    vx::removeLeftoverTemporaries();
 
     vx::AppContext context;
     context.programPath = vx::programPath();

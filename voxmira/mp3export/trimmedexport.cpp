@@ -7,6 +7,7 @@
 #include "nativepath.h"
 #include "textfile.h"
 #include "trimmedcopy.h"
+#include "visibletext.h"
 
 #include <cstring>
 
@@ -43,6 +44,13 @@ QString failureMessage(const mp3::ExportFailure& failure, const QString& source,
     return text;
 }
 
+// A file's name in the export record: a line break or an escape sequence in it would
+// break the record's lines or run in the terminal that shows it, so they are escaped.
+QString recordName(const QString& path)
+{
+    return visibleText(extractFileName(shownPath(path)));
+}
+
 QString damageLine(const QString& sourcePath, const mp3::WalkDamage& damage)
 {
     const auto seconds = std::int64_t(damage.atMs / 1000);
@@ -69,17 +77,17 @@ QString exportOutputPath(const QString& exportFolder, const QString& sourcePath,
 
 QString exportStartLine(const QString& sourcePath)
 {
-    return QStringLiteral("准备导出 ") + extractFileName(shownPath(sourcePath)) + QStringLiteral(" ...");
+    return QStringLiteral("准备导出 ") + recordName(sourcePath) + QStringLiteral(" ...");
 }
 
 QString oldDurationLine(const QString& sourcePath, std::int32_t wholeSeconds)
 {
-    return extractFileName(shownPath(sourcePath)) + QStringLiteral("原时长:") + minutesSeconds(wholeSeconds);
+    return recordName(sourcePath) + QStringLiteral("原时长:") + minutesSeconds(wholeSeconds);
 }
 
 QString newDurationLine(const QString& outputPath, std::int32_t keptMs)
 {
-    return extractFileName(shownPath(outputPath)) + QStringLiteral("新时长:") + minutesSeconds(keptMs / 1000);
+    return recordName(outputPath) + QStringLiteral("新时长:") + minutesSeconds(keptMs / 1000);
 }
 
 TrimmedExportResult exportTrimmedCopy(const TrimmedExportInput& input)

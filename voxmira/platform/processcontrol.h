@@ -64,8 +64,16 @@ constexpr int runAndWaitMaxLength = 512;
 int RunAndWait(const QString& commandLine, bool show, const QString& programFolder);
 
 // Starts a command line without waiting; the child is reaped when it ends, so it
-// never lingers as a zombie. Returns the process identifier, or -1.
-pid_t startProgram(const QString& commandLine, ShowMode mode, const QString& programFolder);
+// never lingers as a zombie. Returns the process identifier, or -1. With `errorOutput`
+// (a descriptor the caller keeps, see CapturedOutput) the program's standard error goes
+// there instead of where `mode` sends its output.
+pid_t startProgram(const QString& commandLine, ShowMode mode, const QString& programFolder,
+                   int errorOutput = -1);
+
+// Appends bytes to the log a program of this file name started shown or minimised
+// writes to (see ShowMode); nothing for Hidden. For what was captured from it.
+void appendToProgramLog(const QString& programFileName, ShowMode mode, const QString& programFolder,
+                        const QByteArray& bytes);
 
 // The exit code of a program started by startProgram once it has ended and been
 // reaped (0-255, or 128 + signal for a program ended by a signal); nullopt while it

@@ -129,7 +129,7 @@ void waitUntilExecShows(pid_t pid)
     }
 }
 
-pid_t spawn(const QString& commandLine, ShowMode mode, const QString& programFolder)
+pid_t spawn(const QString& commandLine, ShowMode mode, const QString& programFolder, int errorOutput = -1)
 {
     const QStringList words = splitCommandLine(commandLine);
     if (words.isEmpty()) return -1;
@@ -150,7 +150,7 @@ pid_t spawn(const QString& commandLine, ShowMode mode, const QString& programFol
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output, 1);
-    posix_spawn_file_actions_adddup2(&actions, output, 2);
+    posix_spawn_file_actions_adddup2(&actions, errorOutput >= 0 ? errorOutput : output, 2);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
 
     // The child gets the default signal handling and mask whatever the caller changed.
@@ -315,9 +315,24 @@ int RunAndWait(const QString& commandLine, bool show, const QString& programFold
     return exitCodeOf(status);
 }
 
-pid_t startProgram(const QString& commandLine, ShowMode mode, const QString& programFolder)
+void appendToProgramLog(const QString& programFileName, ShowMode mode, const QString& programFolder,
+                        const QByteArray& bytes)
 {
-    const pid_t pid = spawn(commandLine, mode, programFolder);
+    if (mode == ShowMode::Hidden || bytes.isEmpty()) return;
+    const int log = openOutputFor(programFileName, mode, programFolder);
+    if (log < 0) return;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = write(log, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    close(log);
+}
+
+pid_t startProgram(const QString& commandLine, ShowMode mode, const QString& programFolder, int errorOutput)
+{
+    const pid_t pid = spawn(commandLine, mode, programFolder, errorOutput);
     if (pid > 0) {
         {
             const std::lock_guard lock(startedExitCodes().mutex);

@@ -1,6 +1,7 @@
 #include "textfile.h"
 
 #include "nativepath.h"
+#include "temporarybeside.h"
 
 #include <QFile>
 #include <cerrno>
@@ -110,9 +111,11 @@ bool writeAllAndSync(int descriptor, const QByteArray& bytes)
 // that the user can write is still rewritten where it stands: over its old bytes from
 // the start, then cut to the new length, so a log that only grows keeps its old lines
 // even when the write is interrupted.
+// A symbolic link is never followed: in such a folder the link's target is no file of
+// this output's.
 bool overwriteInPlace(const QByteArray& target, const QByteArray& bytes)
 {
-    const int descriptor = open(target.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int descriptor = open(target.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0) return false;
     struct stat info = {};
     bool written = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) &&
@@ -126,15 +129,16 @@ bool overwriteInPlace(const QByteArray& target, const QByteArray& bytes)
 bool writeFileWhole(const QString& path, const QByteArray& bytes)
 {
     const QByteArray target = nativeFromPath(path);
-    const qsizetype nameStart = target.lastIndexOf('/') + 1;
-    QByteArray temporary = target.left(nameStart) + '.' + target.mid(nameStart) + ".XXXXXX";
+    QByteArray temporary = QByteArray::fromStdString(files::temporaryPatternBeside(target.toStdString()));
     const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0) return (errno == EACCES || errno == EPERM) && overwriteInPlace(target, bytes);
 
+    // The permission bits of a regular file replaced, never its setuid, setgid or sticky
+    // bit, and nothing of what a symbolic link in its place points to.
     struct stat existing = {};
     mode_t mode = 0666;
-    if (stat(target.constData(), &existing) == 0) {
-        mode = existing.st_mode & 07777;
+    if (lstat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        mode = existing.st_mode & 0777;
     } else {
         const mode_t mask = umask(0);
         umask(mask);
@@ -147,19 +151,31 @@ bool writeFileWhole(const QString& path, const QByteArray& bytes)
     return false;
 }
 
-std::optional<QByteArray> readFileWhole(const QString& path)
+std::optional<QByteArray> readFileWhole(const QString& path, InputProblem* problem)
 {
-    const int descriptor = openNative(path, O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) return std::nullopt;
+    if (problem) *problem = InputProblem::None;
+    auto refused = [problem](InputProblem why) -> std::optional<QByteArray> {
+        if (problem) *problem = why;
+        return std::nullopt;
+    };
+    // As readTextFile: only a regular file is opened, and not blocking, for one swapped in between.
+    if (const InputProblem kind = inputFileKind(path); kind != InputProblem::None) return refused(kind);
+    const int descriptor = openNative(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return refused(errno == ENOENT || errno == ENOTDIR ? InputProblem::Missing
+                                                           : InputProblem::Unreadable);
     QFile file;
     struct stat status = {};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(descriptor);
-        return std::nullopt;
+        return refused(InputProblem::NotAFile);
+    }
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(descriptor);
+        return refused(InputProblem::Unreadable);
     }
     QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    if (file.error() != QFileDevice::NoError) return refused(InputProblem::Unreadable);
     return bytes;
 }
 

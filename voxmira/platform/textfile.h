@@ -42,12 +42,16 @@ std::optional<TextFile> readTextFile(const QString& path, std::optional<TextEnco
 bool writeTextFile(const QString& path, const QStringList& lines, TextEncoding encoding);
 
 // Replaces the file's content with bytes, whole or not at all, as writeTextFile does.
-// A file that was there keeps its permissions. Where the folder cannot be written but
-// the file can, the bytes are written over the file from its start and the file is cut
-// to their length: an interrupted write can then leave a mix of new and old bytes.
+// A regular file that was there keeps its permission bits (never setuid, setgid or
+// sticky); a symbolic link in its place is replaced, never followed. Where the folder
+// cannot be written but the file can, the bytes are written over the file from its
+// start and the file is cut to their length: an interrupted write can then leave a mix
+// of new and old bytes (a symbolic link is then refused).
 bool writeFileWhole(const QString& path, const QByteArray& bytes);
 
-// The bytes of the regular file at the path; nullopt when it cannot be read.
-std::optional<QByteArray> readFileWhole(const QString& path);
+// The bytes of the regular file at the path; nullopt when it cannot be read, and
+// `problem`, when given, says why. A FIFO or a device is never opened for reading, so
+// it cannot block.
+std::optional<QByteArray> readFileWhole(const QString& path, InputProblem* problem = nullptr);
 
 } // namespace vx

@@ -74,6 +74,7 @@ void Tfrmcutplayer::connectHandlers()
     connect(PaintBox1, &vx::WaveStrip::painted, this, &Tfrmcutplayer::PaintBox1Paint);
     connect(PaintBox1, &vx::WaveStrip::pressed, this, &Tfrmcutplayer::PaintBox1MouseDown);
     connect(PaintBox2, &vx::WaveStrip::pressed, this, &Tfrmcutplayer::PaintBox1MouseDown);
+    connect(PaintBox1, &vx::WaveStrip::markClicked, this, &Tfrmcutplayer::wordMarkClicked);
 }
 
 void Tfrmcutplayer::FormCreate()
@@ -89,6 +90,7 @@ void Tfrmcutplayer::FormCreate()
     if (switches.channelIndex) cb_lr->setCurrentIndex(*switches.channelIndex);
 
     recording.playbackBytes = 0;
+    recording.bytesPerSecond = 0;
     setWindowTitle(windowTitle() + QStringLiteral(" Ver:") + ApplicationVer1.FileVersion());
 
     Shape1->setStyleSheet(QStringLiteral("background: white; border: none;"));
@@ -118,12 +120,18 @@ void Tfrmcutplayer::initAudio()
         context_.showMessage(this, QStringLiteral("\"Bass.dll\" 文件版本不合适! "), vx::applicationTitle(),
                              vx::MessageIcon::Error);
     audioReady = BASS_Init(-1, 44100, 0, nullptr, nullptr) != 0;
-    if (!audioReady) context_.showMessage(this, QStringLiteral("初始化错误"), vx::applicationTitle());
+    if (audioReady) return;
+    context_.showMessage(this, QStringLiteral("初始化错误"), vx::applicationTitle());
+    // Without a sound device recordings still load, show their waveforms and export.
+    BASS_Init(0, 44100, 0, nullptr, nullptr);
 }
 
 void Tfrmcutplayer::FormDestroy()
 {
     Timer1->stop();
+    endStretch();
+    if (otherStream_) BASS_StreamFree(otherStream_);
+    otherStream_ = 0;
     loader_.releaseStream();
     BASS_Free();
     answerPicture_ = QImage();

@@ -14,6 +14,9 @@
 #include "recordingloader.h"
 #include "referenceloader.h"
 #include "waveform.h"
+#include "wavestrip.h"
+
+#include "bass.h"
 
 #include <QImage>
 #include <QWidget>
@@ -42,6 +45,11 @@ class WaveStrip;
 class Tfrmcutplayer : public QWidget
 {
     Q_OBJECT
+
+signals:
+    // A line for the teacher where the player lives: where an export went, why nothing
+    // plays.
+    void statusMessage(const QString& text);
 
 public:
     Tfrmcutplayer(vx::AppContext& context, QWidget* owner);
@@ -85,6 +93,17 @@ public:
 
     // The reference strip; without a sender the path comes from `cmdteacherHelpKeyword`.
     void cmdteacherClick(bool fromUser);
+
+    // A word's stretch (playerwindow_stretch.cpp): `fromMs` to `toMs` of `file`, the
+    // answer loaded or another recording (the reference), through the audio output
+    // without skipping silence and stopping exactly at its end; the marker follows a
+    // stretch of the answer. Whatever played before stops. False when the file cannot
+    // be played.
+    bool playStretch(const QString& file, qint64 fromMs, qint64 toMs);
+    bool stretchPlaying() const { return stretchPlaying_; }
+    // Marks over the answer's strip, gone when another recording is loaded; a click on
+    // one is wordMarkClicked.
+    void setWordMarks(const QList<vx::WaveMark>& marks);
 
     // Trimmed export of the loaded recording (the work is vx::exportTrimmedCopy's):
     // lines in Memo2 and Memotmp, the output, "log.txt". The playback stream is released.
@@ -174,6 +193,9 @@ public:
     QWidget* Splitter2 = nullptr;
     QWidget* Splitter3 = nullptr;
 
+signals:
+    void wordMarkClicked(int index);
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -204,7 +226,12 @@ private:
     // The export of cmdexportClick; a refused non-MP3 is shown only when reportNotMp3.
     ExportOutcome exportRecording(bool reportNotMp3);
     void enableBatchControls(bool enabled);
+    // Of the answer strip's width, the share its picture takes (vx::envelopeShare).
+    double answerPictureShare() const;
     void endBatch(int exported, const QStringList& skipped);
+    void stretchTick();
+    void endStretch();
+    HSTREAM streamFor(const QString& file);
 
     vx::AppContext& context_;
     vx::RecordingLoader loader_{recording};
@@ -212,4 +239,10 @@ private:
     QImage teacherPicture_;
     vx::ReferenceLoader referenceLoader_; // a newer reference click makes a running load stale
     bool exported_ = false;               // the last export wrote everything; the exit status with "/export"
+    bool stretchPlaying_ = false;         // a word's stretch plays: no silence is skipped
+    HSTREAM stretchStream_ = 0;           // the stream it plays on
+    QTimer* stretchTimer_ = nullptr;      // follows it with the marker and sees its end
+    HSTREAM otherStream_ = 0;             // playback of another recording than the answer
+    QString otherFile_;
+    bool releasedForExport_ = false; // the stream was let go for an export and not opened since
 };

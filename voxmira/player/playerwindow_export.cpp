@@ -4,6 +4,7 @@
 #include "apppaths.h"
 #include "desktop.h"
 #include "filelistbox.h"
+#include "nativepath.h"
 #include "playerwindow.h"
 #include "processcontrol.h"
 #include "trimmedexport.h"
@@ -49,6 +50,7 @@ Tfrmcutplayer::ExportOutcome Tfrmcutplayer::exportRecording(bool reportNotMp3)
     Memo2->appendPlainText(QChar('\n') + startLine);
     Memotmp->appendPlainText(startLine);
     loader_.releaseStream(); // the audio library lets go of the file
+    releasedForExport_ = true;
 
     const vx::TrimmedExportResult result =
         vx::exportTrimmedCopy({recording.currentFile, recording.envelope, threshold(), recording.seconds,
@@ -76,6 +78,7 @@ Tfrmcutplayer::ExportOutcome Tfrmcutplayer::exportRecording(bool reportNotMp3)
         context_.showMessage(this, vx::exportDamageMessage(result.damageLines), vx::applicationTitle(),
                              vx::MessageIcon::Warning);
     exported_ = true;
+    emit statusMessage(QStringLiteral("瘦身导出完成：%1").arg(vx::shownPath(result.outputPath)));
     return ExportOutcome::Exported;
 }
 

@@ -37,13 +37,26 @@ QLabel* barLabel(const char* name, const QString& text, int width = 0)
     return label;
 }
 
+// A button of the design width, or wider where the font it is shown in (known only once
+// it is in its window) needs more for its caption.
+class DesignWidthButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override { return widened(QPushButton::sizeHint()); }
+    QSize minimumSizeHint() const override { return widened(QPushButton::minimumSizeHint()); }
+
+private:
+    static QSize widened(QSize size) { return {std::max(88, size.width()), size.height()}; }
+};
+
 QPushButton* flatToggle(const char* name, const QString& caption)
 {
-    auto* button = named<QPushButton>(name, caption);
+    auto* button = new DesignWidthButton(caption);
+    button->setObjectName(QString::fromLatin1(name));
     button->setCheckable(true);
     button->setFlat(true);
-    // The design width, or more where the font the desktop has needs more for the caption.
-    button->setFixedWidth(std::max(88, button->sizeHint().width()));
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;
 }
 

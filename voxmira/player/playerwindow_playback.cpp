@@ -59,16 +59,19 @@ bool Tfrmcutplayer::cmdopenClick(Sender sender)
 
 bool Tfrmcutplayer::loadFile(const QString& path)
 {
+    endStretch();
     const QImage previousPicture = answerPicture_;
     vx::RecordingLoader::Hooks hooks;
     hooks.analysisStarting = [this] {
         answerPicture_ = QImage();
         PaintBox1->setPicture(answerPicture_);
-        Panel7->repaint(); // the waiting caption shows while the recording is measured
+        PaintBox1->setMarks({}, 0); // they were another recording's words
+        Panel7->repaint();          // the waiting caption shows while the recording is measured
     };
     hooks.handleEvents = [] { QCoreApplication::processEvents(); };
     hooks.handEventsEvery = analysisHandOver;
 
+    releasedForExport_ = false;
     switch (loader_.load(path, hooks)) {
     case vx::RecordingLoader::Outcome::Overtaken:
         return false; // a newer load has taken over
@@ -80,7 +83,7 @@ bool Tfrmcutplayer::loadFile(const QString& path)
             DrawWave();
         } else {
             answerPicture_ = previousPicture;
-            PaintBox1->setPicture(answerPicture_);
+            PaintBox1->setPicture(answerPicture_, answerPictureShare());
             PaintBox1->update();
         }
         return false;
@@ -110,6 +113,13 @@ bool Tfrmcutplayer::FileListBox1Click(bool fromUser)
 
 void Tfrmcutplayer::cmdplayClick()
 {
+    if (recording.stream == 0 && releasedForExport_) {
+        emit statusMessage(QStringLiteral("录音在瘦身导出时已关闭，要播放请重新打开：%1")
+                               .arg(vx::extractFileName(vx::shownPath(recording.currentFile))));
+        return;
+    }
+    endStretch();
+    if (otherStream_) BASS_ChannelPause(otherStream_);
     BASS_ChannelPlay(recording.stream, FALSE);
     Timer1->start();
 }
@@ -129,6 +139,7 @@ void Tfrmcutplayer::Timer1Timer()
 {
     const HSTREAM stream = recording.stream;
     if (stream == 0 || BASS_ChannelIsActive(stream) != BASS_ACTIVE_PLAYING) return;
+    if (stretchPlaying_) return; // a word's stretch is heard whole; its own tick moves the marker
     // Play pressed during an analysis plays the new stream while the envelope and byte
     // length still belong to the previous recording: nothing to look ahead in yet.
     if (loader_.loading()) return;
@@ -136,8 +147,7 @@ void Tfrmcutplayer::Timer1Timer()
     const std::uint32_t length = recording.playbackBytes;
     if (length != 0) placeMarker(double(position) / length);
     const vx::ChannelLevels now = vx::splitLevelWord(BASS_ChannelGetLevel(stream));
-    const auto entries = std::int32_t(recording.envelope.size());
-    const int current = int(vx::windowOfByte(position, entries, length));
+    const int current = int(vx::windowOfByte(position, recording.bytesPerSecond));
     lblmp3info->setText(vx::playbackPositionText(current, recording.seconds));
 
     const vx::SkipDecision decision =
@@ -147,7 +157,7 @@ void Tfrmcutplayer::Timer1Timer()
         Memo2->appendPlainText(QStringLiteral("到头了,停止播放"));
     } else if (decision.kind == vx::SkipDecision::Skip) {
         Memo2->appendPlainText(vx::skipMessage(decision.windowsAhead, current));
-        const auto target = vx::firstByteOfWindow(decision.targetWindow, entries, length);
+        const auto target = vx::firstByteOfWindow(decision.targetWindow, recording.bytesPerSecond);
         BASS_ChannelSetPosition(stream, QWORD(target), BASS_POS_BYTE);
     }
 }
@@ -155,6 +165,7 @@ void Tfrmcutplayer::Timer1Timer()
 void Tfrmcutplayer::PaintBox1MouseDown(Qt::MouseButton button, QPoint position)
 {
     if (button != Qt::LeftButton) return;
+    endStretch();
     Shape1->setGeometry(position.x(), 0, Shape1->width(), PaintBox1->height());
     const double fraction = PaintBox1->width() > 0 ? double(position.x()) / PaintBox1->width() : 0.0;
     BASS_ChannelSetPosition(recording.stream, QWORD(std::trunc(fraction * recording.playbackBytes)),

@@ -40,8 +40,20 @@ void Tfrmcutplayer::DrawWave()
     if (loader_.newestLoadRunning()) return;
     answerPicture_ = vx::drawWaveform(recording.envelope, PaintBox1->height(), threshold(),
                                       vx::answerLoudRule(cb_lr->currentIndex()), colours());
-    PaintBox1->setPicture(answerPicture_);
+    // The strip's width is the whole stream, as for the marker; the envelope's windows
+    // take the share of it they stand for.
+    PaintBox1->setPicture(answerPicture_,
+                          vx::envelopeShare(std::int32_t(recording.envelope.size()), recording.playbackBytes,
+                                            recording.bytesPerSecond));
     PaintBox1->update();
+}
+
+// The strip's width is the whole stream, as for the marker; the envelope's windows take
+// the share of it they stand for.
+double Tfrmcutplayer::answerPictureShare() const
+{
+    return vx::envelopeShare(std::int32_t(recording.envelope.size()), recording.playbackBytes,
+                             recording.bytesPerSecond);
 }
 
 void Tfrmcutplayer::DrawTeacherWave()
@@ -130,6 +142,17 @@ void Tfrmcutplayer::cmdteacherClick(bool fromUser)
         return; // a newer click took over
     case vx::ReferenceLoader::Outcome::NotPlayable:
     case vx::ReferenceLoader::Outcome::NotDecodable:
+        if (!fromUser) {
+            // A run's reference that is no recording (a text) has no strip of its own;
+            // the strip shows its name, never the previous run's recording.
+            teacherEnvelope.clear();
+            teacherPicture_ = QImage();
+            PaintBox2->setPicture(teacherPicture_);
+            PaintBox2->update();
+            lblmp3info_teacher->setText(vx::extractFileName(QFile::decodeName(QFile::encodeName(path))));
+            lblteachertime->clear();
+            return;
+        }
         // The previous reference stays; a click that cut into another reference's
         // analysis finds the picture emptied for it, so show it again.
         DrawTeacherWave();

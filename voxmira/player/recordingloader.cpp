@@ -61,7 +61,10 @@ RecordingLoader::Outcome RecordingLoader::load(const QString& path, const Hooks&
     recording_.envelope = std::move(measured->levels);
     recording_.measuredFile = recording_.currentFile;
     recording_.seconds = measured->seconds;
-    recording_.playbackBytes = static_cast<std::uint32_t>(BASS_ChannelGetLength(playback, BASS_POS_BYTE));
+    const QWORD length = BASS_ChannelGetLength(playback, BASS_POS_BYTE);
+    recording_.playbackBytes = static_cast<std::uint32_t>(length);
+    const double seconds = BASS_ChannelBytes2Seconds(playback, length);
+    recording_.bytesPerSecond = seconds > 0 ? double(length) / seconds : 0;
     return Outcome::Loaded;
 }
 

@@ -31,6 +31,7 @@ struct AnswerRecording
     std::vector<LevelWord> envelope; // N level words
     std::int32_t seconds = 0;        // whole-second duration
     std::uint32_t playbackBytes = 0; // low 32 bits of the playback stream's length
+    double bytesPerSecond = 0;       // of the playback stream's decoded form
     QString currentFile;             // full path, as it came back from the 8-bit form
     QString measuredFile;            // the file the envelope and its figures belong to
 };

@@ -103,6 +103,14 @@ void StackColumn::relayout()
     }
 }
 
+QSize StackColumn::minimumSizeHint() const
+{
+    int width = 0;
+    for (const Item& item : items_)
+        if (!item.widget->isHidden()) width = std::max(width, item.widget->minimumSizeHint().width());
+    return {width, 0};
+}
+
 void StackColumn::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -111,7 +119,10 @@ void StackColumn::resizeEvent(QResizeEvent* event)
 
 bool StackColumn::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) relayout();
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
+        relayout();
+        updateGeometry();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

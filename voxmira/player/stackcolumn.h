@@ -2,7 +2,8 @@
 // A column of panels stacked from the top, as the player's strips are laid out: each
 // panel keeps the height it is given, a splitter bar resizes the panel above it, and
 // the last panel takes whatever room is left. Hidden panels and bars take no room;
-// what does not fit is cut off at the bottom.
+// what does not fit is cut off at the bottom. The column is at least as wide as its
+// widest shown panel needs.
 
 #include <QList>
 #include <QWidget>
@@ -24,6 +25,8 @@ public:
 
     void setPanelHeight(QWidget* panel, int height);
     int panelHeight(QWidget* panel) const;
+
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

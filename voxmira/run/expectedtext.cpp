@@ -1,5 +1,6 @@
 #include "expectedtext.h"
 
+#include "heldtemporary.h"
 #include "recordingfiles.h"
 
 #include <QCryptographicHash>
@@ -22,8 +23,14 @@ ExpectedTextFile::ExpectedTextFile(const ExpectedText& text)
 {
     if (text.isNone()) return;
     // QTemporaryFile makes the file readable and writable by its owner alone.
-    file_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/voxmira-expect-XXXXXX.txt"));
-    if (!file_->open() || file_->write(text.bytes()) != text.bytes().size() || !file_->flush()) file_.reset();
+    file_ = std::make_unique<QTemporaryFile>(
+        QDir::tempPath() + QChar('/') + QLatin1String(expectedTextPrefix) + QStringLiteral("XXXXXX.txt"));
+    if (!file_->open()) {
+        file_.reset();
+        return;
+    }
+    hold_ = std::make_unique<HeldTemporary>(file_->fileName());
+    if (file_->write(text.bytes()) != text.bytes().size() || !file_->flush()) file_.reset();
 }
 
 ExpectedTextFile::~ExpectedTextFile() = default;

@@ -16,6 +16,8 @@ class QTemporaryFile;
 
 namespace vx {
 
+class HeldTemporary;
+
 class ExpectedText
 {
 public:
@@ -34,7 +36,9 @@ private:
 
 // The file the speech core reads the expected text from: created in the system's
 // temporary folder, readable by this user alone, removed when the object goes (after
-// the core has ended). path() is empty for none or when it could not be written.
+// the core has ended) or a signal ends the process, and at a later start when a
+// SIGKILL left it (heldtemporary.h). path() is empty for none or when it could not be
+// written.
 class ExpectedTextFile
 {
 public:
@@ -46,6 +50,7 @@ public:
     QString path() const;
 
 private:
+    std::unique_ptr<HeldTemporary> hold_; // let go of after the file is removed
     std::unique_ptr<QTemporaryFile> file_;
 };
 

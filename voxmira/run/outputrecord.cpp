@@ -1,6 +1,7 @@
 #include "outputrecord.h"
 
 #include "nativepath.h"
+#include "recordingfiles.h"
 #include "textfile.h"
 
 #include <QCryptographicHash>
@@ -52,7 +53,8 @@ QByteArray encodedName(const QString& name)
 QString outputRecordPath(const QString& file)
 {
     const qsizetype nameStart = file.lastIndexOf(QChar('/')) + 1;
-    return file.left(nameStart) + QChar('.') + file.mid(nameStart) + QStringLiteral(".voxmira");
+    return file.left(nameStart) +
+           fittingFileName(QChar('.') + file.mid(nameStart), QStringLiteral(".voxmira"));
 }
 
 std::optional<OutputRecord> readOutputRecord(const QString& file)
@@ -77,6 +79,8 @@ std::optional<OutputRecord> readOutputRecord(const QString& file)
             record.expected = value.toLatin1();
         else if (key == QLatin1String("transcript"))
             record.transcript = value.toLatin1();
+        else if (key == QLatin1String("damage"))
+            record.damage.append(QString::fromUtf8(QByteArray::fromPercentEncoding(value.toLatin1())));
     }
     if (record.recording.isEmpty() || record.size < 0) return std::nullopt;
     return record;
@@ -87,12 +91,14 @@ bool writeOutputRecord(const QString& file, OutputRecord record, FileIdentity id
     std::tie(record.size, record.modified) = sizeAndTime(file);
     record.sha256 = identity == FileIdentity::Content ? digestOf(file) : QByteArray();
     if (record.size < 0 || (identity == FileIdentity::Content && record.sha256.isEmpty())) return false;
-    const QByteArray text =
-        "[voxmira output]\nrecording=" + encodedName(fileNameOf(record.recording)) +
-        "\nsize=" + QByteArray::number(record.size) + "\nsha256=" + record.sha256 +
-        "\nmodified=" + QByteArray::number(record.modified) + "\nlanguage=" + record.language.toUtf8() +
-        "\nexpected=" + record.expected +
-        (record.transcript.isEmpty() ? QByteArray() : "\ntranscript=" + record.transcript) + '\n';
+    QByteArray text = "[voxmira output]\nrecording=" + encodedName(fileNameOf(record.recording)) +
+                      "\nsize=" + QByteArray::number(record.size) + "\nsha256=" + record.sha256 +
+                      "\nmodified=" + QByteArray::number(record.modified) +
+                      "\nlanguage=" + record.language.toUtf8() + "\nexpected=" + record.expected +
+                      (record.transcript.isEmpty() ? QByteArray() : "\ntranscript=" + record.transcript);
+    for (const QString& finding : record.damage)
+        text += "\ndamage=" + finding.toUtf8().toPercentEncoding();
+    text += '\n';
     return writeFileWhole(outputRecordPath(file), text);
 }
 

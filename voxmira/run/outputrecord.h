@@ -8,7 +8,8 @@
 // for a WAV copy, too large to read through each time, its modification time), and
 // for a transcript the language and the expected text's digest (empty for none); a
 // transcript's word record holds these too, and the digest of the transcript's lines
-// it was made with (transcriptDigest in recordingoutputs.h). A
+// it was made with (transcriptDigest in recordingoutputs.h), and a transcript of a
+// damaged recording what was lost (a record without it: nothing). A
 // file is Voxmira's own output only while it is as recorded: a file edited or replaced
 // since counts as someone else's. (A transcript copied with its record elsewhere stays
 // Voxmira's; a WAV copy does not, and is made again.) Each record is written whole
@@ -18,6 +19,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -32,9 +34,11 @@ struct OutputRecord
     QString language{};      // transcripts: the language code recognised in
     QByteArray expected{};   // transcripts: hex digest of the expected text; empty for none
     QByteArray transcript{}; // word records: hex digest of the transcript's lines they belong to
+    QStringList damage{};    // transcripts: what was lost to damage in the recording (recordingdamage.h)
 };
 
-// "/a/.anna.txt.voxmira" for "/a/anna.txt".
+// "/a/.anna.txt.voxmira" for "/a/anna.txt"; for a name too long for that, a shorter
+// one of its own (fittingFileName).
 QString outputRecordPath(const QString& file);
 
 // nullopt when there is no record or it cannot be read.

@@ -1,7 +1,10 @@
 #include "recordingfiles.h"
 
 #include "apppaths.h"
+#include "nativepath.h"
 #include "speechcorecommand.h"
+
+#include <QCryptographicHash>
 
 namespace vx {
 
@@ -13,6 +16,11 @@ QString cachedTranscriptPath(const QString& recording)
 QString cachedWordTimesPath(const QString& recording)
 {
     return changeFileExt(recording, QStringLiteral(".words.tsv"));
+}
+
+QString cachedCorrectionsPath(const QString& recording)
+{
+    return changeFileExt(recording, QStringLiteral(".corrections.tsv"));
 }
 
 bool isWavPath(const QString& path)
@@ -41,6 +49,18 @@ bool hasTranscriptText(const QStringList& lines)
         for (const QChar c : line)
             if (c > QChar(' ')) return true;
     return false;
+}
+
+QString fittingFileName(const QString& name, const QString& ending)
+{
+    const QByteArray bytes = nativeFromPath(name), end = nativeFromPath(ending);
+    if (bytes.size() + end.size() <= maxFileNameBytes) return name + ending;
+    const QByteArray digest =
+        QCryptographicHash::hash(bytes + end, QCryptographicHash::Sha256).toHex().left(16);
+    qsizetype cut = maxFileNameBytes - end.size() - 1 - digest.size();
+    while (cut > 0 && (quint8(bytes[cut]) & 0xC0) == 0x80) // not inside a UTF-8 character
+        --cut;
+    return pathFromNative(bytes.left(cut)) + QChar('~') + QString::fromLatin1(digest) + ending;
 }
 
 QString converterCommandLine(const QString& source, const QString& wavPath)

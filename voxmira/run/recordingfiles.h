@@ -1,7 +1,8 @@
 #pragma once
 // The files around a recording that a transcription uses: the cached transcript
 // beside it (the recording's path with the extension ".txt") and its word record
-// (with ".words.tsv"), the WAV copy the speech
+// (with ".words.tsv"), a teacher's corrections of it as an answer (with
+// ".corrections.tsv"), the WAV copy the speech
 // core reads (the recording itself when it is a WAV file), and the converter's
 // command line that makes that copy. Plain functions on paths.
 
@@ -15,6 +16,9 @@ QString cachedTranscriptPath(const QString& recording);
 
 // The recording's path with its extension replaced by ".words.tsv".
 QString cachedWordTimesPath(const QString& recording);
+
+// The recording's path with its extension replaced by ".corrections.tsv".
+QString cachedCorrectionsPath(const QString& recording);
 
 // True when the path, lower-cased, ends with ".wav".
 bool isWavPath(const QString& path);
@@ -34,6 +38,14 @@ QString referenceTranscriptPath(const QString& reference);
 // True when the lines hold text once blanks and control characters at both ends of
 // the whole text are removed.
 bool hasTranscriptText(const QStringList& lines);
+
+// The longest file name a folder takes, in bytes.
+constexpr qsizetype maxFileNameBytes = 255;
+
+// `name` followed by `ending`, when that fits in a file name; otherwise the start of
+// `name` (whole characters), "~", 16 hex digits of the SHA-256 of the whole name and
+// `ending`, so a name that fits and that no other name gives.
+QString fittingFileName(const QString& name, const QString& ending);
 
 // "mp3towav.exe", the source and the WAV path, each quoted so that it reaches the
 // converter whole as one argument whatever it holds.

@@ -37,6 +37,15 @@ QString fileNameOf(const QString& path)
     return path.mid(path.lastIndexOf(QChar('/')) + 1);
 }
 
+// The name in the private place of an output named `beside`: the same name, or one that
+// fits where it is too long for a folder (the name beside then could not be written either).
+QString privateName(const QString& beside)
+{
+    const QString name = fileNameOf(beside);
+    const qsizetype dot = name.lastIndexOf(QChar('.'));
+    return dot > 0 ? fittingFileName(name.left(dot), name.mid(dot)) : fittingFileName(name, {});
+}
+
 } // namespace
 
 RecordingOutputs::RecordingOutputs(QString recording) : recording_(std::move(recording)) {}
@@ -81,23 +90,40 @@ QStringList RecordingOutputs::usableTranscripts(const Recognition& recognition) 
         const std::optional<OutputRecord> record = validOutputRecord(beside);
         if (record ? madeAsAsked(*record, recognition) : recognition.expected.isEmpty()) usable << beside;
     }
-    const QString inPrivate = privateFolder() + fileNameOf(beside);
+    const QString inPrivate = privateFolder() + privateName(beside);
     if (const std::optional<OutputRecord> record = validOutputRecord(inPrivate);
         record && madeAsAsked(*record, recognition))
         usable << inPrivate;
     return usable;
 }
 
+QStringList RecordingOutputs::tiedOutputs(const QString& beside, const Recognition& recognition,
+                                          const QByteArray& transcript, bool same) const
+{
+    QStringList found;
+    for (const QString& path : {beside, privateFolder() + privateName(beside)})
+        if (const std::optional<OutputRecord> record = validOutputRecord(path);
+            record && madeAsAsked(*record, recognition) && (record->transcript == transcript) == same)
+            found << path;
+    return found;
+}
+
 QStringList RecordingOutputs::usableWordTimes(const Recognition& recognition,
                                               const QByteArray& transcript) const
 {
-    QStringList usable;
-    const QString beside = cachedWordTimesPath(recording_);
-    for (const QString& path : {beside, privateFolder() + fileNameOf(beside)})
-        if (const std::optional<OutputRecord> record = validOutputRecord(path);
-            record && madeAsAsked(*record, recognition) && record->transcript == transcript)
-            usable << path;
-    return usable;
+    return tiedOutputs(cachedWordTimesPath(recording_), recognition, transcript, true);
+}
+
+QStringList RecordingOutputs::keptCorrections(const Recognition& recognition,
+                                              const QByteArray& transcript) const
+{
+    return tiedOutputs(cachedCorrectionsPath(recording_), recognition, transcript, true);
+}
+
+QStringList RecordingOutputs::staleCorrections(const Recognition& recognition,
+                                               const QByteArray& transcript) const
+{
+    return tiedOutputs(cachedCorrectionsPath(recording_), recognition, transcript, false);
 }
 
 OutputPlace RecordingOutputs::placeWavCopy() const
@@ -113,6 +139,11 @@ OutputPlace RecordingOutputs::placeTranscript() const
 OutputPlace RecordingOutputs::placeWordTimes() const
 {
     return place(cachedWordTimesPath(recording_));
+}
+
+OutputPlace RecordingOutputs::placeCorrections() const
+{
+    return place(cachedCorrectionsPath(recording_));
 }
 
 OutputPlace RecordingOutputs::place(const QString& beside) const
@@ -133,7 +164,7 @@ OutputPlace RecordingOutputs::place(const QString& beside) const
     }
     const QString folder = privateFolder();
     if (!makePrivateFolder(folder)) return {{}, beside, false};
-    return {folder + fileNameOf(beside), beside, false};
+    return {folder + privateName(beside), beside, false};
 }
 
 bool RecordingOutputs::recordWavCopy(const OutputPlace& place) const
@@ -141,16 +172,30 @@ bool RecordingOutputs::recordWavCopy(const OutputPlace& place) const
     return writeOutputRecord(place.path, {.recording = recording_}, FileIdentity::ModificationTime);
 }
 
-bool RecordingOutputs::recordTranscript(const OutputPlace& place, const Recognition& recognition) const
+bool RecordingOutputs::recordTranscript(const OutputPlace& place, const Recognition& recognition,
+                                        const QStringList& damage) const
 {
     OutputRecord record{.recording = recording_};
     record.language = recognition.language;
     record.expected = recognition.expected;
+    record.damage = damage;
     return writeOutputRecord(place.path, record);
 }
 
 bool RecordingOutputs::recordWordTimes(const OutputPlace& place, const Recognition& recognition,
                                        const QByteArray& transcript) const
+{
+    return recordTied(place, recognition, transcript);
+}
+
+bool RecordingOutputs::recordCorrections(const OutputPlace& place, const Recognition& recognition,
+                                         const QByteArray& transcript) const
+{
+    return recordTied(place, recognition, transcript);
+}
+
+bool RecordingOutputs::recordTied(const OutputPlace& place, const Recognition& recognition,
+                                  const QByteArray& transcript) const
 {
     OutputRecord record{.recording = recording_};
     record.language = recognition.language;

@@ -22,7 +22,10 @@
 // A word record stands only beside the very transcript it was made with: its record
 // names the recording, the language, the expected text and the digest of the
 // transcript's lines, so a transcript edited since (or made again, differently) has no
-// times rather than wrong ones. A word record no record knows never stands.
+// times rather than wrong ones. A word record no record knows never stands. A teacher's
+// corrections of an answer stand the same way: for the very transcript they were made
+// on, in the language and against the reference text (its digest as the expected
+// text's, whether or not the answer was heard against it) they were made for.
 // Plain file operations; any thread.
 
 #include <QString>
@@ -65,17 +68,27 @@ public:
     // in the private place.
     QStringList usableWordTimes(const Recognition& recognition, const QByteArray& transcript) const;
 
-    // Places for the converted WAV copy, the transcript and its word record (claimed
-    // when free).
+    // The corrections kept for the answer's transcript with the digest `transcript`,
+    // made in `recognition` (the reference text's digest as its expected text), best
+    // first; and those kept in that recognition for another transcript.
+    QStringList keptCorrections(const Recognition& recognition, const QByteArray& transcript) const;
+    QStringList staleCorrections(const Recognition& recognition, const QByteArray& transcript) const;
+
+    // Places for the converted WAV copy, the transcript, its word record and a
+    // teacher's corrections (claimed when free).
     OutputPlace placeWavCopy() const;
     OutputPlace placeTranscript() const;
     OutputPlace placeWordTimes() const;
+    OutputPlace placeCorrections() const;
 
     // Record what was written at `place` (after it was written).
     bool recordWavCopy(const OutputPlace& place) const;
-    bool recordTranscript(const OutputPlace& place, const Recognition& recognition) const;
+    bool recordTranscript(const OutputPlace& place, const Recognition& recognition,
+                          const QStringList& damage = {}) const;
     bool recordWordTimes(const OutputPlace& place, const Recognition& recognition,
                          const QByteArray& transcript) const;
+    bool recordCorrections(const OutputPlace& place, const Recognition& recognition,
+                           const QByteArray& transcript) const;
 
     // After a failed write: removes a claimed file that is still empty, and its record.
     static void release(const OutputPlace& place);
@@ -89,6 +102,12 @@ public:
 
 private:
     OutputPlace place(const QString& beside) const;
+    // Voxmira's files for the recording at its name `beside` and in the private place
+    // made as asked, whose transcript digest is (or, with !same, is not) `transcript`.
+    QStringList tiedOutputs(const QString& beside, const Recognition& recognition,
+                            const QByteArray& transcript, bool same) const;
+    bool recordTied(const OutputPlace& place, const Recognition& recognition,
+                    const QByteArray& transcript) const;
     bool madeAsAsked(const OutputRecord& record, const Recognition& recognition) const;
 
     QString recording_;

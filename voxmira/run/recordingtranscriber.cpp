@@ -23,7 +23,9 @@ constexpr const char* coreFileName = "nimbrelspeechcore.exe";
 class SocketDriver : public TranscriptionDriver
 {
 public:
-    SocketDriver(QUdpSocket& socket, QStringList& lines) : socket_(socket), lines_(lines) {}
+    SocketDriver(QUdpSocket& socket, QStringList& lines, const std::atomic<bool>* stop)
+        : socket_(socket), lines_(lines), stop_(stop)
+    {}
 
     void waitingForConverter() override { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
     void waitingForCore() override
@@ -31,6 +33,7 @@ public:
         socket_.waitForReadyRead(20);
         readDatagrams();
     }
+    bool abandoned() const override { return stop_ && stop_->load(); }
 
     void readDatagrams()
     {
@@ -50,6 +53,7 @@ public:
 private:
     QUdpSocket& socket_;
     QStringList& lines_;
+    const std::atomic<bool>* stop_;
 };
 
 } // namespace
@@ -65,6 +69,7 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
         if (cached.hasText) {
             result.lines = *cached.lines;
             result.words = cached.words;
+            result.damage = cached.damage;
             result.fromCache = true;
             return result;
         }
@@ -82,10 +87,12 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
     }
 
     QUdpSocket socket;
-    SocketDriver driver(socket, result.lines);
+    SocketDriver driver(socket, result.lines, request.stop);
     const WavCopy wav = makeWavCopy(outputs, request.recording, request.language, request.programFolder,
                                     request.limits, driver, {}, 0);
     if (!wav.displaced.isEmpty()) result.displaced << wav.displaced;
+    result.damage = wav.damage;
+    result.stopped = wav.failure.abandoned;
     if (wav.failure.failed()) {
         result.failure = wav.failure.text;
         return result;
@@ -113,6 +120,8 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
                                  false, request.recording, request.language, request.limits, driver, {});
     driver.readDatagrams(); // what the core sent just before it ended
     result.timedOut = core.timedOut;
+    result.damage += core.damage;
+    result.stopped = core.failure.abandoned;
     if (core.failure.failed()) {
         result.failure = core.failure.text;
         result.lines.clear();
@@ -121,7 +130,8 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
     if (result.timedOut) return result; // a transcript cut short is used but not kept, and has no times
 
     result.words = wordsFile.read();
-    const SavedCache cache = saveCachedTranscript(outputs, result.lines, made, nullptr, result.words);
+    const SavedCache cache =
+        saveCachedTranscript(outputs, result.lines, made, nullptr, result.words, result.damage);
     result.displaced << cache.displaced;
     if (!cache.saved)
         result.warning = QStringLiteral("无法保存识别结果：") +

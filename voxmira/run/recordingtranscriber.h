@@ -9,7 +9,9 @@
 // failure texts as the scoring run in the main window.
 //
 // Blocking, and safe to run on several threads at once: each transcription has its
-// own core process, its own port and its own files.
+// own core process, its own port and its own files. A request with a stop flag gives
+// up once the flag is set (from any thread): the converter or core it started is
+// ended by its process and nothing is kept.
 
 #include "expectedtext.h"
 #include "programwait.h"
@@ -18,6 +20,8 @@
 #include "wordtimes.h"
 
 #include <QStringList>
+
+#include <atomic>
 
 namespace vx {
 
@@ -33,6 +37,7 @@ struct TranscriptionRequest
     TranscriptionLimits limits;
     int coreThreads = 0;   // recognisers of the core (/threads); 0: the core's default
     bool wordTimes = true; // ask the core when each word was said (/words); false for a core without it
+    const std::atomic<bool>* stop = nullptr; // once set: give up (the caller's flag, outliving the call)
 };
 
 struct TranscriptionResult
@@ -40,6 +45,7 @@ struct TranscriptionResult
     QStringList lines;
     bool fromCache = false;
     bool timedOut = false; // the core was ended at its limit; the lines hold what arrived (not cached)
+    bool stopped = false;  // given up at the request's stop flag: no lines, no failure, nothing kept
     QString failure;       // why there is no transcript; empty on success
     QString warning;       // a transcript was made but its cache could not be saved
     QStringList displaced; // the run's names beside the recording left to another file (recordingoutputs.h)
@@ -47,6 +53,9 @@ struct TranscriptionResult
     // When each word of the lines was said (wordtimes.h); nullopt when the transcript has
     // no times (a core that wrote none, a cache kept without them, a core ended at its limit).
     std::optional<WordTimes> words;
+    // What the recording lost to damage, as the converter or the core found it (also for
+    // a transcript from the cache, which keeps it): findings of recordingdamage.h.
+    QStringList damage;
 };
 
 TranscriptionResult transcribeRecording(const TranscriptionRequest& request);

@@ -4,6 +4,7 @@
 // no window's controls: it asks for these. User-interface thread only.
 
 #include "processcontrol.h"
+#include "scoredrecordings.h"
 #include "speechserviceaccess.h"
 
 #include <QString>
@@ -41,6 +42,7 @@ public:
     // A failure stays in the status line: recognised texts leave it alone until the
     // next run or live listening (lblinfoHeld).
     virtual void holdFailure(bool held) = 0;
+    virtual QString scoreText() const = 0;
     virtual void setScoreText(const QString& text) = 0;
 };
 
@@ -73,10 +75,14 @@ class RunScoring
 {
 public:
     virtual ~RunScoring() = default;
-    // True when the run's score log line was written.
-    virtual bool score(const QStringList& reference, const QStringList& answer, bool wordMode) = 0;
+    // True when the run's score log line was written. `recordings`: the word times and
+    // the corrections kept for the answer.
+    virtual bool score(const QStringList& reference, const QStringList& answer, bool wordMode,
+                       const ScoredRecordings& recordings) = 0;
     // Empty when the record service took the record or none is configured, else why not.
     virtual QString uploadRecord(const QString& title, const QString& note) = 0;
+    // Nothing of the last run's result stays shown: its unit lists, its word-by-word view.
+    virtual void clearScore() = 0;
 };
 
 // The player as the run uses it: embedded in the main window with the answer and the

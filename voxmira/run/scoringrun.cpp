@@ -1,13 +1,17 @@
 #include "scoringrun.h"
 
 #include "expectedtext.h"
+#include "keptcorrections.h"
+#include "recordingdamage.h"
 #include "recordingfiles.h"
+#include "recordnote.h"
 #include "selectdialog.h"
 #include "speechcorelaunch.h"
 #include "transcriptfile.h"
 #include "transcriptionfailure.h"
 #include "wordtimesfile.h"
 
+#include "apppaths.h"
 #include "inifile.h"
 #include "processcontrol.h"
 
@@ -27,6 +31,8 @@ const QString section = QStringLiteral("vxlab");
 const QString analysingText = QStringLiteral("\r\n口语\r\n分析中...");
 const QString countingText = QStringLiteral("\r\n得分\r\n统计中...");
 const QString noResultText = QStringLiteral("标准正确率无结果。");
+const QString cutShortText = QStringLiteral("语音核心超时，已结束识别，使用已识别的部分。");
+const QString cutShortScoreNote = QStringLiteral("（转写不完整：识别超时）");
 
 // One pass of a wait that keeps the windows alive: every pending event is handled,
 // and the pass lasts about `ms` unless the application is asked to quit.
@@ -43,17 +49,6 @@ void paintFor(int ms)
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-// The first 100 UTF-16 code units of the text without its line breaks, not ending
-// in half a surrogate pair.
-QString noteText(QString text)
-{
-    text.remove(QChar('\r'));
-    text.remove(QChar('\n'));
-    QString note = text.left(100);
-    if (!note.isEmpty() && note.back().isHighSurrogate()) note.chop(1);
-    return note;
 }
 
 // The status line held after a program of the run failed: ended from outside, or the
@@ -90,7 +85,9 @@ void ScoringRun::cmdselect_cnClick(QPushButton* sender)
         return;
     }
     window_.setToolsEnabled(false);
+    running_ = true;
     const auto enableTools = qScopeGuard([this] {
+        running_ = false;
         window_.stopBusy();
         window_.setToolsEnabled(true);
     });
@@ -119,6 +116,7 @@ void ScoringRun::restoreButtonsAfterCancel(QPushButton* sender)
 void ScoringRun::run(QPushButton* sender, const RunLanguage& language)
 {
     displaced_.clear();
+    damaged_.clear();
     answerWords_.reset();
     referenceWords_.reset();
     prepare(sender, language);
@@ -130,6 +128,9 @@ void ScoringRun::run(QPushButton* sender, const RunLanguage& language)
     if (!displaced_.isEmpty())
         window_.setStatusText(window_.statusText() + QStringLiteral("；") +
                               displacedOutputsNote(displaced_, true));
+    // The score of a damaged recording says less than it seems.
+    for (const QString& damage : std::as_const(damaged_))
+        window_.setStatusText(window_.statusText() + QStringLiteral("；") + damage);
 }
 
 void ScoringRun::prepare(QPushButton* sender, const RunLanguage& language)
@@ -138,6 +139,10 @@ void ScoringRun::prepare(QPushButton* sender, const RunLanguage& language)
     dialog_.setLastRunLanguage(language.index);
     window_.holdFailure(false);
     killexe(window_.coreFileName(), window_.ownCores());
+    // Nothing of the previous student stays on screen, whatever becomes of this run.
+    window_.clearScore();
+    window_.answerTranscript().clear();
+    cutShort_ = false;
     window_.prepareAnswerArea();
     context_.ini->writeString(section, language.referenceKey(), dialog_.referencePath());
     context_.ini->writeString(section, language.answerKey(), dialog_.answerPath());
@@ -176,8 +181,9 @@ bool ScoringRun::obtainReferenceTranscript(const RunLanguage& language)
     window_.setReferenceActive(true);
     const auto answerAgain = qScopeGuard([this] { window_.setReferenceActive(false); });
     const RecordingOutputs outputs(reference);
-    const QString wav =
+    const WavCopy copy =
         wavCopy(outputs, reference, language, QStringLiteral("转换原稿录音"), player_.referenceSeconds());
+    const QString wav = copy.path;
     if (wav.isEmpty()) return false;
 
     // The reference is recognised without an expected text.
@@ -194,10 +200,12 @@ bool ScoringRun::obtainReferenceTranscript(const RunLanguage& language)
     const CoreRun core = recognise(access, job, reference, language, QStringLiteral("识别原稿"));
     window_.handlePendingDatagrams(); // what the core sent last still belongs to the reference
     if (!succeeded(core.failure)) return false;
+    const QStringList damage = copy.damage + core.damage;
+    noteDamage(reference, damage);
     // A transcript cut short by the time limit is used but not kept as the cache, and has no times.
     if (core.timedOut) return true;
     referenceWords_ = wordsFile.read();
-    saveTranscript(outputs, transcript, {language.code, {}}, referenceWords_);
+    saveTranscript(outputs, transcript, {language.code, {}}, referenceWords_, damage);
     return true;
 }
 
@@ -221,12 +229,14 @@ bool ScoringRun::obtainAnswerTranscript(const RunLanguage& language)
     if (cached.lines) transcript.setLines(*cached.lines);
     if (!dialog_.mustRecognise() && cached.hasText) {
         answerWords_ = cached.words;
+        noteDamage(answer, cached.damage);
         PDelay(3000);
         return true;
     }
 
-    const QString wav =
+    const WavCopy copy =
         wavCopy(outputs, answer, language, QStringLiteral("转换答卷录音"), player_.answerSeconds());
+    const QString wav = copy.path;
     if (wav.isEmpty()) return false;
     const SpeechServiceAccess access = window_.speechAccess();
     // Both files are removed when the run has the transcript.
@@ -244,29 +254,39 @@ bool ScoringRun::obtainAnswerTranscript(const RunLanguage& language)
     if (!succeeded(core.failure)) return false;
     PDelay(500);
     window_.handlePendingDatagrams();
+    const QStringList damage = copy.damage + core.damage;
+    noteDamage(answer, damage);
     // An expected text that could not be handed over was not recognised against.
     const QByteArray against = job.expectedTextPath.isEmpty() ? QByteArray() : expected.digest();
     if (core.timedOut) return true;
     answerWords_ = wordsFile.read();
-    saveTranscript(outputs, transcript, {language.code, against}, answerWords_);
+    saveTranscript(outputs, transcript, {language.code, against}, answerWords_, damage);
     return true;
 }
 
-QString ScoringRun::wavCopy(const RecordingOutputs& outputs, const QString& recording,
+WavCopy ScoringRun::wavCopy(const RecordingOutputs& outputs, const QString& recording,
                             const RunLanguage& language, const QString& what, double seconds)
 {
-    const WavCopy copy =
+    WavCopy copy =
         makeWavCopy(outputs, recording, language, context_.programFolder, limits, *this, what, seconds);
     if (!copy.displaced.isEmpty()) displaced_ << copy.displaced;
-    return succeeded(copy.failure) ? copy.path : QString();
+    if (!succeeded(copy.failure)) copy.path.clear();
+    return copy;
 }
 
 void ScoringRun::saveTranscript(const RecordingOutputs& outputs, TranscriptSink& transcript,
-                                const Recognition& recognition, const std::optional<WordTimes>& words)
+                                const Recognition& recognition, const std::optional<WordTimes>& words,
+                                const QStringList& damage)
 {
     const SavedCache cache =
-        saveCachedTranscript(outputs, transcript.lines(), recognition, &transcript.file(), words);
+        saveCachedTranscript(outputs, transcript.lines(), recognition, &transcript.file(), words, damage);
     displaced_ << cache.displaced;
+}
+
+void ScoringRun::noteDamage(const QString& recording, const QStringList& damage)
+{
+    // The teacher has just chosen the recording: its file name says which.
+    if (!damage.isEmpty()) damaged_ << recordingDamageText(recording.section(QChar('/'), -1), damage);
 }
 
 bool ScoringRun::coreTakesNewerSwitches() const
@@ -279,7 +299,10 @@ CoreRun ScoringRun::recognise(const SpeechServiceAccess& access, const FileTrans
 {
     const CoreRun core = runCore(context_.programFolder, window_.coreFileName(), access, job,
                                  window_.debugWindow(), recording, language, limits, *this, what);
-    if (core.timedOut) window_.setStatusText(QStringLiteral("语音核心超时，已结束识别，使用已识别的部分。"));
+    if (core.timedOut) {
+        window_.setStatusText(cutShortText);
+        cutShort_ = true;
+    }
     return core;
 }
 
@@ -313,16 +336,29 @@ void ScoringRun::waitingForCore()
 
 void ScoringRun::scoreAndRecord(QPushButton* sender, const RunLanguage& language)
 {
-    const bool logged = window_.score(dialog_.referenceTranscript().lines(),
-                                      window_.answerTranscript().lines(), language.wordMode);
+    const QStringList reference = dialog_.referenceTranscript().lines();
+    const QStringList answer = window_.answerTranscript().lines();
+    ScoredRecordings recordings{.languageCode = language.code, .recordLabel = sender->text()};
+    if (!isTextReference(dialog_.referencePath())) recordings.referenceRecording = dialog_.referencePath();
+    recordings.answerRecording = dialog_.answerPath();
+    recordings.answerWords = answerWords_;
+    recordings.referenceWords = referenceWords_;
+    const KeptCorrections kept =
+        lookUpCorrections(recordings.answerRecording, language.code, reference, answer);
+    recordings.corrections = kept.corrections;
+    if (kept.dropped)
+        recordings.correctionsNote = droppedCorrectionsNote(extractFileName(recordings.answerRecording));
+    const bool logged = window_.score(reference, answer, language.wordMode, recordings);
     const QString text = window_.answerTranscript().lines().join(QChar('\n'));
     if (!hasTranscriptText({text})) return;
     const QString problem =
-        window_.uploadRecord(QStringLiteral("VoxMira"),
-                             sender->text() + QStringLiteral(": ") + noteText(text) + QStringLiteral("..."));
+        window_.uploadRecord(QStringLiteral("VoxMira"), scoredRunNote(sender->text(), text));
     // " (已记录)" only for a line in the score log; a record service that did not take
     // the record is said here rather than in a box, as the score stands.
-    QString status = window_.statusText();
+    // A score of a transcript the core did not finish says so, on its panel and in the
+    // status line, which keeps the notice rather than "finished".
+    if (cutShort_) window_.setScoreText(window_.scoreText() + QStringLiteral("\r\n") + cutShortScoreNote);
+    QString status = cutShort_ ? cutShortText : window_.statusText();
     if (logged) status += QStringLiteral(" (已记录)");
     if (!problem.isEmpty()) status += QStringLiteral("；记录服务没有收到这次的记录：") + problem;
     window_.setStatusText(status);

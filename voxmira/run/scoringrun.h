@@ -8,7 +8,8 @@
 // configuration file is 0 (a core that knows none of the newer switches), and the
 // core is asked when each word was said, for both recordings, under the same
 // condition; where its outputs go and which cache stands for it is recordingoutputs.h's
-// rule.
+// rule. The comparison gets both word records and the teacher's corrections kept for
+// the answer (keptcorrections.h), so the score shows them.
 //
 // The run reaches the windows around it only through the interfaces of runwindow.h
 // (the main window, the player) and its own selection dialog. Everything runs on the
@@ -59,6 +60,8 @@ public:
     // its limit, a run that did not get so far.
     const std::optional<WordTimes>& answerWordTimes() const { return answerWords_; }
     const std::optional<WordTimes>& referenceWordTimes() const { return referenceWords_; }
+    // From the dialog's OK to the run's end.
+    bool isRunning() const { return running_; }
 
 private:
     bool prepareAndShowDialog(QPushButton* sender, const RunLanguage& language);
@@ -67,11 +70,14 @@ private:
     void prepare(QPushButton* sender, const RunLanguage& language);
     bool obtainReferenceTranscript(const RunLanguage& language);
     // The WAV copy the core reads: the recording itself when it is a WAV file, else
-    // made by the converter; empty when it could not be made (reported).
-    QString wavCopy(const RecordingOutputs& outputs, const QString& recording, const RunLanguage& language,
+    // made by the converter; its path empty when it could not be made (reported).
+    WavCopy wavCopy(const RecordingOutputs& outputs, const QString& recording, const RunLanguage& language,
                     const QString& what, double seconds);
     void saveTranscript(const RecordingOutputs& outputs, TranscriptSink& transcript,
-                        const Recognition& recognition, const std::optional<WordTimes>& words);
+                        const Recognition& recognition, const std::optional<WordTimes>& words,
+                        const QStringList& damage);
+    // What was lost to damage in the recording, for the status line after the score.
+    void noteDamage(const QString& recording, const QStringList& damage);
     // "expecttext" in "[vxlab]": false for a core that knows neither /expect nor /words.
     bool coreTakesNewerSwitches() const;
     bool obtainAnswerTranscript(const RunLanguage& language);
@@ -102,8 +108,11 @@ private:
     Tfrmselectfile& dialog_;
     RunPlayer& player_;
     QStringList displaced_; // the run's names beside recordings left to other files, for one note
+    QStringList damaged_;   // what the run's recordings lost to damage, for the teacher
+    bool cutShort_ = false; // a core of this run was ended at its limit: the transcript is partial
     std::optional<WordTimes> answerWords_;
     std::optional<WordTimes> referenceWords_;
+    bool running_ = false;
 };
 
 } // namespace vx

@@ -264,6 +264,14 @@ void Tfrmselectfile::cmdokClick()
     const QString answer = txtmp3file->text();
     if (answer.isEmpty() || !QFileInfo(answer).isFile()) {
         txtmp3file->setFocus();
+        // Something stands there that is no file to score (a FIFO, a device, a folder):
+        // the teacher is told, where a path to nothing only gets the focus back.
+        if (!answer.isEmpty() && vx::inputFileKind(answer) == vx::InputProblem::NotAFile)
+            context_.showMessage(
+                this,
+                QStringLiteral("无法使用答卷“%1”：%2。请选择答卷的录音或文本文件。")
+                    .arg(vx::shownPath(answer), vx::inputProblemText(vx::InputProblem::NotAFile)),
+                windowTitle(), vx::MessageIcon::Warning);
         return;
     }
     accept();

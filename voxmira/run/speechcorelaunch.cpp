@@ -4,9 +4,11 @@
 
 namespace vx {
 
-pid_t startFileTranscription(const QString& commandLine, bool debugWindow, const QString& programFolder)
+pid_t startFileTranscription(const QString& commandLine, bool debugWindow, const QString& programFolder,
+                             int errorOutput)
 {
-    return startProgram(commandLine, debugWindow ? ShowMode::Minimised : ShowMode::Hidden, programFolder);
+    return startProgram(commandLine, debugWindow ? ShowMode::Minimised : ShowMode::Hidden, programFolder,
+                        errorOutput);
 }
 
 pid_t startLiveListening(const QString& commandLine, const QString& programFolder)

@@ -13,8 +13,10 @@ namespace vx {
 
 // Starts a file transcription. With debugWindow (the debug menu item ticked) the
 // core's output is appended to the log "nimbrelspeechcore.exe.log" (see ShowMode),
-// otherwise it is discarded. Returns the process identifier, or -1.
-pid_t startFileTranscription(const QString& commandLine, bool debugWindow, const QString& programFolder);
+// otherwise it is discarded; its standard error goes to `errorOutput` when given.
+// Returns the process identifier, or -1.
+pid_t startFileTranscription(const QString& commandLine, bool debugWindow, const QString& programFolder,
+                             int errorOutput = -1);
 
 // Starts live listening; its output always goes to the log.
 pid_t startLiveListening(const QString& commandLine, const QString& programFolder);

@@ -57,6 +57,10 @@ QString transcriptionFailureText(TranscriptionStep step, int exitCode, const QSt
         if (exitCode < 0)
             return what +
                    QStringLiteral("找不到或无法启动转换程序 %1。").arg(QLatin1String(converterFileName));
+        if (exitCode == converterDiskFull)
+            return what +
+                   QStringLiteral("磁盘已满，转换程序 %1 无法写入录音的 WAV 副本。请腾出磁盘空间后再试。")
+                       .arg(QLatin1String(converterFileName));
         return what +
                QStringLiteral(
                    "转换程序 %1 无法把它转换为 WAV 文件（退出码 %2），文件可能已损坏或不是 MP3/WAV 录音。")

@@ -1,8 +1,8 @@
 #pragma once
 // What the teacher is told when a recording could not be turned into text: which
 // recording, which language, and what went wrong, from the exit code of the
-// converter or of the speech core (the core: 2 command line, 3 no model for the
-// language, 4 sound file unreadable, 5 no sound input).
+// converter (3: the disk of the WAV copy is full) or of the speech core (2 command
+// line, 3 no model for the language, 4 sound file unreadable, 5 no sound input).
 
 #include "inputfile.h"
 #include "runlanguage.h"
@@ -16,6 +16,9 @@ enum class TranscriptionStep
     Conversion,
     Recognition
 };
+
+// The exit code of the converter when the disk of the WAV copy is full.
+constexpr int converterDiskFull = 3;
 
 // The exit codes of the speech core.
 namespace corestatus {

@@ -1,7 +1,8 @@
 #pragma once
 // The steps that turn a recording into its transcript, one code for the window's
 // scoring run and for vxscore: the cached transcript that stands for the recording (with
-// its word record when one stands for it), the WAV copy made by the converter, the
+// its word record when one stands for it), the WAV copy made by the converter (with
+// what it found lost to damage in the recording), the
 // speech core started for a UDP port and waited for, and the transcript saved as the
 // cache with the word record the core wrote. Where the files go is recordingoutputs.h's
 // rule; the time limits are TranscriptionLimits; the texts are transcriptionfailure.h's.
@@ -45,7 +46,8 @@ public:
     // (it does not return at once when nothing happens).
     virtual void waitingForConverter() = 0;
     virtual void waitingForCore() = 0;
-    // True once the caller gives up (checked after each wait).
+    // True once the caller gives up: checked after each pass of a wait, which then ends
+    // the program the step started (SIGTERM, then SIGKILL) and fails as abandoned.
     virtual bool abandoned() const { return false; }
 };
 
@@ -68,6 +70,7 @@ struct CacheLookup
     bool hasText = false;             // the lines stand for the recording
     QStringList problems;             // caches there but unusable (unusableCacheText)
     std::optional<WordTimes> words{}; // with hasText: when each word was said, if that was kept
+    QStringList damage{};             // with hasText: what the recording lost to damage (recordingdamage.h)
 };
 CacheLookup lookUpCachedTranscript(const RecordingOutputs& outputs, const Recognition& recognition,
                                    TranscriptFile& file);
@@ -86,6 +89,7 @@ struct WavCopy
     QString path{};      // empty on failure
     QString displaced{}; // the run's name beside the recording left to another file
     StepFailure failure{};
+    QStringList damage{}; // what the converter found lost in the recording (recordingdamage.h)
 };
 WavCopy makeWavCopy(const RecordingOutputs& outputs, const QString& recording, const RunLanguage& language,
                     const QString& programFolder, const TranscriptionLimits& limits,
@@ -93,18 +97,21 @@ WavCopy makeWavCopy(const RecordingOutputs& outputs, const QString& recording, c
 
 // Starts the core `coreFileName` of the program folder for `job` (its output in the
 // core's log with debugLog, else discarded) and waits for it within its limit. A core
-// ended at its limit leaves what it sent: timedOut, no failure.
+// ended at its limit leaves what it sent: timedOut, no failure. Its standard error is
+// read for damage in the sound file (a WAV recording the core reads itself).
 struct CoreRun
 {
     bool timedOut = false;
     StepFailure failure{};
+    QStringList damage{};
 };
 CoreRun runCore(const QString& programFolder, const QString& coreFileName, const SpeechServiceAccess& access,
                 const FileTranscription& job, bool debugLog, const QString& recording,
                 const RunLanguage& language, const TranscriptionLimits& limits, TranscriptionDriver& driver,
                 const QString& what);
 
-// Saves `lines` as the recording's cache recognised as `recognition`: in the encoding
+// Saves `lines` as the recording's cache recognised as `recognition`, with the damage
+// found in the recording: in the encoding
 // `file` last read (UTF-8 when none), or without a file in the encoding of an earlier
 // cache at that place (UTF-8 when none); then `words`, when given, as its word record.
 // A claimed name is released when its write fails; a word record that cannot be kept
@@ -117,6 +124,7 @@ struct SavedCache
 };
 SavedCache saveCachedTranscript(const RecordingOutputs& outputs, const QStringList& lines,
                                 const Recognition& recognition, const TranscriptFile* file,
-                                const std::optional<WordTimes>& words = std::nullopt);
+                                const std::optional<WordTimes>& words = std::nullopt,
+                                const QStringList& damage = {});
 
 } // namespace vx

@@ -55,7 +55,12 @@ void appendEmptyLine(QPlainTextEdit& area)
 
 QStringList linesOf(const QPlainTextEdit& area)
 {
-    return area.toPlainText().split(QChar('\n'));
+    // Block by block: the area's plain text would turn no-break spaces into spaces and
+    // line separators into line breaks.
+    QStringList lines;
+    for (QTextBlock block = area.document()->begin(); block.isValid(); block = block.next())
+        lines << block.text();
+    return lines;
 }
 
 void setLines(QPlainTextEdit& area, const QStringList& lines)

@@ -30,7 +30,9 @@ void replaceLastLine(QPlainTextEdit& area, const QString& text);
 // A new, empty last line.
 void appendEmptyLine(QPlainTextEdit& area);
 
-// The area's lines (an empty area has one empty line).
+// The area's lines as they were set or recognised, no-break spaces and line separators
+// (U+2028) included (an empty area has one empty line). A paragraph separator (U+2029)
+// starts a new line in the area.
 QStringList linesOf(const QPlainTextEdit& area);
 
 // The area holds exactly these lines.

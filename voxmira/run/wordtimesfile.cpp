@@ -1,5 +1,6 @@
 #include "wordtimesfile.h"
 
+#include "heldtemporary.h"
 #include "nativepath.h"
 
 #include <QDir>
@@ -34,8 +35,13 @@ WordTimesFile::WordTimesFile(bool wanted)
 {
     if (!wanted) return;
     // QTemporaryDir makes the folder accessible to its owner alone.
-    folder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/voxmira-words-XXXXXX"));
-    if (!folder_->isValid()) folder_.reset();
+    folder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QChar('/') + QLatin1String(wordTimesPrefix) +
+                                              QStringLiteral("XXXXXX"));
+    if (!folder_->isValid()) {
+        folder_.reset();
+        return;
+    }
+    hold_ = std::make_unique<HeldTemporary>(folder_->path(), QStringList{QStringLiteral("words.tsv")});
 }
 
 WordTimesFile::~WordTimesFile() = default;

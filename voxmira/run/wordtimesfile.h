@@ -5,8 +5,9 @@
 // WordTimesFile names a file in a folder of its own in the system's temporary folder,
 // readable by this user alone (the core writes the record whole through a temporary
 // file beside it and a rename, so the folder is the transcription's alone too); the
-// folder goes with the object, after the core has ended. Plain file operations; any
-// thread.
+// folder goes with the object, after the core has ended, or when a signal ends the
+// process, and at a later start when a SIGKILL left it (heldtemporary.h). Plain file
+// operations; any thread.
 
 #include "wordtimes.h"
 
@@ -18,6 +19,8 @@
 class QTemporaryDir;
 
 namespace vx {
+
+class HeldTemporary;
 
 // The word record in the regular file at `path`; nullopt when there is none, it is
 // larger than maxWordTimesBytes, or parseWordTimes refuses it.
@@ -38,6 +41,7 @@ public:
     std::optional<WordTimes> read() const;
 
 private:
+    std::unique_ptr<HeldTemporary> hold_; // let go of after the folder is removed
     std::unique_ptr<QTemporaryDir> folder_;
 };
 

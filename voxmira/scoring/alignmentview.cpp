@@ -108,12 +108,13 @@ QList<AlignedLine> alignedLines(const UnitAlignment& a)
                 ++line;
         AlignedLine& l = lines[line];
         if (step.reference >= 0)
-            l.reference.append({a.referenceUnits[step.reference], step.op, {}, points[i]});
+            l.reference.append({a.referenceUnits[step.reference], step.op, {}, points[i], i});
         if (step.answer >= 0)
             l.answer.append({a.answerUnits[step.answer],
                              step.op,
                              a.answerTimes.isEmpty() ? std::nullopt : a.answerTimes[step.answer],
-                             {}});
+                             {},
+                             i});
     }
     return lines;
 }

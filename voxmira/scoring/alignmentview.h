@@ -24,6 +24,7 @@ struct AlignedPiece
     AlignmentOp op;
     std::optional<UnitTime> time;  // an answer unit's, where it has one
     std::optional<qint64> pointMs; // a reference unit left out: where it belonged
+    qsizetype step = -1;           // the alignment's step the piece shows
 };
 
 struct AlignedLine

@@ -1,6 +1,7 @@
 #include "comparetranscripts.h"
 
 #include <QHash>
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
@@ -103,17 +104,27 @@ QString unmatchedText(const QList<ScoringUnit>& units)
     return text;
 }
 
+const QString checkedMark = QStringLiteral("（已核对）");
+
 QString buildScoreText(const ScoreResult& r)
 {
     const QString lines[] = {
-        QStringLiteral("得分："),       QString::number(r.score) + QStringLiteral("% "),
-        QStringLiteral("流利度："),     QString::number(r.fluency) + QStringLiteral("%"),
-        QStringLiteral("符合度："),     QString::number(r.conformity) + QStringLiteral("% "),
-        QStringLiteral("原卷总词数："), QString::number(r.n1),
-        QStringLiteral("答卷总词数："), QString::number(r.n2) + QStringLiteral(" "),
-        QStringLiteral("正确数:"),      QString::number(r.matched),
-        QStringLiteral("遗漏数："),     QString::number(r.n1 - r.matched),
-        QStringLiteral("错误数："),     QString::number(r.n2 - r.matched),
+        QStringLiteral("得分："),
+        QString::number(r.score) + QStringLiteral("% ") + (r.teacherChecked ? checkedMark : QString()),
+        QStringLiteral("流利度："),
+        QString::number(r.fluency) + QStringLiteral("%"),
+        QStringLiteral("符合度："),
+        QString::number(r.conformity) + QStringLiteral("% "),
+        QStringLiteral("原卷总词数："),
+        QString::number(r.n1),
+        QStringLiteral("答卷总词数："),
+        QString::number(r.n2) + QStringLiteral(" "),
+        QStringLiteral("正确数:"),
+        QString::number(r.matched),
+        QStringLiteral("遗漏数："),
+        QString::number(r.n1 - r.matched),
+        QStringLiteral("错误数："),
+        QString::number(r.n2 - r.matched),
     };
     QString text;
     for (const QString& line : lines)
@@ -160,14 +171,25 @@ ScoreResult comparetranscripts(const QStringList& txt1, const QStringList& txt2,
     ScoreResult r;
     r.referenceUnits = segment(canonical(txt1), ifeng);
     r.answerUnits = segment(canonical(txt2), ifeng);
+    matchUnits(r.referenceUnits, r.answerUnits);
+    finishScore(r);
+    return r;
+}
+
+void finishScore(ScoreResult& r)
+{
     r.n1 = r.referenceUnits.size();
     r.n2 = r.answerUnits.size();
-    r.matched = matchUnits(r.referenceUnits, r.answerUnits);
+    r.matched = std::count_if(r.referenceUnits.cbegin(), r.referenceUnits.cend(),
+                              [](const ScoringUnit& unit) { return unit.matched; });
     r.missingText = unmatchedText(r.referenceUnits);
     r.extraText = unmatchedText(r.answerUnits);
 
     r.hasScore = r.n1 > 0 && r.n2 > 0;
-    if (!r.hasScore) return r;
+    r.score = r.fluency = r.conformity = 0;
+    r.scoreText.clear();
+    r.analysisLines.clear();
+    if (!r.hasScore) return;
     const qint64 m = r.matched;
     r.score = int(m * 100 / r.n1);
     r.conformity = r.score;
@@ -179,7 +201,6 @@ ScoreResult comparetranscripts(const QStringList& txt1, const QStringList& txt2,
                        r.missingText,
                        QStringLiteral("多的字词："),
                        r.extraText};
-    return r;
 }
 
 } // namespace vx

@@ -27,4 +27,10 @@ QStringList comparedUnits(const QStringList& lines, bool wordMode);
 // (English and German) over character mode (Chinese).
 ScoreResult comparetranscripts(const QStringList& txt1, const QStringList& txt2, bool ifeng);
 
+// The rest of a result from its units and their matched flags, by the comparison's
+// rule: the counts (M counted on the reference side, which the flags must keep equal to
+// the answer side's), the missing and extra texts, the percentages, the score text
+// (its score line marked "（已核对）" when teacherChecked) and the analysis lines.
+void finishScore(ScoreResult& result);
+
 } // namespace vx

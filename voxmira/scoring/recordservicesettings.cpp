@@ -33,13 +33,17 @@ RecordServiceSettings RecordServiceSettings::load(const QString& programFolder)
     return settings;
 }
 
+bool safeRecordAddress(const QUrl& address)
+{
+    if (!address.isValid() || address.host().isEmpty()) return false;
+    const QString scheme = address.scheme().toLower();
+    return scheme == QLatin1String("https") ||
+           (scheme == QLatin1String("http") && isThisMachine(address.host()));
+}
+
 QUrl RecordServiceSettings::uploadAddress() const
 {
-    if (!endpoint.isValid() || endpoint.host().isEmpty()) return {};
-    const QString scheme = endpoint.scheme().toLower();
-    if (scheme != QLatin1String("https") &&
-        !(scheme == QLatin1String("http") && isThisMachine(endpoint.host())))
-        return {};
+    if (!safeRecordAddress(endpoint)) return {};
     QUrl address = endpoint;
     QString path = address.path();
     if (!path.endsWith(QChar('/'))) path += QChar('/');

@@ -25,8 +25,12 @@ struct RecordServiceSettings
 
     // The address of the upload: "nimbrelsaveailog.ashx" below the endpoint.
     // Empty when the endpoint is missing or would carry the identifier in the clear
-    // (only HTTPS, or plain HTTP to this machine itself).
+    // (safeRecordAddress).
     QUrl uploadAddress() const;
 };
+
+// True for an address the record may go to: HTTPS, or plain HTTP to this machine
+// itself. The endpoint and every address a service redirects the upload to meet it.
+bool safeRecordAddress(const QUrl& address);
 
 } // namespace vx

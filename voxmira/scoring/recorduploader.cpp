@@ -75,42 +75,80 @@ RecordUploader::Outcome RecordUploader::upload(const QString& title, const QStri
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setRawHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+    // Redirects wait for the check below.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply* reply = http_->post(request, formBody(title, note));
+    reply->setReadBufferSize(maxResponseBytes + 1);
 
-    // One clock: first for getting the request out, then for silence in the answer.
-    bool sent = false;
-    QString timeoutMessage;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
-        timeoutMessage = sent ? QStringLiteral("Read timed out.") : QStringLiteral("Connect timed out.");
+    // Why the upload was given up, when it was; the reply's own error otherwise.
+    QString stopped;
+    const auto stop = [&](const QString& why) {
+        if (stopped.isEmpty()) stopped = why;
         reply->abort();
+    };
+    // One clock first for getting the request out, then for silence in the answer; a
+    // second for the whole upload.
+    bool sent = false;
+    QTimer silence, whole;
+    for (QTimer* timer : {&silence, &whole}) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+    }
+    QObject::connect(&silence, &QTimer::timeout, reply, [&] {
+        stop(sent ? QStringLiteral("Read timed out.") : QStringLiteral("Connect timed out."));
     });
-    QObject::connect(reply, &QNetworkReply::requestSent, &deadline, [&] {
+    QObject::connect(&whole, &QTimer::timeout, reply, [&] { stop(QStringLiteral("Upload timed out.")); });
+    QObject::connect(reply, &QNetworkReply::requestSent, &silence, [&] {
         sent = true;
-        deadline.start(readTimeoutMs);
+        silence.start(readTimeoutMs);
     });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &deadline, [&] {
-        if (sent) deadline.start(readTimeoutMs);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &silence, [&] {
+        if (sent) silence.start(readTimeoutMs);
     });
-    deadline.start(connectTimeoutMs);
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [&](const QUrl& target) {
+        if (safeRecordAddress(target))
+            emit reply->redirectAllowed();
+        else
+            stop(QStringLiteral("记录服务要把记录转到不安全的地址 %1，没有转过去。")
+                     .arg(target
+                              .adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
+                                        QUrl::RemoveFragment)
+                              .toString()));
+    });
+    // The answer is taken as it comes, and no further than the bound.
+    QByteArray body;
+    const QString tooLong = QStringLiteral("记录服务的回答超过 %1 KB，已中止。").arg(maxResponseBytes / 1024);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > maxResponseBytes)
+            stop(tooLong);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
+        body += reply->read(maxResponseBytes + 1 - body.size());
+        if (body.size() > maxResponseBytes) stop(tooLong);
+    });
+    silence.start(connectTimeoutMs);
+    whole.start(totalTimeoutMs);
 
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-    deadline.stop();
+    silence.stop();
+    whole.stop();
     if (!reply->isFinished()) // the application is quitting under us
         reply->abort();
 
     Outcome result;
-    if (reply->error() == QNetworkReply::NoError)
+    if (stopped.isEmpty() && reply->error() == QNetworkReply::NoError)
+        body += reply->read(maxResponseBytes + 1 - body.size());
+    if (body.size() > maxResponseBytes && stopped.isEmpty()) stopped = tooLong;
+    if (stopped.isEmpty() && reply->error() == QNetworkReply::NoError) {
         result = {Outcome::Status::Accepted,
-                  decodeBody(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toString()),
+                  decodeBody(body, reply->header(QNetworkRequest::ContentTypeHeader).toString()),
                   {}};
-    else
-        result =
-            failed(Outcome::Status::Failed, timeoutMessage.isEmpty() ? reply->errorString() : timeoutMessage);
+    } else {
+        result = failed(Outcome::Status::Failed, stopped.isEmpty() ? reply->errorString() : stopped);
+    }
     reply->deleteLater();
     return result;
 }

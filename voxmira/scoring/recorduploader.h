@@ -5,7 +5,11 @@
 // encoding. TLS certificates are verified.
 //
 // Time-outs: 6000 ms to get the request onto the wire (connection, TLS), then 6000 ms
-// of silence at most while the answer comes in.
+// of silence at most while the answer comes in, and 18000 ms for the whole upload, so a
+// service that answers a byte at a time cannot hold the window. The answer is read up to
+// 64 KiB (what a record service has to say is short); a longer one fails the upload.
+// A redirect is followed only to an address the endpoint itself could have
+// (safeRecordAddress): never the record in the clear to another machine.
 //
 // Threads: the user-interface thread. saveailog() waits for the answer in a nested
 // event loop that excludes user input: the windows keep painting and the timers, the
@@ -28,6 +32,8 @@ class RecordUploader : public QObject
 public:
     static constexpr int connectTimeoutMs = 6000;
     static constexpr int readTimeoutMs = 6000;
+    static constexpr int totalTimeoutMs = 3 * readTimeoutMs;
+    static constexpr qint64 maxResponseBytes = 64 * 1024;
 
     // `versionText` is sent as "version", e.g. "Ver:1.0.18.22".
     RecordUploader(RecordServiceSettings settings, QString versionText, QObject* parent = nullptr);

@@ -18,6 +18,11 @@ QString ScoreLog::pathForProgram(const QString& programPath)
 
 QStringList ScoreLog::load()
 {
+    return readStored();
+}
+
+QStringList ScoreLog::readStored()
+{
     stored_.clear();
     encoding_ = TextEncoding::Utf8;
     QFile file(path_);
@@ -35,6 +40,9 @@ QStringList ScoreLog::load()
 bool ScoreLog::append(const QString& line)
 {
     appended_.append(line);
+    // A log that could not be read is never replaced; it is read again each time, so the
+    // lines kept meanwhile are stored once it can be.
+    if (unreadable_) readStored();
     if (unreadable_) return false;
     QString text;
     for (const QString& added : std::as_const(appended_))

@@ -29,7 +29,8 @@ public:
     const QString& path() const { return path_; }
 
     // The lines stored so far; empty when there is no file. A file that exists but
-    // cannot be read is never overwritten: save() refuses it, so nothing is lost.
+    // cannot be read is never overwritten: append() tries to read it again, and writes
+    // only once it could, the old lines first, so nothing is lost.
     QStringList load();
 
     // Adds a line and replaces the file through a temporary file and a rename (in place
@@ -43,6 +44,9 @@ public:
                               const QString& answerPath, const QString& scoreText);
 
 private:
+    // Reads the file as it is now (see load).
+    QStringList readStored();
+
     QString path_;
     QByteArray stored_; // the file as read at start, ending in a line break
     TextEncoding encoding_ = TextEncoding::Utf8;

@@ -21,6 +21,7 @@ struct ScoreResult
     qsizetype n1 = 0;                  // number of reference units
     qsizetype n2 = 0;                  // number of answer units
     qsizetype matched = 0;             // M: matched units (the same on either side)
+    bool teacherChecked = false;       // a teacher's corrections are applied (correctedscore.h)
 
     // The rest holds only when both sides have units; percentages are whole numbers.
     bool hasScore = false;

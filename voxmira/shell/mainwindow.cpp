@@ -7,6 +7,8 @@
 #include "mainwindow.h"
 
 #include "applicationactivation.h"
+#include "assistant/assistant.h"
+#include "assistant/slotvoice.h"
 #include "logwindow.h"
 #include "mainwindowports.h"
 #include "widgets/captionpanel.h"
@@ -104,7 +106,8 @@ void Tfrmmainai::limitToWorkArea()
 void Tfrmmainai::FormActivate()
 {
     applyLanguageSwitches();
-    teacherip = context_.ini->readString(QStringLiteral("system"), QStringLiteral("teacherip"), {});
+    assistant_->teacherip =
+        context_.ini->readString(QStringLiteral("system"), QStringLiteral("teacherip"), {});
     corefilename = QStringLiteral("nimbrelspeechcore.exe");
 
     if (!QFileInfo::exists(context_.programFolder + corefilename)) {
@@ -179,8 +182,7 @@ void Tfrmmainai::enabletools(bool enabled)
 
 void Tfrmmainai::Timer1Timer()
 {
-    Timer1Tag = 0;
-    Timer1->stop();
+    assistant_->endAwakeWindow();
 }
 
 void Tfrmmainai::mnuexitClick()
@@ -203,6 +205,7 @@ void Tfrmmainai::lblinfoClick()
 
 void Tfrmmainai::FormClose()
 {
+    finishReview(); // a teacher's check still open is recorded, not lost
     vx::killexe(corefilename, ownCores());
 }
 

@@ -12,6 +12,7 @@
 #include "appversion.h"
 #include "balloonhint.h"
 #include "processcontrol.h"
+#include "scoredrecordings.h"
 #include "transcriptfile.h"
 
 #include <QMainWindow>
@@ -37,10 +38,14 @@ class Tfrmselectfile;
 
 namespace vx {
 class ApplicationActivation;
+class ClassWindow;
+struct OpenedAnswer;
 class CaptionPanel;
 class ClickableLabel;
 class DatagramReceiver;
+class Assistant;
 class LiveCoreWatch;
+class SlotVoice;
 class MainWindowPorts;
 class RecordUploader;
 class BusyIndicator;
@@ -84,26 +89,43 @@ public:
 
     // One datagram of the recognition result channel, on the user-interface thread.
     void IdUDPServer1UDPRead(const QByteArray& data, const QHostAddress& peer);
-    // Voice assistant (mainwindow_assistant.cpp): the command
-    // matcher, handed every recognised text; speaking a text until it has ended; the
-    // tray icon's balloon.
+    // Voice assistant (mainwindow_assistant.cpp, its behaviour vx::Assistant's): the
+    // command matcher, handed every recognised text; speaking a text until it has ended;
+    // the tray icon's balloon.
+    vx::Assistant& assistant() { return *assistant_; }
     void processstring(const QString& cmdstr);
     void funspeek(const QString& text);
     void ShowBalloonHint(const QString& b);
     // Scoring (mainwindow_scoring.cpp, vx::ScorePresenter): the comparison and its
     // presentation (true when the run's score log line was written), the unit lists,
     // the record upload.
-    bool processword(const QStringList& txt1, const QStringList& txt2, bool ifeng);
+    // `recordings`: what the run knows of the recordings behind the texts (times, the
+    // corrections kept for the answer), for the check in the aligned view.
+    bool processword(const QStringList& txt1, const QStringList& txt2, bool ifeng,
+                     const vx::ScoredRecordings& recordings = {});
+    // A run starts: nothing of the last one's result stays shown.
+    void clearScore();
     QString saveailog(const QString& title, const QString& note);
     // The record upload of a scored run: empty when the record service took the record
     // or none is configured, otherwise why a configured one did not (refused, not reached).
     QString uploadRecord(const QString& title, const QString& note);
     void PanelscoreDblClick();
     void mnualignClick();
+    // A click on a mark of the answer's waveform: its word plays.
+    void wordMarkClicked(int index);
+    // A teacher's check changed and not yet recorded is recorded now.
+    void finishReview();
     void CheckListBox1Click();
     void CheckListBox2Click();
 
     vx::ScoringRun& scoringRun() { return *scoringRun_; }
+
+    // The class window (mainwindow_class.cpp): opened from the menu, one instance; an
+    // answer of its table shown here as after a scoring run of it, without a score
+    // log line or a record (false while a run is under way).
+    void mnuclassClick();
+    bool openClassAnswer(const vx::OpenedAnswer& answer);
+    vx::ClassWindow* classWindow() const { return classWindow_; }
 
     // Handles at once every datagram that has reached the result channel, so what a
     // program sent before it ended is in its transcript.
@@ -124,13 +146,9 @@ public:
     // The status line shows why a run failed: recognised texts leave it alone until the
     // next run or live listening starts.
     bool lblinfoHeld = false;
-    QString teacherip;
-    bool needspk = false;
-    QString speakstr;
     QString floorfilename;
     QString tranfilename;
     QString modestr;
-    int Timer1Tag = 0;
     // The file side of Memo1: a saved answer transcript keeps the encoding of the
     // transcript file Memo1 last read.
     vx::TranscriptFile answerFile;
@@ -166,6 +184,7 @@ public:
 
     QAction* mnushowlog = nullptr;
     QAction* mnualign = nullptr; // the aligned comparison, enabled while the last run scored
+    QAction* mnuclass = nullptr; // the class window
     QAction* mnuexit = nullptr;
     QAction* mnulangcn = nullptr;
     QAction* mnulangen = nullptr;
@@ -173,7 +192,7 @@ public:
     QAction* mnudebug = nullptr;
 
     QUdpSocket* IdUDPServer1 = nullptr;
-    QTimer* Timer1 = nullptr;
+    QTimer* Timer1 = nullptr; // the assistant's awake window (vx::Assistant::Timer1)
     QSystemTrayIcon* TrayIcon1 = nullptr;
     TApplicationVer ApplicationVer1;
 
@@ -220,9 +239,12 @@ private:
 
     vx::DatagramReceiver* receiver_ = nullptr;
     vx::ScoringRun* scoringRun_ = nullptr;
+    vx::ClassWindow* classWindow_ = nullptr;
     vx::ScorePresenter* scoring_ = nullptr;
     vx::RecordUploader* recordUploader_ = nullptr;
 
     vx::ApplicationActivation* activation_ = nullptr;
     vx::LiveCoreWatch* liveCore_ = nullptr;
+    std::unique_ptr<vx::SlotVoice> voice_; // the assistant's, on objSAPI
+    vx::Assistant* assistant_ = nullptr;
 };

@@ -1,11 +1,13 @@
-// The voice assistant in the main window: starting live listening, matching recognised
-// texts against the command table, the commands to the teacher console, spoken replies
-// and balloons.
+// The voice assistant in the main window: starting live listening, handing recognised
+// texts to the assistant (vx::Assistant: the command table, the teacher console, the
+// spoken replies), and its balloons.
 
 #include "mainwindow.h"
 
+#include "assistant/assistant.h"
 #include "assistant/commandtable.h"
 #include "assistant/livecorewatch.h"
+#include "assistant/slotvoice.h"
 #include "assistant/teacherconsoleclient.h"
 #include "assistant/voiceslot.h"
 #include "run/speechcorecommand.h"
@@ -18,8 +20,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -27,8 +27,11 @@ namespace {
 // is given to do so before the assistant says it is listening.
 constexpr int kEarlyEndMs = 500;
 
+// The assistant works from the tray; where the desktop has none, the window stays up,
+// as the teacher would otherwise have nothing to see.
 void minimizeApplication()
 {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible()) window->setWindowState(window->windowState() | Qt::WindowMinimized);
 }
@@ -39,6 +42,10 @@ void Tfrmmainai::setupAssistant()
 {
     objSAPI = new vx::VoiceSlot(this);
     IdUDPClient1 = new vx::TeacherConsoleClient(this);
+    voice_ = std::make_unique<vx::SlotVoice>(*objSAPI);
+    assistant_ = new vx::Assistant(*voice_, *IdUDPClient1, this);
+    Timer1 = assistant_->Timer1;
+    connect(assistant_, &vx::Assistant::balloon, this, &Tfrmmainai::ShowBalloonHint);
     liveCore_ = new vx::LiveCoreWatch(this);
     connect(liveCore_, &vx::LiveCoreWatch::stoppedListening, this, &Tfrmmainai::sayListeningProblem);
 }
@@ -72,49 +79,12 @@ void Tfrmmainai::processstring(const QString& cmdstr)
 {
     // Only the assistant's own listening gives commands: a student's answer in a scoring
     // run (also in the awake window after start) must never reach the teacher console.
-    if (!cmdxiaolan->isChecked()) return;
-    if (!Timer1->isActive() && vx::assistant::containsWakeWord(cmdstr)) {
-        const QString reply = vx::assistant::wakeReply();
-        ShowBalloonHint(reply);
-        Timer1->stop();
-        Timer1->start();
-        const vx::VoiceSlot::Voice voice = objSAPI->speak(reply);
-        do {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            QCoreApplication::processEvents();
-        } while (!voice->WaitUntilDone(10));
-        objSAPI->empty(voice);
-        return;
-    }
-    if (!Timer1->isActive() || Timer1Tag != 0) return;
-    Timer1Tag = 1;
-
-    const vx::assistant::Command command = vx::assistant::matchCommand(cmdstr);
-    needspk = false;
-    if (command.reply != speakstr) {
-        needspk = true;
-        speakstr = command.reply;
-        ShowBalloonHint(speakstr);
-    }
-    // A host that cannot be resolved ends the handling here; the busy mark stays set
-    // until the awake window ends.
-    IdUDPClient1->forgetAddresses();
-    for (int i = 0; i < 4; ++i) {
-        if (!IdUDPClient1->send(QStringLiteral("localhost"), command.identifier)) return;
-        if (!teacherip.isEmpty() && !IdUDPClient1->send(teacherip, command.identifier)) return;
-        vx::PDelay(10);
-    }
-    if (needspk) funspeek(speakstr);
-    Timer1Tag = 0;
+    if (cmdxiaolan->isChecked()) assistant_->hear(cmdstr);
 }
 
 void Tfrmmainai::funspeek(const QString& text)
 {
-    const vx::VoiceSlot::Voice voice = objSAPI->speak(text);
-    do {
-        QCoreApplication::processEvents();
-    } while (!voice->WaitUntilDone(10));
-    objSAPI->empty(voice);
+    voice_->say(text);
 }
 
 void Tfrmmainai::ShowBalloonHint(const QString& b)
@@ -126,4 +96,6 @@ void Tfrmmainai::ShowBalloonHint(const QString& b)
     ++lastBalloon.shown;
     if (QSystemTrayIcon::isSystemTrayAvailable())
         TrayIcon1->showMessage(lastBalloon.title, b, lastBalloon.icon, lastBalloon.timeoutMs);
+    else
+        lblinfo->setText(b); // the window stayed up: its status line says it
 }

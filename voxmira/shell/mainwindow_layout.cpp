@@ -7,6 +7,7 @@
 #include "widgets/busyindicator.h"
 #include "widgets/captionpanel.h"
 #include "widgets/clickablelabel.h"
+#include "widgets/fittinglabel.h"
 #include "widgets/namedwidget.h"
 #include "widgets/statusline.h"
 #include "widgets/togglebuttongroup.h"
@@ -129,7 +130,8 @@ QWidget* Tfrmmainai::setupToolColumn()
     Panelscore = new vx::CaptionPanel(QStringLiteral("Panelscore"));
     auto* scoreLayout = new QVBoxLayout(Panelscore);
     scoreLayout->setContentsMargins(8, 8, 8, 8);
-    lblscore = named<QLabel>("lblscore", QStringLiteral("\r\n\r\n得分：\r\n暂无"));
+    // The score's lines shrink to the panel rather than making the window taller.
+    lblscore = named<vx::FittingLabel>("lblscore", QStringLiteral("\r\n\r\n得分：\r\n暂无"));
     lblscore->setAlignment(Qt::AlignCenter);
     lblscore->setWordWrap(true);
     lblscore->setFont(vx::yaheiFont(21, true));
@@ -214,6 +216,7 @@ void Tfrmmainai::setupMenu()
     mnushowlog = file->addAction(QStringLiteral("显示判分记录"));
     mnualign = file->addAction(QStringLiteral("逐词对照(&A)..."));
     mnualign->setEnabled(false);
+    mnuclass = file->addAction(QStringLiteral("全班判分(&K)..."));
     file->addSeparator();
     mnuexit = file->addAction(QStringLiteral("退出(&X)"));
 
@@ -227,7 +230,7 @@ void Tfrmmainai::setupMenu()
     const std::pair<QAction*, const char*> names[] = {{mnushowlog, "mnushowlog"}, {mnuexit, "mnuexit"},
                                                       {mnulangcn, "mnulangcn"},   {mnulangen, "mnulangen"},
                                                       {mnulangde, "mnulangde"},   {mnudebug, "mnudebug"},
-                                                      {mnualign, "mnualign"}};
+                                                      {mnualign, "mnualign"},     {mnuclass, "mnuclass"}};
     for (const auto& [action, name] : names)
         action->setObjectName(QString::fromLatin1(name));
     int tag = 0;
@@ -239,6 +242,7 @@ void Tfrmmainai::setupMenu()
     mnudebug->setCheckable(true);
     connect(mnushowlog, &QAction::triggered, this, &Tfrmmainai::mnushowlogClick);
     connect(mnualign, &QAction::triggered, this, &Tfrmmainai::mnualignClick);
+    connect(mnuclass, &QAction::triggered, this, &Tfrmmainai::mnuclassClick);
     connect(mnuexit, &QAction::triggered, this, &Tfrmmainai::mnuexitClick);
 }
 
@@ -246,12 +250,6 @@ void Tfrmmainai::setupComponents()
 {
     IdUDPServer1 = new QUdpSocket(this);
     IdUDPServer1->setObjectName(QStringLiteral("IdUDPServer1"));
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(20000);
-    connect(Timer1, &QTimer::timeout, this, &Tfrmmainai::Timer1Timer);
-    Timer1->start();
 
     TrayIcon1 = new QSystemTrayIcon(windowIcon(), this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));

@@ -5,7 +5,9 @@
 
 #include "player/playerwindow.h"
 #include "widgets/captionpanel.h"
+#include "widgets/mnemonics.h"
 
+#include <QAbstractButton>
 #include <QLayout>
 #include <QPlainTextEdit>
 
@@ -25,6 +27,9 @@ void Tfrmmainai::cmdshowcutClick()
 {
     Tfrmcutplayer* player = player_;
     if (!embeddedPlayer()) {
+        // The main window's letters stay (Alt+E is an English run whatever is shown).
+        QSet<QChar> taken = vx::windowMnemonics(*this);
+        vx::moveMnemonicsAside(player->findChildren<QAbstractButton*>(), taken);
         player->setParent(Panelwave, Qt::Widget);
         Panelwave->layout()->addWidget(player);
     }

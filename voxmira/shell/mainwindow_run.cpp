@@ -13,6 +13,7 @@
 #include "run/speechcorecommand.h"
 #include "run/speechserviceaccess.h"
 #include "run/transcriptlines.h"
+#include "widgets/statusline.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -35,7 +36,10 @@ void Tfrmmainai::attachWindows(Tfrmselectfile& dialog, Tfrmcutplayer& player, Tf
     selectFile_ = &dialog;
     player_ = &player;
     log_ = &log;
+    connect(&player, &Tfrmcutplayer::statusMessage, this,
+            [this](const QString& text) { lblinfo->setText(text); });
     ports_->attach(dialog, player);
+    connect(&player, &Tfrmcutplayer::wordMarkClicked, this, &Tfrmmainai::wordMarkClicked);
     scoringRun_ = new vx::ScoringRun(context_, *ports_, dialog, *ports_, this);
 }
 

@@ -25,7 +25,9 @@ void Tfrmmainai::setupScoring()
                              .answerUnits = CheckListBox2,
                              .answerTranscript = Memo1,
                              .scoreLog = Memotemp,
-                             .alignment = mnualign};
+                             .alignment = mnualign,
+                             .recorder = ports_.get(),
+                             .player = ports_.get()};
     scoring_ = new vx::ScorePresenter(view, *ports_, context_, context_.writable().file(logName), this);
     Panelscore->installEventFilter(this); // its double-click: PanelscoreDblClick
     connect(CheckListBox1, &QListWidget::itemClicked, this, &Tfrmmainai::CheckListBox1Click);
@@ -39,9 +41,15 @@ void Tfrmmainai::loadScoreLog()
     scoring_->loadScoreLog();
 }
 
-bool Tfrmmainai::processword(const QStringList& txt1, const QStringList& txt2, bool ifeng)
+bool Tfrmmainai::processword(const QStringList& txt1, const QStringList& txt2, bool ifeng,
+                             const vx::ScoredRecordings& recordings)
 {
-    return scoring_->processword(txt1, txt2, ifeng);
+    return scoring_->processword(txt1, txt2, ifeng, recordings);
+}
+
+void Tfrmmainai::clearScore()
+{
+    scoring_->clearResult();
 }
 
 QString Tfrmmainai::saveailog(const QString& title, const QString& note)
@@ -61,6 +69,16 @@ QString Tfrmmainai::uploadRecord(const QString& title, const QString& note)
 void Tfrmmainai::mnualignClick()
 {
     scoring_->showAlignment();
+}
+
+void Tfrmmainai::wordMarkClicked(int index)
+{
+    scoring_->playWordMark(index);
+}
+
+void Tfrmmainai::finishReview()
+{
+    scoring_->finishReview();
 }
 
 void Tfrmmainai::PanelscoreDblClick()

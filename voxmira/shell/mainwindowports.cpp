@@ -2,6 +2,8 @@
 
 #include "mainwindow.h"
 #include "player/playerwindow.h"
+#include "run/keptcorrections.h"
+#include "run/recordnote.h"
 #include "run/selectdialog.h"
 #include "widgets/busyindicator.h"
 #include "widgets/clickablelabel.h"
@@ -35,6 +37,11 @@ void MainWindowPorts::setStatusText(const QString& text, bool progress)
 void MainWindowPorts::holdFailure(bool held)
 {
     main_.lblinfoHeld = held;
+}
+
+QString MainWindowPorts::scoreText() const
+{
+    return main_.lblscore->text();
 }
 
 void MainWindowPorts::setScoreText(const QString& text)
@@ -82,14 +89,20 @@ void MainWindowPorts::handlePendingDatagrams()
     main_.handlePendingDatagrams();
 }
 
-bool MainWindowPorts::score(const QStringList& reference, const QStringList& answer, bool wordMode)
+bool MainWindowPorts::score(const QStringList& reference, const QStringList& answer, bool wordMode,
+                            const ScoredRecordings& recordings)
 {
-    return main_.processword(reference, answer, wordMode);
+    return main_.processword(reference, answer, wordMode, recordings);
 }
 
 QString MainWindowPorts::uploadRecord(const QString& title, const QString& note)
 {
     return main_.uploadRecord(title, note);
+}
+
+void MainWindowPorts::clearScore()
+{
+    main_.clearScore();
 }
 
 QWidget* MainWindowPorts::messageParent()
@@ -184,6 +197,50 @@ QString MainWindowPorts::referencePath() const
 QString MainWindowPorts::answerPath() const
 {
     return dialog_ ? dialog_->answerPath() : QString();
+}
+
+bool MainWindowPorts::keepCorrections(const ScoredRecordings& run, const QStringList& reference,
+                                      const QStringList& answer, const Corrections& corrections)
+{
+    return saveCorrections(run.answerRecording, run.languageCode, reference, answer, corrections).saved;
+}
+
+QString MainWindowPorts::uploadCheckedRun(const QString& label, const QString& text)
+{
+    return main_.uploadRecord(QStringLiteral("VoxMira"), scoredRunNote(label, text));
+}
+
+bool MainWindowPorts::playStretch(const QString& recording, qint64 fromMs, qint64 toMs)
+{
+    return player_ && player_->playStretch(recording, fromMs, toMs);
+}
+
+void MainWindowPorts::showWordMarks(const QList<WordMark>& marks)
+{
+    if (!player_) return;
+    QList<WaveMark> shown;
+    for (const WordMark& mark : marks)
+        shown.append({mark.startMs, mark.endMs, mark.colour});
+    player_->setWordMarks(shown);
+}
+
+int MainWindowPorts::lastRunLanguage() const
+{
+    return dialog_ ? dialog_->lastRunLanguage() : -1;
+}
+
+// The first language whose button is shown.
+int MainWindowPorts::defaultLanguage() const
+{
+    const QPushButton* const buttons[] = {main_.cmdselect_cn, main_.cmdselect_eng, main_.cmdselect_de};
+    for (int i = 0; i < 3; ++i)
+        if (!buttons[i]->isHidden()) return i;
+    return 0;
+}
+
+bool MainWindowPorts::openAnswer(const OpenedAnswer& answer)
+{
+    return main_.openClassAnswer(answer);
 }
 
 } // namespace vx

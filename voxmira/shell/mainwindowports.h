@@ -1,11 +1,13 @@
 #pragma once
 // The main window as the subsystems see it: one adapter that implements the small
-// interfaces the scoring run, the result channel and the score presenter declare in
-// their folders (run/runwindow.h, run/resultchannel.h, scoring/scoreview.h) on the
+// interfaces the scoring run, the result channel, the score presenter and the class
+// window declare in their folders (run/runwindow.h, run/resultchannel.h,
+// scoring/scoreview.h, classscoring/classwindowhost.h) on the
 // controls of Tfrmmainai, the selection dialog and the player. Owned by the main
 // window; the dialog and the player are attached once they exist.
 // User-interface thread only.
 
+#include "classscoring/classwindowhost.h"
 #include "run/resultchannel.h"
 #include "run/runwindow.h"
 #include "run/textareatranscript.h"
@@ -20,7 +22,10 @@ namespace vx {
 class MainWindowPorts final : public RunWindow,
                               public RunPlayer,
                               public RecognitionTarget,
-                              public ScoredRunNames
+                              public ScoredRunNames,
+                              public CheckedRunRecorder,
+                              public WordPlayer,
+                              public ClassWindowHost
 {
 public:
     explicit MainWindowPorts(Tfrmmainai& main);
@@ -31,6 +36,7 @@ public:
     QString statusText() const override;
     void setStatusText(const QString& text, bool progress = false) override;
     void holdFailure(bool held) override;
+    QString scoreText() const override;
     void setScoreText(const QString& text) override;
     void startBusy(const QString& what, double recordingSeconds) override;
     void stopBusy() override;
@@ -42,8 +48,10 @@ public:
     bool debugWindow() const override;
     void handlePendingDatagrams() override;
     // RunScoring
-    bool score(const QStringList& reference, const QStringList& answer, bool wordMode) override;
+    bool score(const QStringList& reference, const QStringList& answer, bool wordMode,
+               const ScoredRecordings& recordings) override;
     QString uploadRecord(const QString& title, const QString& note) override;
+    void clearScore() override;
     // RunWindow
     QWidget* messageParent() override;
     bool isClosing() const override;
@@ -67,6 +75,17 @@ public:
     QString mode() const override;
     QString referencePath() const override;
     QString answerPath() const override;
+    // CheckedRunRecorder
+    bool keepCorrections(const ScoredRecordings& run, const QStringList& reference, const QStringList& answer,
+                         const Corrections& corrections) override;
+    QString uploadCheckedRun(const QString& label, const QString& text) override;
+    // WordPlayer
+    bool playStretch(const QString& recording, qint64 fromMs, qint64 toMs) override;
+    void showWordMarks(const QList<WordMark>& marks) override;
+    // ClassWindowHost
+    int lastRunLanguage() const override;
+    int defaultLanguage() const override;
+    bool openAnswer(const OpenedAnswer& answer) override;
 
 private:
     Tfrmmainai& main_;

@@ -4,6 +4,7 @@
 #include "bass.h"
 
 #include "audiooutput.h"
+#include "nulloutput.h"
 #include "sdloutput.h"
 #include "stream.h"
 
@@ -91,7 +92,12 @@ BOOL BASS_Init(int device, DWORD freq, DWORD, void*, const void*)
     {
         std::lock_guard guard(lib.lock);
         if (lib.output || device < -1) return FALSE;
-        output = lib.pendingOutput ? std::move(lib.pendingOutput) : std::make_unique<vx::audio::SdlOutput>();
+        if (lib.pendingOutput)
+            output = std::move(lib.pendingOutput);
+        else if (device == 0) // no sound: streams are made and read, nothing is heard
+            output = std::make_unique<vx::audio::NullOutput>();
+        else
+            output = std::make_unique<vx::audio::SdlOutput>();
         lib.rate = freq >= 8000 && freq <= 192000 ? static_cast<int>(freq) : 44100;
         lib.mixed = 0;
     }
@@ -191,17 +197,18 @@ double BASS_ChannelBytes2Seconds(DWORD handle, QWORD pos)
 
 QWORD BASS_ChannelGetPosition(DWORD handle, DWORD mode)
 {
-    if (mode != BASS_POS_BYTE) return static_cast<QWORD>(-1);
-    return withStream(handle, static_cast<QWORD>(-1), [](Stream& s, Library& lib) {
-        return static_cast<QWORD>(s.positionBytes(lib.heard()));
+    if (mode != BASS_POS_BYTE && mode != BASS_POS_END) return static_cast<QWORD>(-1);
+    return withStream(handle, static_cast<QWORD>(-1), [&](Stream& s, Library& lib) {
+        return static_cast<QWORD>(mode == BASS_POS_END ? s.endBytes() : s.positionBytes(lib.heard()));
     });
 }
 
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mode)
 {
-    if (mode != BASS_POS_BYTE) return FALSE;
+    if (mode != BASS_POS_BYTE && mode != BASS_POS_END) return FALSE;
     return withStream(handle, FALSE, [&](Stream& s, Library& lib) -> BOOL {
-        return s.setPositionBytes(pos, lib.heard(), lib.mixed);
+        return mode == BASS_POS_END ? s.setEndBytes(pos, lib.heard())
+                                    : s.setPositionBytes(pos, lib.heard(), lib.mixed);
     });
 }
 

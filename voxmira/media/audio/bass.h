@@ -48,6 +48,8 @@ inline constexpr DWORD BASS_UNICODE = 0x80000000;     // wide paths: not support
 
 // BASS_ChannelGetLength/GetPosition/SetPosition mode.
 inline constexpr DWORD BASS_POS_BYTE = 0;
+// BASS_ChannelSetPosition/GetPosition mode: the byte at which playback ends.
+inline constexpr DWORD BASS_POS_END = 0x10;
 
 // BASS_ChannelIsActive results.
 inline constexpr DWORD BASS_ACTIVE_STOPPED = 0;
@@ -67,9 +69,10 @@ extern "C" {
 // 0x02040000 plus a build number in the low half.
 DWORD BASS_GetVersion();
 
-// Opens the output device: `device` -1 is the default device, `freq` the mixing rate
-// (44100). FALSE when no output device can be opened or the library is already
-// initialised. `win` and `clsid` are ignored.
+// Opens the output device: `device` -1 is the default device, 0 no sound (streams are
+// made, read and measured, nothing is heard and playback does not move), `freq` the
+// mixing rate (44100). FALSE when no output device can be opened or the library is
+// already initialised. `win` and `clsid` are ignored.
 BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* win, const void* clsid);
 
 // Frees every stream and closes the device.
@@ -106,11 +109,17 @@ QWORD BASS_ChannelGetLength(DWORD handle, DWORD mode);
 double BASS_ChannelBytes2Seconds(DWORD handle, QWORD pos);
 
 // Position in decoded bytes. On a playing stream: what the listener hears now (audio
-// handed to the device but not yet played is not counted). -1 on error.
+// handed to the device but not yet played is not counted). With BASS_POS_END: the end
+// position (the length unless one was set). -1 on error.
 QWORD BASS_ChannelGetPosition(DWORD handle, DWORD mode);
 
 // Moves to byte `pos` (rounded down to a whole frame; at most the length). Sample
 // accurate; playback continues from there.
+// With BASS_POS_END (playback streams): playback ends at byte `pos` (rounded down to a
+// whole frame; the length or more: the end of the file), exactly, with no frame after
+// it mixed. A stream that ends there is stopped with its position at that byte and
+// resumes from it on the next play, as after BASS_ChannelStop; only the file's end makes
+// the next play start over. The end stays until it is set again.
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mode);
 
 // Level word: low 16 bits left peak, high 16 bits right peak, 0..32768 (a mono stream

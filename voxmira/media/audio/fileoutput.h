@@ -10,7 +10,7 @@
 
 namespace vx::audio {
 
-class FileOutput final : public NullOutput
+class FileOutput : public NullOutput
 {
 public:
     explicit FileOutput(std::string path, int bufferFrames = 0);

@@ -115,6 +115,17 @@ bool Stream::setPositionBytes(std::uint64_t bytes, std::int64_t heard, std::int6
     return true;
 }
 
+bool Stream::setEndBytes(std::uint64_t bytes, std::int64_t heard)
+{
+    if (decodeOnly_) return false;
+    settle(heard);
+    const std::uint64_t frame = bytes / frameBytes();
+    endFrame_ = frame >= static_cast<std::uint64_t>(decoder_->lengthFrames())
+                    ? INT64_MAX
+                    : static_cast<std::int64_t>(frame);
+    return true;
+}
+
 std::uint32_t Stream::heardLevel(std::int64_t heard)
 {
     if (decodeOnly_) return BASS_LEVEL_END;
@@ -151,8 +162,9 @@ void Stream::settle(std::int64_t heard)
 {
     if (state_ != State::Playing || !drained_ || heard < drainedAtMix_) return;
     state_ = State::Stopped;
-    atEnd_ = true;
-    stoppedFrame_ = decoder_->lengthFrames();
+    // Only the file's end makes the next play start over; a set end is a stop there.
+    atEnd_ = recentEnd_ < endFrame_;
+    stoppedFrame_ = atEnd_ ? decoder_->lengthFrames() : recentEnd_;
 }
 
 std::int64_t Stream::heardFrame(std::int64_t heard)
@@ -171,7 +183,8 @@ std::int64_t Stream::heardFrame(std::int64_t heard)
 std::int64_t Stream::readSource(std::int16_t* out, std::int64_t frames)
 {
     if (exhausted_) return 0;
-    std::int64_t got = decoder_->read(out, frames);
+    frames = std::min(frames, endFrame_ - recentEnd_);
+    std::int64_t got = frames > 0 ? decoder_->read(out, frames) : 0;
     if (got <= 0) {
         exhausted_ = true;
         return 0;

@@ -12,6 +12,7 @@
 #include "levelwindow.h"
 #include "resampler.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -55,6 +56,9 @@ public:
     State state(std::int64_t heard);
     std::int64_t positionBytes(std::int64_t heard);
     bool setPositionBytes(std::uint64_t bytes, std::int64_t heard, std::int64_t mixed);
+    // Where playback ends (BASS_POS_END): the length unless set; a playback stream only.
+    std::int64_t endBytes() const { return endFrame() * frameBytes(); }
+    bool setEndBytes(std::uint64_t bytes, std::int64_t heard);
     // Peak of the 20 ms heard last, or -1 when the stream is not playing.
     std::uint32_t heardLevel(std::int64_t heard);
 
@@ -77,6 +81,7 @@ private:
     std::int64_t heardFrame(std::int64_t heard);
     std::int64_t readSource(std::int16_t* out, std::int64_t frames);
     std::int64_t produce(float* out, std::int64_t frames);
+    std::int64_t endFrame() const { return std::min(endFrame_, decoder_->lengthFrames()); }
 
     std::unique_ptr<Decoder> decoder_;
     const bool decodeOnly_;
@@ -85,9 +90,10 @@ private:
     std::unique_ptr<Resampler> resampler_; // null when the rates match
 
     State state_ = State::Stopped;
-    std::int64_t stoppedFrame_ = 0; // position while not playing
-    bool atEnd_ = false;            // played to the end: the next play starts over
-    bool exhausted_ = false;        // the decoder gave no more data
+    std::int64_t stoppedFrame_ = 0;     // position while not playing
+    bool atEnd_ = false;                // played to the end: the next play starts over
+    bool exhausted_ = false;            // the decoder gave no more data, or the end was reached
+    std::int64_t endFrame_ = INT64_MAX; // playback ends before this frame (BASS_POS_END)
 
     // The current run of playback: it started at source frame `runFrame_`; its first
     // output frame goes to mix frame `runMix_` or later.

@@ -1,7 +1,11 @@
 #include "scorereport.h"
 
 #include "answertimes.h"
+#include "doubtfulwords.h"
+#include "nativepath.h"
 #include "readingrate.h"
+#include "textcodec.h"
+#include "visibletext.h"
 
 #include <QStringList>
 #include <cmath>
@@ -23,41 +27,10 @@ int displayWidth(const QString& text)
     return width;
 }
 
-// Text for the terminal: control characters, which could move the cursor, erase or
-// recolour what the teacher reads, are shown as escapes ("\t", "\x1b"), and so is a
-// backslash ("\\"), so an escape always means the same. Bidirectional controls, with
-// which a name could read as another ("\u202e" turns what follows round), show as
-// escapes too. A byte of a file name that is not UTF-8 (see nativepath.h) shows as the
-// escape of that byte.
+// Text for the terminal (visibletext.h).
 QString visible(const QString& text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        const bool pairedLow = QChar::isLowSurrogate(c) && i > 0 && text[i - 1].isHighSurrogate();
-        const bool pairedHigh =
-            QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        if (c == '\\')
-            out += QStringLiteral("\\\\");
-        else if (c == '\t')
-            out += QStringLiteral("\\t");
-        else if (c == '\n')
-            out += QStringLiteral("\\n");
-        else if (c == '\r')
-            out += QStringLiteral("\\r");
-        else if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
-            out += QStringLiteral("\\x%1").arg(int(c), 2, 16, QChar('0'));
-        else if (isBidiControl(c))
-            out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QChar('0'));
-        else if (c >= 0xDC80 && c <= 0xDCFF && !pairedLow)
-            out += QStringLiteral("\\x%1").arg(int(c - 0xDC00), 2, 16, QChar('0'));
-        else if (QChar::isSurrogate(c) && !pairedLow && !pairedHigh)
-            out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QChar('0'));
-        else
-            out += QChar(c);
-    }
-    return out;
+    return visibleText(text);
 }
 
 QString padded(const QString& text, int width, bool alignRight)
@@ -71,6 +44,12 @@ QString percent(const ScoreResult& r, int value)
     return r.hasScore ? QString::number(value) + QChar('%') : QStringLiteral("-");
 }
 
+// The score, marked where the answer's row has a warning.
+QString scoreFigure(const ScoredAnswer& a)
+{
+    return percent(a.result, a.result.score) + (a.warning.isEmpty() ? QString() : QStringLiteral("!"));
+}
+
 QString wcpmOrDash(const ScoredAnswer& a)
 {
     const std::optional<double> wcpm = wordsCorrectPerMinute(a);
@@ -82,7 +61,7 @@ QStringList figures(const ScoredAnswer& a)
     if (!a.error.isEmpty()) return {visible(a.path), QStringLiteral("失败")};
     const ScoreResult& r = a.result;
     return {visible(a.path),
-            percent(r, r.score),
+            scoreFigure(a),
             percent(r, r.fluency),
             percent(r, r.conformity),
             QString::number(r.n1),
@@ -90,11 +69,47 @@ QStringList figures(const ScoredAnswer& a)
             QString::number(r.matched),
             QString::number(r.n1 - r.matched),
             QString::number(r.n2 - r.matched),
-            wcpmOrDash(a)};
+            wcpmOrDash(a),
+            r.teacherChecked ? QStringLiteral("已核对") : QString()};
 }
 
-QString jsonString(const QString& text)
+bool isLoneSurrogate(const QString& text, qsizetype i)
 {
+    const QChar c = text[i];
+    return (c.isLowSurrogate() && !(i > 0 && text[i - 1].isHighSurrogate())) ||
+           (c.isHighSurrogate() && !(i + 1 < text.size() && text[i + 1].isLowSurrogate()));
+}
+
+// The text as valid Unicode, for JSON and CSV: a byte of a file name that is not UTF-8
+// (U+DC80..U+DCFF, see nativepath.h) as "\xHH", any other lone surrogate as U+FFFD.
+QString validText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (!isLoneSurrogate(text, i))
+            out += QChar(c);
+        else if (c >= 0xDC80 && c <= 0xDCFF)
+            out += QStringLiteral("\\x%1").arg(int(c - 0xDC00), 2, 16, QChar('0'));
+        else
+            out += QChar(QChar::ReplacementCharacter);
+    }
+    return out;
+}
+
+// A file name that is not UTF-8 (which no valid text can carry) as the table shows it,
+// which tells apart any two such names; a UTF-8 name exactly.
+QString nameText(const QString& path)
+{
+    for (qsizetype i = 0; i < path.size(); ++i)
+        if (isLoneSurrogate(path, i)) return visible(path);
+    return path;
+}
+
+QString jsonString(const QString& raw)
+{
+    const QString text = validText(raw);
     QString out = QStringLiteral("\"");
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
@@ -115,11 +130,7 @@ QString jsonString(const QString& text)
             out += QStringLiteral("\\t");
             break;
         default:
-            // Control characters, and the lone surrogates that carry the bytes of a file
-            // name that is not UTF-8, as \u escapes: exact, and what a JSON reader with
-            // surrogate escapes (Python's) turns back into those bytes.
-            if (c.unicode() < 0x20 || (c.isLowSurrogate() && !(i > 0 && text[i - 1].isHighSurrogate())) ||
-                (c.isHighSurrogate() && !(i + 1 < text.size() && text[i + 1].isLowSurrogate())))
+            if (c.unicode() < 0x20)
                 out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar('0'));
             else
                 out += c;
@@ -162,7 +173,7 @@ QString alignmentJson(const ScoredAnswer& a)
                         .arg(t.startMs)
                         .arg(t.endMs)
                         .arg(QString::number(std::round(t.confidence * 1000) / 1000, 'g', 6));
-            if (t.doubtful) step += QStringLiteral(",\"doubtful\":true");
+            if (isDoubtful(alignment, s, defaultDoubtfulBelow)) step += QStringLiteral(",\"doubtful\":true");
         }
         if (points[i]) step += QStringLiteral(",\"at_ms\":%1").arg(*points[i]);
         steps.append(step + QChar('}'));
@@ -175,7 +186,7 @@ QString alignmentJson(const ScoredAnswer& a)
 // so it shows as the text it is and runs nothing.
 QString csvField(const QString& text)
 {
-    QString quoted = text;
+    QString quoted = validText(text);
     static const QString formulaStarts = QStringLiteral("=+-@\t\r");
     if (!quoted.isEmpty() && formulaStarts.contains(quoted.front())) quoted.prepend(QChar('\''));
     return QChar('"') + quoted.replace(QChar('"'), QStringLiteral("\"\"")) + QChar('"');
@@ -186,6 +197,8 @@ struct Field
     const char* name;
     QString json;
     QString csv;
+    bool inJson = true; // false: a JSON member only where it has a value
+    bool inCsv = true;
 };
 
 QList<Field> fields(const ScoredAnswer& a)
@@ -196,7 +209,21 @@ QList<Field> fields(const ScoredAnswer& a)
     const QString hasScore = r.hasScore ? QStringLiteral("true") : QStringLiteral("false");
     const std::optional<qint64> ms = readingMs(a);
     const std::optional<double> wcpm = wordsCorrectPerMinute(a);
-    return {{"answer", jsonString(a.path), csvField(a.path)},
+    // The recogniser's score: before the teacher's corrections, or the score itself.
+    QString recognised;
+    if (r.teacherChecked && a.recognisedScore)
+        recognised = number(*a.recognisedScore);
+    else if (r.hasScore && !r.teacherChecked)
+        recognised = number(r.score);
+    const QString name = nameText(a.path);
+    const QByteArray bytes = nativeFromPath(a.path);
+    return {{"answer", jsonString(name), csvField(name)},
+            // The name's bytes, where its text cannot carry them (nativepath.h).
+            {"answer_bytes",
+             QChar('"') + QString::fromLatin1(bytes.toHex()) + QChar('"'),
+             {},
+             name != a.path,
+             false},
             {"n1", number(r.n1), number(r.n1)},
             {"n2", number(r.n2), number(r.n2)},
             {"matched", number(r.matched), number(r.matched)},
@@ -208,23 +235,23 @@ QList<Field> fields(const ScoredAnswer& a)
             {"extra", jsonString(r.extraText), csvField(r.extraText)},
             {"error", a.error.isEmpty() ? QStringLiteral("null") : jsonString(a.error), csvField(a.error)},
             {"reading_ms", ms ? number(*ms) : QStringLiteral("null"), ms ? number(*ms) : QString()},
-            {"wcpm", wcpm ? rateText(*wcpm) : QStringLiteral("null"), wcpm ? rateText(*wcpm) : QString()}};
+            {"wcpm", wcpm ? rateText(*wcpm) : QStringLiteral("null"), wcpm ? rateText(*wcpm) : QString()},
+            {"teacher_checked", r.teacherChecked ? QStringLiteral("true") : QStringLiteral("false"),
+             r.teacherChecked ? QStringLiteral("true") : QStringLiteral("false")},
+            {"recognised_score", recognised.isEmpty() ? QStringLiteral("null") : recognised, recognised},
+            // Last, so the columns before it stay where they were.
+            {"warning", jsonString(a.warning), csvField(a.warning), !a.warning.isEmpty()}};
 }
 
 } // namespace
 
-bool isBidiControl(char16_t c)
-{
-    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
-           (c >= 0x2066 && c <= 0x2069);
-}
-
 QString ScoreReport::table(const QList<ScoredAnswer>& answers)
 {
-    QList<QStringList> rows = {
-        {QStringLiteral("答卷"), QStringLiteral("得分"), QStringLiteral("流利度"), QStringLiteral("符合度"),
-         QStringLiteral("原卷总词数"), QStringLiteral("答卷总词数"), QStringLiteral("正确数"),
-         QStringLiteral("遗漏数"), QStringLiteral("错误数"), QStringLiteral("每分钟读对词数")}};
+    QList<QStringList> rows = {{QStringLiteral("答卷"), QStringLiteral("得分"), QStringLiteral("流利度"),
+                                QStringLiteral("符合度"), QStringLiteral("原卷总词数"),
+                                QStringLiteral("答卷总词数"), QStringLiteral("正确数"),
+                                QStringLiteral("遗漏数"), QStringLiteral("错误数"),
+                                QStringLiteral("每分钟读对词数"), QStringLiteral("教师核对")}};
     for (const ScoredAnswer& a : answers)
         rows.append(figures(a));
     QList<int> widths(rows.first().size(), 0);
@@ -248,6 +275,7 @@ QString ScoreReport::table(const QList<ScoredAnswer>& answers)
             out += QStringLiteral("  失败原因：") + visible(a.error) + QChar('\n');
             continue;
         }
+        if (!a.warning.isEmpty()) out += QStringLiteral("  ! 注意：") + visible(a.warning) + QChar('\n');
         out += QStringLiteral("  漏的字词：") + visible(a.result.missingText) + QChar('\n');
         out += QStringLiteral("  多的字词：") + visible(a.result.extraText) + QChar('\n');
     }
@@ -268,7 +296,7 @@ QString ScoreReport::jsonLine(const ScoredAnswer& answer)
 {
     QStringList members;
     for (const Field& f : fields(answer))
-        members.append(QChar('"') + QLatin1String(f.name) + QStringLiteral("\":") + f.json);
+        if (f.inJson) members.append(QChar('"') + QLatin1String(f.name) + QStringLiteral("\":") + f.json);
     members.append(QStringLiteral("\"alignment\":") + alignmentJson(answer));
     return QChar('{') + members.join(QChar(',')) + QChar('}');
 }
@@ -277,7 +305,7 @@ QString ScoreReport::csvHeader()
 {
     QStringList names;
     for (const Field& f : fields(ScoredAnswer{}))
-        names.append(QLatin1String(f.name));
+        if (f.inCsv) names.append(QLatin1String(f.name));
     return names.join(QChar(',')) + QStringLiteral("\r\n");
 }
 
@@ -285,8 +313,16 @@ QString ScoreReport::csvRow(const ScoredAnswer& answer)
 {
     QStringList cells;
     for (const Field& f : fields(answer))
-        cells.append(f.csv);
+        if (f.inCsv) cells.append(f.csv);
     return cells.join(QChar(',')) + QStringLiteral("\r\n");
+}
+
+QByteArray ScoreReport::csvFile(const QList<ScoredAnswer>& answers)
+{
+    QString csv = csvHeader();
+    for (const ScoredAnswer& entry : answers)
+        csv += csvRow(entry);
+    return encodeText(csv, TextEncoding::Utf8Bom);
 }
 
 } // namespace vx

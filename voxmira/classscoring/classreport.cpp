@@ -75,7 +75,7 @@ h2 { font-size: 1.15em; margin: 30px 0 10px; padding-bottom: 4px; border-bottom:
 table { border-collapse: collapse; width: 100%; background: #fff; border: 1px solid #e3e0e0; }
 th, td { padding: 6px 12px; border-bottom: 1px solid #eee; text-align: right; white-space: nowrap; }
 th:first-child, td:first-child { text-align: left; white-space: normal; overflow-wrap: anywhere; }
-.meta, summary, .error, .alignment { overflow-wrap: anywhere; }
+.meta, summary, .error, .warning, .alignment { overflow-wrap: anywhere; }
 thead th { background: #f1eced; }
 th button { font: inherit; font-weight: 600; color: inherit; background: none; border: 0; padding: 0;
             cursor: pointer; }
@@ -86,6 +86,8 @@ tr.failed td { color: #999; }
 td a { color: #8b1a2b; text-decoration: none; }
 td a:hover { text-decoration: underline; }
 .error { display: block; color: #c62828; font-size: .9em; }
+.warning { display: block; color: #a15c00; font-size: .9em; }
+td.checked .mark { color: #1b5e20; background: #c8e6c9; border-radius: 3px; padding: 0 4px; font-size: .8em; }
 .hint { color: #888; font-size: .9em; }
 svg { max-width: 100%; height: auto; background: #fff; border: 1px solid #e3e0e0; border-radius: 8px; }
 svg text { font-family: inherit; font-size: 13px; fill: #444; }
@@ -225,6 +227,15 @@ QString scoreCell(const ScoreResult& r, int value)
                       : cell(QStringLiteral("—"), {});
 }
 
+// A score a teacher's corrections gave: marked, the recogniser's score in its title.
+QString checkedScoreCell(const ScoredAnswer& a)
+{
+    return QStringLiteral("<td data-value=\"%1\" class=\"checked\" title=\"教师已核对；识别得分 %2%\">%1% "
+                          "<span class=\"mark\">已核对</span></td>")
+        .arg(a.result.score)
+        .arg(a.recognisedScore.value_or(a.result.score));
+}
+
 QString figuresList(const ClassStatistics& s)
 {
     if (s.scored == 0) return QStringLiteral("<p class=\"counts\">没有得分。</p>");
@@ -272,12 +283,15 @@ QString table(const QList<ScoredAnswer>& answers, const QStringList& names)
                            .arg(i)
                            .arg(isolatedText(a.path).toHtmlEscaped(), isolated(names[i]));
         if (failed) name += QStringLiteral("<span class=\"error\">%1</span>").arg(isolated(a.error));
+        if (!failed && !a.warning.isEmpty())
+            name += QStringLiteral("<span class=\"warning\">⚠ %1</span>").arg(isolated(a.warning));
         html += cell(name, names[i]);
         if (failed) {
             for (int k = 0; k < 6; ++k)
                 html += cell(QStringLiteral("—"), {});
         } else {
-            html += scoreCell(r, r.score) + scoreCell(r, r.fluency) + scoreCell(r, r.conformity);
+            html += r.teacherChecked ? checkedScoreCell(a) : scoreCell(r, r.score);
+            html += scoreCell(r, r.fluency) + scoreCell(r, r.conformity);
             html += cell(QString::number(r.n1 - r.matched), QString::number(r.n1 - r.matched));
             html += cell(QString::number(r.n2 - r.matched), QString::number(r.n2 - r.matched));
             const std::optional<double> wcpm = wordsCorrectPerMinute(a);
@@ -353,12 +367,17 @@ QString alignedAnswers(const QList<ScoredAnswer>& answers, const QStringList& na
             figures = QStringLiteral("无得分");
         else
             figures = QStringLiteral("得分 %1% · 流利度 %2%").arg(a.result.score).arg(a.result.fluency);
+        if (a.error.isEmpty() && a.result.teacherChecked)
+            figures += QStringLiteral("（教师已核对，识别得分 %1%）")
+                           .arg(a.recognisedScore.value_or(a.result.score));
         if (const std::optional<double> wcpm = wordsCorrectPerMinute(a))
             figures += QStringLiteral(" · 每分钟读对词数 ") + rateText(*wcpm);
         html += QStringLiteral("<details id=\"answer-%1\"><summary>%2 <span>— %3</span></summary>")
                     .arg(i)
                     .arg(isolated(names[i]), figures);
         html += player(a, reportPath);
+        if (a.error.isEmpty() && !a.warning.isEmpty())
+            html += QStringLiteral("<p class=\"warning\">⚠ %1</p>").arg(isolated(a.warning));
         if (!a.error.isEmpty()) {
             html += QStringLiteral("<p class=\"error\">%1</p>").arg(isolated(a.error));
         } else {
