@@ -77,9 +77,9 @@ private:
     {
         int index = 0;
         bool capitals = name.size() <= 3;
-        for (const char c : name) {
-            capitals = capitals && c >= 'A' && c <= 'Z';
-            index = index * 27 + (c - 'A' + 1);
+        for (std::size_t i = 0; capitals && i < name.size(); ++i) {
+            capitals = name[i] >= 'A' && name[i] <= 'Z';
+            index = index * 27 + (name[i] - 'A' + 1);
         }
         int& slot = capitals ? table_[std::size_t(index)] : others_[name];
         if (slot == 0) {

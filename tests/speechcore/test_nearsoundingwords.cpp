@@ -72,3 +72,11 @@ TEST(NearSoundingWords, OneSpellingForASound)
     const auto likeliest = [&](const QString& word) { return likelihood.value(word); };
     EXPECT_EQ(words(nearSoundingWords(dictionary, {"think"}, likeliest, 2).value("think")), "thing sink");
 }
+
+// Another model's phones, by any names.
+TEST(NearSoundingWords, PhonesOfAnyName)
+{
+    const QHash<QString, QStringList> near =
+        nearSoundingWords("haus h aU s\nmaus m aU s\nhaut h aU t\nhausboot h aU s b o: t\n", {"haus"});
+    EXPECT_EQ(words(near.value("haus")), "maus haut");
+}
