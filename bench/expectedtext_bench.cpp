@@ -24,10 +24,12 @@
 // doubtful), distinct and skipped words caught, the score of passages not read; then the
 // whole core process's CPU time (best of the rounds, rusage) and peak memory.
 //
-// usage: bench_expectedtext [--with "KEY=VALUE ..."]... [--rounds N] [--jobs N]
+// usage: bench_expectedtext [--with "KEY=VALUE ..."]... [--before CORE] [--rounds N] [--jobs N]
 //   --with     also run the expected-text cases with these settings of section [en-US]
 //              (ExpectedTextNearShare=0.05 ExpectedTextDoubtful=0.3), on a copy of the
 //              core beside a speechcore.ini of its own: how the defaults were chosen
+//   --before   also an earlier build of the core (beside its own speechcore.ini), in the
+//              figures and the timing
 //   --rounds   timing rounds (default 3)
 //   --jobs     cores run at once for the accuracy figures (default 6)
 
@@ -453,9 +455,11 @@ void printTally(const QString& label, const Tally& t)
 int main(int argc, char* argv[])
 {
     QStringList variants;
+    QString before;
     int rounds = 3, jobs = 6;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (QString(argv[i]) == "--with") variants << argv[i + 1];
+        if (QString(argv[i]) == "--before") before = argv[i + 1];
         if (QString(argv[i]) == "--rounds") rounds = std::max(1, atoi(argv[i + 1]));
         if (QString(argv[i]) == "--jobs") jobs = std::max(1, atoi(argv[i + 1]));
     }
@@ -485,8 +489,11 @@ int main(int argc, char* argv[])
     std::vector<Config> configs = {{"plain recognition", QString()},
                                    {"expected text, no near words", coreWith("ExpectedTextNearShare=0", dir)},
                                    {"expected text (shipped)", core}};
+    if (!before.isEmpty()) configs.push_back({"expected text (before)", before});
     for (const QString& variant : variants)
         configs.push_back({"  " + variant, coreWith(variant, dir)});
+    // Timed: plain, without near words, as shipped and the core before.
+    const std::size_t timedConfigs = before.isEmpty() ? 3 : 4;
 
     // Every case in every format with every configuration; plain recognition once per
     // recording and format, as it does not depend on the reference.
@@ -553,15 +560,15 @@ int main(int argc, char* argv[])
 
     // Time and memory: every recording read against its own text, as the product runs
     // the core, the configurations interleaved and taken in turn first.
-    std::vector<std::map<QString, double>> cpu(3);
-    std::vector<double> peak(3, 0);
+    std::vector<std::map<QString, double>> cpu(timedConfigs);
+    std::vector<double> peak(timedConfigs, 0);
     for (int round = 0; round < rounds; ++round) {
         for (std::size_t c = 0; c < all.size(); ++c) {
             if (all[c].kind != Kind::Read) continue;
             const QString audio = sounds.file(all[c].recording, "wav");
             const QString expected = dir.filePath(QStringLiteral("expected-%1.txt").arg(c));
-            for (int n = 0; n < 3; ++n) {
-                const std::size_t k = std::size_t((round + n) % 3);
+            for (std::size_t n = 0; n < timedConfigs; ++n) {
+                const std::size_t k = (std::size_t(round) + n) % timedConfigs;
                 const CoreResult r =
                     runCore(k == 0 ? core : configs[k].program, audio, k == 0 ? QString() : expected);
                 double& best = cpu[k][all[c].recording];
@@ -570,17 +577,25 @@ int main(int argc, char* argv[])
             }
         }
     }
-    std::printf("\n%-14s %14s %22s %18s\n", "", "plain", "expected, no near", "shipped");
-    for (const auto& [recording, seconds] : cpu[0])
-        std::printf("%-14s %12.2f s %20.2f s %16.2f s\n", qPrintable(recording), seconds, cpu[1][recording],
+    std::printf("\n%-14s %14s %22s %18s %18s\n", "", "plain", "expected, no near", "shipped",
+                timedConfigs > 3 ? "before" : "");
+    for (const auto& [recording, seconds] : cpu[0]) {
+        std::printf("%-14s %12.2f s %20.2f s %16.2f s", qPrintable(recording), seconds, cpu[1][recording],
                     cpu[2][recording]);
-    double total[3] = {};
-    for (int k = 0; k < 3; ++k)
-        for (const auto& [recording, seconds] : cpu[std::size_t(k)])
+        if (timedConfigs > 3) std::printf(" %16.2f s", cpu[3][recording]);
+        std::printf("\n");
+    }
+    std::vector<double> total(timedConfigs, 0);
+    for (std::size_t k = 0; k < timedConfigs; ++k)
+        for (const auto& [recording, seconds] : cpu[k])
             total[k] += seconds;
-    std::printf("%-14s %12.2f s %20.2f s %16.2f s   ratios %.2f and %.2f of plain (limit 1.30)\n",
-                "cpu, whole core", total[0], total[1], total[2], total[1] / total[0], total[2] / total[0]);
-    std::printf("%-14s %11.1f MB %19.1f MB %15.1f MB\n", "peak memory", peak[0], peak[1], peak[2]);
+    std::printf("%-14s %12.2f s %20.2f s %16.2f s", "cpu, whole core", total[0], total[1], total[2]);
+    if (timedConfigs > 3) std::printf(" %16.2f s", total[3]);
+    std::printf("   ratios %.2f and %.2f of plain (limit 1.30)", total[1] / total[0], total[2] / total[0]);
+    if (timedConfigs > 3) std::printf("; shipped %.2f of before", total[2] / total[3]);
+    std::printf("\n%-14s %11.1f MB %19.1f MB %15.1f MB", "peak memory", peak[0], peak[1], peak[2]);
+    if (timedConfigs > 3) std::printf(" %15.1f MB", peak[3]);
+    std::printf("\n");
     // The passages share a few words with what was read ("he", "ill-disposed"): their
     // score for a perfect transcript of the reading is the floor of any recogniser.
     double deservedMean = 0;

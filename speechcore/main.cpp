@@ -172,14 +172,16 @@ int main(int argc, char* argv[])
             // recording is still heard.
             try {
                 search = expectedSearch(expected, line.language, settings);
-                recognizer = std::make_unique<Recognizer>(*model, *search);
+                recognizer = std::make_unique<Recognizer>(*model, *search,
+                                                          settings.decoderOptionsFor(line.language, true));
             } catch (const ExpectedSearchError& e) {
                 warn(QString::fromLocal8Bit(e.what()) + QStringLiteral("; recognising without it"));
                 expected = ExpectedText();
                 search.reset();
             }
         }
-        if (!recognizer) recognizer = std::make_unique<Recognizer>(*model);
+        if (!recognizer)
+            recognizer = std::make_unique<Recognizer>(*model, settings.decoderOptionsFor(line.language));
     } catch (const RecognizerError& e) {
         return fail(NoModel, QString::fromLocal8Bit(e.what()));
     }

@@ -1,5 +1,6 @@
 #include "modelsettings.h"
 
+#include "decoderoptions.h"
 #include "inifile.h"
 
 #include <QDir>
@@ -76,12 +77,26 @@ ExpectedTextSettings ModelSettings::expectedTextFor(const QString& language) con
         most && *most >= 1 && *most <= 1000 ? int(*most) : ExpectedTextSettings::defaultNearWords;
     settings.bounds.doubtful = share("ExpectedTextDoubtful", NearMissBounds().doubtful);
     settings.bounds.nearDoubtful = share("ExpectedTextNearDoubtful", NearMissBounds().nearDoubtful);
+    const std::optional<qint64> common =
+        IniFile::parseInteger(ini.readString(language, "ExpectedTextCommonWords", QString()).trimmed());
+    settings.commonWords = common && *common >= 0 && *common <= ExpectedTextSettings::maxCommonWords
+                               ? int(*common)
+                               : ExpectedTextSettings::defaultCommonWords;
     return settings;
+}
+
+QStringList ModelSettings::decoderOptionsFor(const QString& language, bool expectedText) const
+{
+    const char* key = expectedText ? "ExpectedTextDecoder" : "Decoder";
+    const QString set = IniFile(path_).readString(language, key, QString()).trimmed();
+    const DecoderOptions options = parseDecoderOptions(set);
+    if (!set.isEmpty() && options.problem.isEmpty()) return options.words;
+    return parseDecoderOptions(expectedText ? defaultExpectedTextDecoder : defaultDecoder).words;
 }
 
 int ModelSettings::defaultThreads()
 {
-    return std::clamp(QThread::idealThreadCount(), 1, maxThreads);
+    return std::clamp(QThread::idealThreadCount(), 1, mostDefaultThreads);
 }
 
 std::optional<int> ModelSettings::threads() const
@@ -108,7 +123,8 @@ QStringList ModelSettings::settingProblems(const QString& language) const
                      {"ExpectedTextNearShare", taken.nearShare, "from 0 to 1"},
                      {"ExpectedTextNearWords", double(taken.nearWords), "from 1 to 1000, whole"},
                      {"ExpectedTextDoubtful", taken.bounds.doubtful, "from 0 to 1"},
-                     {"ExpectedTextNearDoubtful", taken.bounds.nearDoubtful, "from 0 to 1"}};
+                     {"ExpectedTextNearDoubtful", taken.bounds.nearDoubtful, "from 0 to 1"},
+                     {"ExpectedTextCommonWords", double(taken.commonWords), "from 0 to 100000, whole"}};
     for (const auto& f : fractions) {
         const QString set = ini.readString(language, f.key, QString()).trimmed();
         bool number = false;
@@ -117,14 +133,22 @@ QStringList ModelSettings::settingProblems(const QString& language) const
                             .arg(path_, language, QLatin1String(f.key), set, QLatin1String(f.range))
                             .arg(f.value);
     }
+    for (const auto& [key, fallback] : {std::pair{"Decoder", defaultDecoder},
+                                        std::pair{"ExpectedTextDecoder", defaultExpectedTextDecoder}}) {
+        const QString set = ini.readString(language, key, QString()).trimmed();
+        if (const QString problem = parseDecoderOptions(set).problem; !problem.isEmpty())
+            problems << QStringLiteral("%1: [%2] %3=%4 is not taken (%5); \"%6\" is used")
+                            .arg(path_, language, QLatin1String(key), set, problem, fallback);
+    }
     const QString threadsSet = IniFile(path_).readString("General", "Threads", QString()).trimmed();
     if (!threadsSet.isEmpty() && !threads())
         problems << QStringLiteral(
                         "%1: [General] Threads=%2 is no whole number from 1 to %3; %4 (the processor "
-                        "cores) is used")
+                        "cores, at most %5) is used")
                         .arg(path_, threadsSet)
                         .arg(maxThreads)
-                        .arg(defaultThreads());
+                        .arg(defaultThreads())
+                        .arg(mostDefaultThreads);
     return problems;
 }
 

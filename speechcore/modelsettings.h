@@ -48,12 +48,22 @@
 // and changes nothing else measured; 0.2 is not enough. The discount matters little from
 // 0.05 to 0.2; 0.3 and above let more of a passage pass.
 
+//   ExpectedTextCommonWords=10000 ; the general model is cut to this many of its commonest
+//                                ; words beside the text's (0: the whole model)
+//
+// The search itself, in PocketSphinx's own options (decoderoptions.h), for a language:
+//
+//   Decoder=-maxhmmpf 4000 -fwdflat no   ; plain recognition; missing or not taken:
+//                                        ; defaultDecoder
+//   ExpectedTextDecoder=-fwdflat yes     ; listening for an expected text; missing or
+//                                        ; not taken: defaultExpectedTextDecoder
+//
 // How many recognisers decode a recording's sentences side by side (file transcription
 // only; live listening always has one), in the [General] section:
 //
 //   [General]
 //   Threads=2                ; 1 to 64; missing or another value: the number of
-//                            ; processor cores (defaultThreads)
+//                            ; processor cores, at most 4 (defaultThreads)
 //
 // The core's /threads switch overrides it.
 
@@ -85,6 +95,10 @@ struct ExpectedTextSettings
     static constexpr int defaultNearWords = 20;
     int nearWords = defaultNearWords;
     NearMissBounds bounds;
+    // The general model's commonest words kept beside the text's; 0: all of it.
+    static constexpr int defaultCommonWords = 10000;
+    static constexpr int maxCommonWords = 100000;
+    int commonWords = defaultCommonWords;
 };
 
 class ModelSettings
@@ -101,13 +115,21 @@ public:
 
     ExpectedTextSettings expectedTextFor(const QString& language) const;
 
+    // PocketSphinx's search settings for the language, plainly or listening for an
+    // expected text, as option names and values.
+    static inline const QString defaultDecoder = QStringLiteral("-maxhmmpf 4000 -fwdflat no");
+    static inline const QString defaultExpectedTextDecoder = QStringLiteral("-fwdflat yes");
+    QStringList decoderOptionsFor(const QString& language, bool expectedText = false) const;
+
     static constexpr int maxThreads = 64;
-    // The processor cores this process may run on.
+    // Each recogniser holds its own model: more than a few would crowd a school computer.
+    static constexpr int mostDefaultThreads = 4;
+    // The processor cores this process may run on, at most mostDefaultThreads.
     static int defaultThreads();
     // Threads of [General]; nullopt when it is missing or not a number from 1 to maxThreads.
     std::optional<int> threads() const;
 
-    // One sentence for each value set for the language's expected text, or for Threads,
+    // One sentence for each value set for the language's expected text, its Decoder or Threads,
     // that is not taken because it is out of its range or no number, naming the default
     // used instead; empty when every value set is taken.
     QStringList settingProblems(const QString& language) const;

@@ -1,5 +1,6 @@
 #include "recognizer.h"
 
+#include "commonwords.h"
 #include "leandictionary.h"
 #include "memoryfile.h"
 #include "nearsoundingwords.h"
@@ -8,6 +9,9 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <pocketsphinx.h>
 #include <sphinxbase/cmn.h>
 #include <sphinxbase/err.h>
@@ -20,23 +24,34 @@ namespace {
 const char* const generalSearchName = "general";
 const char* const expectedSearchName = "expected";
 
+// Hands the heap's free pages back to the system: the dictionary's making leaves many
+// small blocks freed, which would otherwise stay resident under the next model read.
+void returnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 } // namespace
 
-Recognizer::Recognizer(const ModelPaths& model) : model_(model)
+Recognizer::Recognizer(const ModelPaths& model, QStringList decoderOptions)
+    : model_(model), options_(std::move(decoderOptions))
 {
     load();
 }
 
-Recognizer::Recognizer(const ModelPaths& model, const ExpectedSearch& expected)
-    : model_(model), expected_(expected)
+Recognizer::Recognizer(const ModelPaths& model, const ExpectedSearch& expected, QStringList decoderOptions)
+    : model_(model), options_(std::move(decoderOptions)), expected_(expected)
 {
     load();
 }
 
 Recognizer::Recognizer(SiblingOf sibling)
-    : model_(sibling.first.model_), expected_(sibling.first.expected_),
+    : model_(sibling.first.model_), options_(sibling.first.options_), expected_(sibling.first.expected_),
       dictionary_(sibling.first.dictionary_), textModel_(sibling.first.textModel_),
-      nearSounding_(sibling.first.nearSounding_), unpronounceable_(sibling.first.unpronounceable_)
+      commonModel_(sibling.first.commonModel_), nearSounding_(sibling.first.nearSounding_),
+      unpronounceable_(sibling.first.unpronounceable_)
 {
     load();
 }
@@ -52,39 +67,39 @@ void Recognizer::load()
     err_set_logfp(nullptr);
     const std::string hmm = model_.acousticModel.toStdString();
     const std::string lm = model_.languageModel.toStdString();
-    config_ = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), nullptr);
-    if (!config_) fail("cannot load the speech model " + hmm);
+    std::vector<std::string> words{"-hmm", hmm};
+    for (const QString& word : options_)
+        words.push_back(word.toStdString());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    config_ = cmd_ln_parse_r(nullptr, ps_args(), int(argv.size()), argv.data(), TRUE);
+    if (!config_) fail("cannot load the speech model " + hmm + " with these decoder options");
 
     // The general model comes first, as the dictionary keeps only the words it knows.
-    // Its scores are the decoder's: same settings, a log base of the same value.
+    // Its scores are the decoder's: same settings, a log base of the same value. A
+    // narrowed search's further recognisers need none of it.
     logmath_ = logmath_init(cmd_ln_float32_r(config_, "-logbase"), 0, TRUE);
-    ngram_model_t* general = ngram_model_read(config_, lm.c_str(), NGRAM_AUTO, logmath_);
-    if (!general) fail("cannot load the language model " + lm);
-    if (dictionary_.isEmpty()) {
-        dictionary_ = dictionaryFor(general);
-        if (expected_) {
-            const ExpectedTextSettings& tuning = expected_->tuning;
-            const QStringList words = vocabularyOf(expected_->sentences);
-            QHash<QString, QStringList> near;
-            if (tuning.nearShare > 0)
-                near = nearSoundingWords(
-                    dictionary_, words,
-                    [&](const QString& word) {
-                        const int32 id = ngram_wid(general, word.toUtf8().constData());
-                        if (id == ngram_unknown_wid(general)) return 0.0;
-                        int32 used = 0;
-                        return logmath_exp(logmath_, ngram_ng_prob(general, id, nullptr, 0, &used));
-                    },
-                    tuning.nearWords);
-            textModel_ = buildExpectedLanguageModel(expected_->sentences, tuning.discount, tuning.rejoin,
-                                                    near, tuning.nearShare);
-            nearSounding_ = NearSoundingIndex(near);
-        }
+    ngram_model_t* general = nullptr;
+    if (!narrowed() || dictionary_.isEmpty()) {
+        general = ngram_model_read(config_, lm.c_str(), NGRAM_AUTO, logmath_);
+        if (!general) fail("cannot load the language model " + lm);
+    }
+    if (dictionary_.isEmpty() && narrowed()) {
+        prepareNarrowed(general, lm);
+        general = nullptr;
+    } else if (dictionary_.isEmpty()) {
+        prepare([&](const QByteArray& word) {
+            const int32 id = ngram_wid(general, word.constData());
+            if (id == ngram_unknown_wid(general)) return 0.0;
+            int32 used = 0;
+            return logmath_exp(logmath_, ngram_ng_prob(general, id, nullptr, 0, &used));
+        });
     }
     const MemoryFile dictionary("dictionary", dictionary_);
     cmd_ln_set_str_r(config_, "-dict", dictionary.path().c_str());
     if (dictionary_.isEmpty() || dictionary.path().empty() || !(decoder_ = ps_init(config_))) {
-        ngram_model_free(general);
+        if (general) ngram_model_free(general);
         fail("cannot load the speech model " + hmm);
     }
     const cmn_t* mean = ps_get_feat(decoder_)->cmn_struct;
@@ -109,24 +124,30 @@ void Recognizer::load()
             fail("cannot load the language model " + lm);
         return;
     }
-    const MemoryFile arpa("expected.arpa", textModel_.arpa);
-    ngram_model_t* text = ngram_model_read(config_, arpa.path().c_str(), NGRAM_ARPA, logmath_);
-    if (!text) {
-        ngram_model_free(general);
+    const auto read = [&](const char* name, const QByteArray& arpa) {
+        const MemoryFile file(name, arpa);
+        return arpa.isEmpty() ? nullptr
+                              : ngram_model_read(config_, file.path().c_str(), NGRAM_ARPA, logmath_);
+    };
+    ngram_model_t* text = read("expected.arpa", textModel_.arpa);
+    ngram_model_t* base = narrowed() ? read("common.arpa", commonModel_) : general;
+    if (!text || !base) {
+        if (text) ngram_model_free(text);
+        if (base) ngram_model_free(base);
         fail("cannot build the expected text's language model", true);
     }
     // The set adds its weights to scores that already carry the language weight, which
     // would make the share hardly matter; raised to that weight, it acts as a share of
     // the probabilities.
     const double languageWeight = cmd_ln_float32_r(config_, "-lw");
-    ngram_model_t* models[] = {general, text};
+    ngram_model_t* models[] = {base, text};
     char generalName[] = "general", textName[] = "expected";
     char* names[] = {generalName, textName};
     const double weight = expected_->tuning.weight;
     const float32 weights[] = {float32(std::pow(1.0 - weight, languageWeight)),
                                float32(std::pow(weight, languageWeight))};
     ngram_model_t* set = ngram_model_set_init(config_, models, names, weights, 2);
-    ngram_model_free(general); // the set holds its own references
+    ngram_model_free(base); // the set holds its own references
     ngram_model_free(text);
     if (!set) fail("cannot combine the language models", true);
     const int made = ps_set_lm(decoder_, expectedSearchName, set);
@@ -135,7 +156,83 @@ void Recognizer::load()
         fail("cannot listen for the expected text", true);
 }
 
-QByteArray Recognizer::dictionaryFor(ngram_model_t* general)
+void Recognizer::prepareNarrowed(ngram_model_t* general, const std::string& lm)
+{
+    // Only the words' probabilities are needed to make the dictionary: the model goes
+    // first, and is read once more to be cut, so the whole model and the dictionary's
+    // making never take memory at once. Those of the words kept outlive the first.
+    QList<QByteArray> kept;
+    QHash<QByteArray, double> keptUnigrams;
+    {
+        const QHash<QByteArray, double> unigrams = unigramsOf(general);
+        ngram_model_free(general);
+        kept = prepare([&](const QByteArray& w) { return unigrams.value(w); });
+        for (const QByteArray& word : kept + QList<QByteArray>{"</s>"})
+            keptUnigrams.insert(word, unigrams.value(word));
+    }
+    returnFreedMemory();
+    general = ngram_model_read(config_, lm.c_str(), NGRAM_AUTO, logmath_);
+    if (!general) fail("cannot load the language model " + lm);
+    QList<QByteArray> histories{"<s>"};
+    for (const QString& word : textModel_.vocabulary)
+        histories << word.toUtf8();
+    commonModel_ = cutLanguageModel(
+        kept, histories, [&](const QByteArray& word) { return keptUnigrams.value(word); },
+        [&](const QByteArray& history, const QByteArray& word) {
+            int32 ids[] = {ngram_wid(general, word.constData()), ngram_wid(general, history.constData())};
+            int32 used = 0;
+            return logmath_exp(logmath_, ngram_ng_prob(general, ids[0], &ids[1], 1, &used));
+        });
+    ngram_model_free(general);
+    returnFreedMemory();
+}
+
+QHash<QByteArray, double> Recognizer::unigramsOf(ngram_model_t* general) const
+{
+    QHash<QByteArray, double> unigrams;
+    const int32 count = int32(ngram_model_get_counts(general)[0]);
+    unigrams.reserve(count);
+    int32 used = 0;
+    for (int32 id = 0; id < count; ++id)
+        if (const char* word = ngram_word(general, id))
+            unigrams.insert(word, logmath_exp(logmath_, ngram_ng_prob(general, id, nullptr, 0, &used)));
+    return unigrams;
+}
+
+QList<QByteArray> Recognizer::prepare(const std::function<double(const QByteArray&)>& unigram)
+{
+    dictionary_ = dictionaryFor(unigram);
+    if (!expected_) return {};
+    const auto probability = [&](const QString& word) { return unigram(word.toUtf8()); };
+    const ExpectedTextSettings& tuning = expected_->tuning;
+    const QStringList words = vocabularyOf(expected_->sentences);
+    QHash<QString, QStringList> near;
+    if (tuning.nearShare > 0) near = nearSoundingWords(dictionary_, words, probability, tuning.nearWords);
+    textModel_ = buildExpectedLanguageModel(expected_->sentences, tuning.discount, tuning.rejoin, near,
+                                            tuning.nearShare);
+    nearSounding_ = NearSoundingIndex(near);
+    if (!narrowed()) return {};
+
+    // The general model's words that the dictionary can say, each once.
+    std::vector<std::pair<QByteArray, double>> unigrams;
+    QSet<QByteArray> seen;
+    forEachEntry(dictionary_, [&](std::string_view word, std::string_view, std::string_view) {
+        const QByteArray name(word.data(), qsizetype(word.size()));
+        if (seen.contains(name)) return;
+        seen.insert(name);
+        if (const double p = unigram(name); p > 0) unigrams.emplace_back(name, p);
+    });
+    QList<QByteArray> kept = commonestWords(std::move(unigrams), tuning.commonWords);
+    for (const QString& word : textModel_.vocabulary + textModel_.nearSounding)
+        kept << word.toUtf8();
+    const QSet<QByteArray> heard(kept.cbegin(), kept.cend());
+    dictionary_ = leanDictionary(dictionary_, [&](std::string_view word) {
+        return heard.contains(QByteArray::fromRawData(word.data(), qsizetype(word.size())));
+    });
+    return kept;
+}
+
+QByteArray Recognizer::dictionaryFor(const std::function<double(const QByteArray&)>& unigram)
 {
     QFile file(model_.dictionary);
     if (!file.open(QIODevice::ReadOnly)) return {};
@@ -169,9 +266,8 @@ QByteArray Recognizer::dictionaryFor(ngram_model_t* general)
     return leanDictionary(
         whole,
         [&](std::string_view word) {
-            const std::string name(word);
-            return ngram_wid(general, name.c_str()) != ngram_unknown_wid(general) ||
-                   textWords.contains(QByteArray::fromRawData(word.data(), qsizetype(word.size())));
+            const QByteArray name(word.data(), qsizetype(word.size()));
+            return unigram(name) > 0 || textWords.contains(name);
         },
         guessed);
 }

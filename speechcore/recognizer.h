@@ -7,16 +7,19 @@
 //
 // The decoder's dictionary holds only the words its search can hear (leandictionary.h):
 // those of the general language model and of the expected text. Debian's English model
-// then loads faster and holds about 12 MB less, and decodes the same words.
+// then loads faster and holds about 12 MB less, and decodes the same words. The search
+// takes PocketSphinx's own options (decoderoptions.h; none: PocketSphinx's defaults).
 //
 // Listening for an expected text: the decoder's language model is then a PocketSphinx
 // n-gram set of the general model and the expected text's model, interpolated, built
-// once before any audio. Words of the expected text the dictionary lacks enter the
-// decoder's dictionary with the search's guessed pronunciation or, where it has none
-// (or one with phones the acoustic model lacks), are left to the general model. The
-// text's model offers each of its words' near-sounding words in its place
-// (expectedlanguagemodel.h), found in the decoder's dictionary. One ExpectedSearch may
-// serve any number of recognisers, on any threads.
+// once before any audio. Where the settings ask for it (ExpectedTextCommonWords), the
+// general model is cut to its commonest words first (commonwords.h) and the dictionary
+// to those and the text's: the general model is read only to be cut and is let go before
+// the decoder loads, so one recogniser holds a fraction of the memory and search. Words of the expected text
+// the dictionary lacks enter the decoder's dictionary with the search's guessed pronunciation or, where it
+// has none (or one with phones the acoustic model lacks), are left to the general model. The text's model
+// offers each of its words' near-sounding words in its place (expectedlanguagemodel.h), found in the
+// decoder's dictionary. One ExpectedSearch may serve any number of recognisers, on any threads.
 
 #include "expectedlanguagemodel.h"
 #include "keptframes.h"
@@ -98,11 +101,12 @@ struct RecognizedSentence
 class Recognizer
 {
 public:
-    // Throws RecognizerError when the model cannot be loaded.
-    explicit Recognizer(const ModelPaths& model);
+    // Throws RecognizerError when the model cannot be loaded. `decoderOptions`: names
+    // and values of PocketSphinx's options ("-ds", "2").
+    explicit Recognizer(const ModelPaths& model, QStringList decoderOptions = {});
     // Listens for the expected text, interpolated with the general model. Throws
     // ExpectedSearchError when the model loads but the expected text cannot be used.
-    Recognizer(const ModelPaths& model, const ExpectedSearch& expected);
+    Recognizer(const ModelPaths& model, const ExpectedSearch& expected, QStringList decoderOptions = {});
     ~Recognizer();
     Recognizer(const Recognizer&) = delete;
     Recognizer& operator=(const Recognizer&) = delete;
@@ -149,9 +153,20 @@ private:
     // Reads the general model, makes the dictionary (unless dictionary_ holds one
     // already), loads the decoder and builds its search.
     void load();
+    // The dictionary and, with an expected text, the text's model and its near-sounding
+    // words; for a narrowed search, the dictionary cut to the general model's commonest
+    // words and the text's, which it returns. `unigram`: a word's probability in the
+    // general model, 0 where it has none.
+    QList<QByteArray> prepare(const std::function<double(const QByteArray& word)>& unigram);
+    // prepare for a narrowed search, and the general model cut (commonModel_); frees
+    // `general`, which it reads again from `lm`.
+    void prepareNarrowed(ngram_model_s* general, const std::string& lm);
+    // Each word of the general model with its probability.
+    QHash<QByteArray, double> unigramsOf(ngram_model_s* general) const;
+    bool narrowed() const { return expected_ && expected_->tuning.commonWords > 0; }
     // The dictionary lines of the words the general model knows and of the expected
     // text's words, pronunciations guessed for those it lacks.
-    QByteArray dictionaryFor(ngram_model_s* general);
+    QByteArray dictionaryFor(const std::function<double(const QByteArray& word)>& unigram);
     // Frees what was made and throws.
     [[noreturn]] void fail(const std::string& message, bool expectedSearch = false);
     // The words of the sentence just ended, tied to the words of its text.
@@ -169,9 +184,11 @@ private:
     static QHash<QString, double> posteriorsAt(const std::vector<LatticeWord>& lattice, int frame);
 
     ModelPaths model_;
+    QStringList options_; // PocketSphinx's options, as names and values
     std::optional<ExpectedSearch> expected_;
     QByteArray dictionary_;           // the decoder's dictionary, as text
     ExpectedLanguageModel textModel_; // with an expected text: its language model
+    QByteArray commonModel_;          // narrowed: the general model cut to its words, ARPA
     NearSoundingIndex nearSounding_;  // the text's words and those that sound almost like them
     QStringList unpronounceable_;
     CepstralMean initialMean_;

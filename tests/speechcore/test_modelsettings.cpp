@@ -140,6 +140,7 @@ TEST(ModelSettings, ThreadsOfTheGeneralSection)
         EXPECT_EQ(ModelSettings(dir.filePath("speechcore.ini")).threads(), c.threads) << c.text.constData();
     }
     EXPECT_GE(ModelSettings::defaultThreads(), 1);
+    EXPECT_LE(ModelSettings::defaultThreads(), 4) << "a recogniser per core would crowd the memory";
     // The shipped file asks for nothing: the number of cores.
     EXPECT_EQ(ModelSettings(VX_SOURCE_DIR "/speechcore/speechcore.ini").threads(), std::nullopt);
 }
@@ -167,4 +168,39 @@ TEST(ModelSettings, ValuesThatAreNotTakenAreSaid)
     write(path, "[en-US]\nExpectedTextWeight=0.25\n");
     EXPECT_TRUE(ModelSettings(path).settingProblems("en-US").isEmpty());
     EXPECT_TRUE(ModelSettings(dir.filePath("none.ini")).settingProblems("en-US").isEmpty());
+}
+
+// Each search has its own options; one not taken (or none set) leaves that search its
+// default, and is said.
+TEST(ModelSettings, DecoderOptionsPerLanguageAndSearch)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("speechcore.ini");
+    write(path, "[en-US]\nDecoder=-maxhmmpf 3000 -ds 2\nExpectedTextDecoder=-beam 1e-40\n"
+                "[de-DE]\nDecoder=-maxhmmpf\nExpectedTextDecoder=-nosuch 1\n");
+    const ModelSettings settings(path);
+    EXPECT_EQ(settings.decoderOptionsFor("en-US"), (QStringList{"-maxhmmpf", "3000", "-ds", "2"}));
+    EXPECT_EQ(settings.decoderOptionsFor("en-US", true), (QStringList{"-beam", "1e-40"}));
+    EXPECT_TRUE(settings.settingProblems("en-US").isEmpty());
+    for (const char* language : {"de-DE", "fr-FR"}) {
+        EXPECT_EQ(settings.decoderOptionsFor(language),
+                  ModelSettings::defaultDecoder.split(' ', Qt::SkipEmptyParts))
+            << language;
+        EXPECT_EQ(settings.decoderOptionsFor(language, true),
+                  ModelSettings::defaultExpectedTextDecoder.split(' ', Qt::SkipEmptyParts))
+            << language;
+    }
+    const QStringList german = settings.settingProblems("de-DE");
+    ASSERT_EQ(german.size(), 2) << german.join('\n').toStdString();
+    EXPECT_EQ(german[0], path +
+                             ": [de-DE] Decoder=-maxhmmpf is not taken (options come in pairs of a "
+                             "name (\"-ds\") and a value); \"" +
+                             ModelSettings::defaultDecoder + "\" is used");
+    EXPECT_TRUE(german[1].contains("ExpectedTextDecoder=-nosuch 1 is not taken (PocketSphinx has no option "
+                                   "-nosuch)"))
+        << german[1].toStdString();
+    // The shipped file names the defaults.
+    const ModelSettings shipped(VX_SOURCE_DIR "/speechcore/speechcore.ini");
+    EXPECT_EQ(shipped.decoderOptionsFor("en-US"), ModelSettings::defaultDecoder.split(' '));
+    EXPECT_EQ(shipped.decoderOptionsFor("en-US", true), ModelSettings::defaultExpectedTextDecoder.split(' '));
 }

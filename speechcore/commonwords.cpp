@@ -1,0 +1,95 @@
+#include "commonwords.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+namespace vx::speechcore {
+namespace {
+
+const QByteArray sentenceStart = QByteArrayLiteral("<s>");
+const QByteArray sentenceEnd = QByteArrayLiteral("</s>");
+
+QByteArray log10Text(double probability)
+{
+    return probability > 0 ? QByteArray::number(std::log10(probability), 'f', 6) : QByteArrayLiteral("-99");
+}
+
+} // namespace
+
+QList<QByteArray> commonestWords(std::vector<std::pair<QByteArray, double>> unigrams, int count)
+{
+    const std::size_t kept = std::min(unigrams.size(), std::size_t(std::max(count, 0)));
+    std::partial_sort(unigrams.begin(), unigrams.begin() + std::ptrdiff_t(kept), unigrams.end(),
+                      [](const auto& a, const auto& b) {
+                          return a.second != b.second ? a.second > b.second : a.first < b.first;
+                      });
+    QList<QByteArray> words;
+    for (std::size_t i = 0; i < kept; ++i)
+        words << unigrams[i].first;
+    return words;
+}
+
+QByteArray
+cutLanguageModel(const QList<QByteArray>& words, const QList<QByteArray>& histories,
+                 const std::function<double(const QByteArray& word)>& unigram,
+                 const std::function<double(const QByteArray& history, const QByteArray& word)>& bigram)
+{
+    QList<QByteArray> kept;
+    QHash<QByteArray, double> probability;
+    for (const QByteArray& word : words)
+        if (const double p = unigram(word); p > 0 && !probability.contains(word)) {
+            probability.insert(word, p);
+            kept << word;
+        }
+    if (kept.isEmpty()) return {};
+    const QList<QByteArray> followers = kept + QList<QByteArray>{sentenceEnd};
+    probability.insert(sentenceEnd, unigram(sentenceEnd));
+
+    // A history's back-off weight is the ratio most of its followers share: those the
+    // general model has no pair for.
+    QHash<QByteArray, double> backoff;
+    QByteArray pairs;
+    int pairCount = 0;
+    QSet<QByteArray> done;
+    for (const QByteArray& history : histories) {
+        if (done.contains(history) || (history != sentenceStart && !probability.contains(history))) continue;
+        done.insert(history);
+        std::vector<double> ratios;
+        QHash<qint64, int> shared;
+        for (const QByteArray& word : followers) {
+            const double ratio =
+                probability.value(word) > 0 ? bigram(history, word) / probability.value(word) : 0;
+            ratios.push_back(ratio);
+            if (ratio > 0) ++shared[std::llround(std::log10(ratio) * 1e4)];
+        }
+        const auto most = std::max_element(shared.cbegin(), shared.cend());
+        const double weight = most == shared.cend() ? 1.0 : std::pow(10.0, double(most.key()) / 1e4);
+        backoff.insert(history, weight);
+        for (qsizetype i = 0; i < followers.size(); ++i) {
+            const double ratio = ratios[std::size_t(i)];
+            if (ratio <= 0 || std::abs(std::log10(ratio / weight)) < 1e-3) continue;
+            pairs += log10Text(ratio * probability.value(followers[i])) + ' ' + history + ' ' + followers[i] +
+                     '\n';
+            ++pairCount;
+        }
+    }
+
+    QByteArray unigrams;
+    const auto line = [&](const QByteArray& word, double p) {
+        unigrams += log10Text(p) + ' ' + word;
+        if (backoff.contains(word)) unigrams += ' ' + log10Text(backoff.value(word));
+        unigrams += '\n';
+    };
+    line(sentenceStart, 0);
+    line(QByteArrayLiteral("<UNK>"), 0);
+    for (const QByteArray& word : followers)
+        line(word, probability.value(word));
+    const QByteArray counts = "ngram 1=" + QByteArray::number(followers.size() + 2) + '\n' +
+                              (pairCount ? "ngram 2=" + QByteArray::number(pairCount) + '\n' : QByteArray());
+    return "\\data\\\n" + counts + "\n\\1-grams:\n" + unigrams +
+           (pairCount ? "\n\\2-grams:\n" + pairs : QByteArray()) + "\n\\end\\\n";
+}
+
+} // namespace vx::speechcore
