@@ -26,7 +26,8 @@
 //
 // usage: bench_expectedtext [--with "KEY=VALUE ..."]... [--before CORE] [--rounds N] [--jobs N]
 //   --with     also run the expected-text cases with these settings of section [en-US]
-//              (ExpectedTextNearShare=0.05 ExpectedTextDoubtful=0.3), on a copy of the
+//              (ExpectedTextNearShare=0.05 ExpectedTextDoubtful=0.3, or with blanks in a
+//              value: ExpectedTextDecoder=-maxhmmpf 4000 -fwdflat no), on a copy of the
 //              core beside a speechcore.ini of its own: how the defaults were chosen
 //   --before   also an earlier build of the core (beside its own speechcore.ini), in the
 //              figures and the timing
@@ -365,7 +366,9 @@ QString coreWith(const QString& settings, const QTemporaryDir& dir)
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile ini(folder + "/speechcore.ini");
     ini.open(QIODevice::WriteOnly);
-    ini.write("[en-US]\n" + settings.split(' ', Qt::SkipEmptyParts).join('\n').toUtf8() + '\n');
+    // Each KEY=VALUE on a line of its own; a value may hold blanks ("Decoder=-ds 2 -topn 2").
+    const QStringList lines = settings.trimmed().split(QRegularExpression(QStringLiteral("\\s+(?=\\w+=)")));
+    ini.write("[en-US]\n" + lines.join('\n').toUtf8() + '\n');
     return copy;
 }
 

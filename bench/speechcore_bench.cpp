@@ -10,7 +10,8 @@
 //     cards, "go forward", "go somewhere", a digit string, and the channel names
 //     alsa-utils speaks), each followed by 1 s of pause, once in order and once
 //     backwards: one recording of 90 s, made now with sox;
-//   - start-up: 0.3 s of silence, what loading the model costs.
+//   - start-up: 0.3 s of silence (its expected text "ten of clubs"), what loading the
+//     model and making the search cost.
 //
 // Rows: the command with its defaults (the ratios' base) and with further options
 // (--peer), the core plainly and with the reference as its expected text (a correct
@@ -172,7 +173,7 @@ int main(int argc, char* argv[])
                      "built core\n");
         return 2;
     }
-    sets.push_back({"start-up", {{silence, QString(), {}}}});
+    sets.push_back({"start-up", {{silence, QStringLiteral("ten of clubs"), {}}}});
     int files = 0;
     for (Set& set : sets)
         for (Recording& r : set.recordings) {
@@ -212,7 +213,7 @@ int main(int argc, char* argv[])
                     f.cpu[r.wav] =
                         best == f.cpu.end() ? timed.cpuSeconds : std::min(best->second, timed.cpuSeconds);
                     f.peak = std::max(f.peak, timed.peakMegabytes);
-                    if (round == 0 && !r.reference.isEmpty()) {
+                    if (round == 0 && s + 1 < sets.size()) {
                         const QStringList words = normalisedWords(r.reference);
                         f.errors += wordErrors(words, normalisedWords(text));
                         f.words += int(words.size());

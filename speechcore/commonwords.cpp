@@ -10,6 +10,7 @@ namespace {
 
 const QByteArray sentenceStart = QByteArrayLiteral("<s>");
 const QByteArray sentenceEnd = QByteArrayLiteral("</s>");
+const int commonHistories = 1000;
 
 QByteArray log10Text(double probability)
 {
@@ -31,10 +32,8 @@ QList<QByteArray> commonestWords(std::vector<std::pair<QByteArray, double>> unig
     return words;
 }
 
-QByteArray
-cutLanguageModel(const QList<QByteArray>& words, const QList<QByteArray>& histories,
-                 const std::function<double(const QByteArray& word)>& unigram,
-                 const std::function<double(const QByteArray& history, const QByteArray& word)>& bigram)
+QByteArray cutLanguageModel(const QList<QByteArray>& words, const QList<QByteArray>& textWords,
+                            const UnigramOf& unigram, const BigramOf& bigram)
 {
     QList<QByteArray> kept;
     QHash<QByteArray, double> probability;
@@ -44,29 +43,46 @@ cutLanguageModel(const QList<QByteArray>& words, const QList<QByteArray>& histor
             kept << word;
         }
     if (kept.isEmpty()) return {};
-    const QList<QByteArray> followers = kept + QList<QByteArray>{sentenceEnd};
     probability.insert(sentenceEnd, unigram(sentenceEnd));
+    const QList<QByteArray> everyFollower = kept + QList<QByteArray>{sentenceEnd};
+    // After any other word: the text's words, and a few of the rarest kept words, which
+    // hardly ever have a pair of their own and so show the history's back-off.
+    const QSet<QByteArray> text(textWords.cbegin(), textWords.cend());
+    QList<QByteArray> textFollowers{sentenceEnd};
+    for (const QByteArray& word : kept)
+        if (text.contains(word)) textFollowers << word;
+    std::vector<std::pair<double, QByteArray>> rarest;
+    for (const QByteArray& word : kept)
+        if (!text.contains(word)) rarest.emplace_back(probability.value(word), word);
+    const std::size_t probes = std::min<std::size_t>(8, rarest.size());
+    std::partial_sort(rarest.begin(), rarest.begin() + std::ptrdiff_t(probes), rarest.end());
+    for (std::size_t i = 0; i < probes; ++i)
+        textFollowers << rarest[i].second;
 
-    // A history's back-off weight is the ratio most of its followers share: those the
-    // general model has no pair for.
+    // The histories: a sentence's start, the text's words, and the commonest other words
+    // (`words` come commonest first), which make most of what a passage not read says.
+    QList<QByteArray> histories{sentenceStart};
+    int others = 0;
+    for (const QByteArray& word : kept)
+        if (text.contains(word) || others++ < commonHistories) histories << word;
+
     QHash<QByteArray, double> backoff;
     QByteArray pairs;
     int pairCount = 0;
-    QSet<QByteArray> done;
     for (const QByteArray& history : histories) {
-        if (done.contains(history) || (history != sentenceStart && !probability.contains(history))) continue;
-        done.insert(history);
+        const QList<QByteArray>& followers =
+            history == sentenceStart || text.contains(history) ? everyFollower : textFollowers;
+        // The back-off weight is the ratio most followers share: those without a pair.
         std::vector<double> ratios;
         QHash<qint64, int> shared;
         for (const QByteArray& word : followers) {
-            const double ratio =
-                probability.value(word) > 0 ? bigram(history, word) / probability.value(word) : 0;
+            const double ratio = bigram(history, word) / probability.value(word);
             ratios.push_back(ratio);
             if (ratio > 0) ++shared[std::llround(std::log10(ratio) * 1e4)];
         }
         const auto most = std::max_element(shared.cbegin(), shared.cend());
         const double weight = most == shared.cend() ? 1.0 : std::pow(10.0, double(most.key()) / 1e4);
-        backoff.insert(history, weight);
+        if (std::abs(std::log10(weight)) >= 1e-4) backoff.insert(history, weight);
         for (qsizetype i = 0; i < followers.size(); ++i) {
             const double ratio = ratios[std::size_t(i)];
             if (ratio <= 0 || std::abs(std::log10(ratio / weight)) < 1e-3) continue;
@@ -84,9 +100,9 @@ cutLanguageModel(const QList<QByteArray>& words, const QList<QByteArray>& histor
     };
     line(sentenceStart, 0);
     line(QByteArrayLiteral("<UNK>"), 0);
-    for (const QByteArray& word : followers)
+    for (const QByteArray& word : everyFollower)
         line(word, probability.value(word));
-    const QByteArray counts = "ngram 1=" + QByteArray::number(followers.size() + 2) + '\n' +
+    const QByteArray counts = "ngram 1=" + QByteArray::number(everyFollower.size() + 2) + '\n' +
                               (pairCount ? "ngram 2=" + QByteArray::number(pairCount) + '\n' : QByteArray());
     return "\\data\\\n" + counts + "\n\\1-grams:\n" + unigrams +
            (pairCount ? "\n\\2-grams:\n" + pairs : QByteArray()) + "\n\\end\\\n";

@@ -7,12 +7,14 @@
 // and memory.
 //
 // The cut model keeps the general model's own probabilities for the words kept: each
-// word's unigram, and after each of the text's words (and at a sentence's start) the
-// general model's probability of every word kept, so that "young man" stays as likely
-// after "young" as before. Written out are the pairs the general model tells apart from
-// its back-off, which is the history's back-off weight. Other histories back off to the
-// unigrams. Probabilities of words not kept are simply left out: the decoder only
-// compares scores. Plain computation, any thread.
+// word's unigram; after each of the text's words (and at a sentence's start) the general
+// model's probability of every word kept, so that "young man" stays as likely after
+// "young" as before; and after the commonest thousand other words, that of the text's
+// words and of the sentence's end, so that a passage that was not read draws no more of
+// the text's words than the general model lets it. Written out are the pairs the general model
+// tells apart from the history's back-off weight, which is written too. Probabilities of
+// words not kept are simply left out: the decoder only compares scores. Plain
+// computation, any thread.
 
 #include <QByteArray>
 #include <QList>
@@ -26,13 +28,14 @@ namespace vx::speechcore {
 // words' order, so a model always gives the same list.
 QList<QByteArray> commonestWords(std::vector<std::pair<QByteArray, double>> unigrams, int count);
 
-// `unigram(word)`: the general model's probability of a word (0: it has none);
-// `bigram(history, word)`: of the word after the history ("<s>": a sentence's start).
-// `words` are kept (duplicates once), and `histories` keep their pairs with them. The
-// model as ARPA text, empty when no word is kept.
-QByteArray
-cutLanguageModel(const QList<QByteArray>& words, const QList<QByteArray>& histories,
-                 const std::function<double(const QByteArray& word)>& unigram,
-                 const std::function<double(const QByteArray& history, const QByteArray& word)>& bigram);
+// A word's probability in the general model (0: it has none), and a word's after a
+// history ("<s>": a sentence's start).
+using UnigramOf = std::function<double(const QByteArray& word)>;
+using BigramOf = std::function<double(const QByteArray& history, const QByteArray& word)>;
+
+// `words` are kept (duplicates once), commonest first, the text's words among them. The model as ARPA
+// text, empty when no word is kept.
+QByteArray cutLanguageModel(const QList<QByteArray>& words, const QList<QByteArray>& textWords,
+                            const UnigramOf& unigram, const BigramOf& bigram);
 
 } // namespace vx::speechcore

@@ -173,11 +173,11 @@ void Recognizer::prepareNarrowed(ngram_model_t* general, const std::string& lm)
     returnFreedMemory();
     general = ngram_model_read(config_, lm.c_str(), NGRAM_AUTO, logmath_);
     if (!general) fail("cannot load the language model " + lm);
-    QList<QByteArray> histories{"<s>"};
+    QList<QByteArray> textWords;
     for (const QString& word : textModel_.vocabulary)
-        histories << word.toUtf8();
+        textWords << word.toUtf8();
     commonModel_ = cutLanguageModel(
-        kept, histories, [&](const QByteArray& word) { return keptUnigrams.value(word); },
+        kept, textWords, [&](const QByteArray& word) { return keptUnigrams.value(word); },
         [&](const QByteArray& history, const QByteArray& word) {
             int32 ids[] = {ngram_wid(general, word.constData()), ngram_wid(general, history.constData())};
             int32 used = 0;

@@ -22,17 +22,19 @@ TEST(CommonWords, TheLikeliestComeFirstAndTiesInTheWordsOrder)
 
 TEST(CommonWords, TheCutModelKeepsTheGeneralModelsProbabilities)
 {
-    // A general model: "man" is far likelier after "young" than alone; after "young"
-    // every other word backs off with the weight 0.5.
+    // A general model: "man" is far likelier after "young" than alone, "young" after
+    // "the"; after "young" every other word backs off with the weight 0.5, after any
+    // other word with 0.8. The text's word is "young".
     const QHash<QByteArray, double> unigram = {
         {"young", 0.01}, {"man", 0.002}, {"the", 0.05}, {"tree", 0.001}, {"</s>", 0.04}};
     const auto bigram = [&](const QByteArray& history, const QByteArray& word) {
         if (history == "young" && word == "man") return 0.2;
         if (history == "<s>" && word == "the") return 0.15;
+        if (history == "the" && word == "young") return 0.03;
         return (history == "young" ? 0.5 : 0.8) * unigram.value(word);
     };
     const QByteArray arpa = cutLanguageModel(
-        {"the", "young", "man", "tree", "man", "unheard"}, {"<s>", "young"},
+        {"the", "young", "man", "tree", "man", "unheard"}, {"young"},
         [&](const QByteArray& w) { return unigram.value(w); }, bigram);
     ASSERT_FALSE(arpa.isEmpty());
     EXPECT_FALSE(arpa.contains("unheard")) << "a word the general model lacks is not kept";
@@ -56,9 +58,9 @@ TEST(CommonWords, TheCutModelKeepsTheGeneralModelsProbabilities)
         const char* history;
         double probability;
     } cases[] = {
-        {"man", nullptr, 0.002}, {"tree", nullptr, 0.001},  {"</s>", nullptr, 0.04},
-        {"man", "young", 0.2},   {"tree", "young", 0.0005}, {"the", "young", 0.025},
-        {"the", "<s>", 0.15},    {"man", "<s>", 0.0016},    {"tree", "man", 0.001}, // no history kept
+        {"man", nullptr, 0.002},   {"tree", nullptr, 0.001}, {"</s>", nullptr, 0.04}, {"man", "young", 0.2},
+        {"tree", "young", 0.0005}, {"the", "young", 0.025},  {"the", "<s>", 0.15},    {"man", "<s>", 0.0016},
+        {"young", "the", 0.03},    {"tree", "man", 0.0008}, // the back-off of a word not in the text
     };
     for (const auto& c : cases)
         EXPECT_NEAR(read(c.word, c.history) / c.probability, 1.0, 0.01)
