@@ -45,19 +45,10 @@ QByteArray cutLanguageModel(const QList<QByteArray>& words, const QList<QByteArr
     if (kept.isEmpty()) return {};
     probability.insert(sentenceEnd, unigram(sentenceEnd));
     const QList<QByteArray> everyFollower = kept + QList<QByteArray>{sentenceEnd};
-    // After any other word: the text's words, and a few of the rarest kept words, which
-    // hardly ever have a pair of their own and so show the history's back-off.
     const QSet<QByteArray> text(textWords.cbegin(), textWords.cend());
-    QList<QByteArray> textFollowers{sentenceEnd};
+    QList<QByteArray> textFollowers;
     for (const QByteArray& word : kept)
         if (text.contains(word)) textFollowers << word;
-    std::vector<std::pair<double, QByteArray>> rarest;
-    for (const QByteArray& word : kept)
-        if (!text.contains(word)) rarest.emplace_back(probability.value(word), word);
-    const std::size_t probes = std::min<std::size_t>(8, rarest.size());
-    std::partial_sort(rarest.begin(), rarest.begin() + std::ptrdiff_t(probes), rarest.end());
-    for (std::size_t i = 0; i < probes; ++i)
-        textFollowers << rarest[i].second;
 
     // The histories: a sentence's start, the text's words, and the commonest other words
     // (`words` come commonest first), which make most of what a passage not read says.
@@ -70,8 +61,11 @@ QByteArray cutLanguageModel(const QList<QByteArray>& words, const QList<QByteArr
     QByteArray pairs;
     int pairCount = 0;
     for (const QByteArray& history : histories) {
-        const QList<QByteArray>& followers =
-            history == sentenceStart || text.contains(history) ? everyFollower : textFollowers;
+        // After the text's own words every follower is written or backs off as in the
+        // general model; after another word only the text's words are, and the rest
+        // keeps its unigram, as a back-off weight would also lower the pairs not written.
+        const bool whole = history == sentenceStart || text.contains(history);
+        const QList<QByteArray>& followers = whole ? everyFollower : textFollowers;
         // The back-off weight is the ratio most followers share: those without a pair.
         std::vector<double> ratios;
         QHash<qint64, int> shared;
@@ -81,7 +75,8 @@ QByteArray cutLanguageModel(const QList<QByteArray>& words, const QList<QByteArr
             if (ratio > 0) ++shared[std::llround(std::log10(ratio) * 1e4)];
         }
         const auto most = std::max_element(shared.cbegin(), shared.cend());
-        const double weight = most == shared.cend() ? 1.0 : std::pow(10.0, double(most.key()) / 1e4);
+        const double weight =
+            !whole || most == shared.cend() ? 1.0 : std::pow(10.0, double(most.key()) / 1e4);
         if (std::abs(std::log10(weight)) >= 1e-4) backoff.insert(history, weight);
         for (qsizetype i = 0; i < followers.size(); ++i) {
             const double ratio = ratios[std::size_t(i)];

@@ -9,10 +9,11 @@
 // The cut model keeps the general model's own probabilities for the words kept: each
 // word's unigram; after each of the text's words (and at a sentence's start) the general
 // model's probability of every word kept, so that "young man" stays as likely after
-// "young" as before; and after the commonest thousand other words, that of the text's
-// words and of the sentence's end, so that a passage that was not read draws no more of
-// the text's words than the general model lets it. Written out are the pairs the general model
-// tells apart from the history's back-off weight, which is written too. Probabilities of
+// "young" as before, written where it differs from the history's back-off weight, which
+// is written too; and after the commonest thousand other words, that of the text's
+// words, so that a passage that was not read draws no more of the text's words than the
+// general model lets it (these histories keep no back-off weight: it would lower every
+// likely follower not written as well). Probabilities of
 // words not kept are simply left out: the decoder only compares scores. Plain
 // computation, any thread.
 

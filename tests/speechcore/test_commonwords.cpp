@@ -52,6 +52,7 @@ TEST(CommonWords, TheCutModelKeepsTheGeneralModelsProbabilities)
         int32 used = 0;
         return logmath_exp(logmath, ngram_ng_prob(model, ids[0], &ids[1], history ? 1 : 0, &used));
     };
+    // After "man", a word not in the text, only the text's words keep their pairs.
     const struct
     {
         const char* word;
@@ -60,7 +61,7 @@ TEST(CommonWords, TheCutModelKeepsTheGeneralModelsProbabilities)
     } cases[] = {
         {"man", nullptr, 0.002},   {"tree", nullptr, 0.001}, {"</s>", nullptr, 0.04}, {"man", "young", 0.2},
         {"tree", "young", 0.0005}, {"the", "young", 0.025},  {"the", "<s>", 0.15},    {"man", "<s>", 0.0016},
-        {"young", "the", 0.03},    {"tree", "man", 0.0008}, // the back-off of a word not in the text
+        {"young", "the", 0.03},    {"young", "man", 0.008},  {"tree", "man", 0.001},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(read(c.word, c.history) / c.probability, 1.0, 0.01)
