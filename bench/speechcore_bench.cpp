@@ -185,9 +185,9 @@ int main(int argc, char* argv[])
     const QStringList peer = {peerProgram,         "-hmm",  model.acousticModel, "-lm",
                               model.languageModel, "-dict", model.dictionary,    "-logfn",
                               "/dev/null"};
-    std::vector<Runner> runners = {{"pocketsphinx_continuous", peer}};
+    std::vector<Runner> runners = {{"pocketsphinx_continuous", peer, false, false}};
     for (const QString& options : peerOptions)
-        runners.push_back({"  " + options, peer + options.split(' ', Qt::SkipEmptyParts)});
+        runners.push_back({"  " + options, peer + options.split(' ', Qt::SkipEmptyParts), false, false});
     const auto addCore = [&](const QString& label, const QString& program) {
         const QStringList command = {program, "/runid:6", "/key:", "/region:", "/lang:en-US"};
         runners.push_back({label, command, true, false});
