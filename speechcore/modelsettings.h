@@ -1,17 +1,8 @@
 #pragma once
 // Which PocketSphinx model serves which language, from the settings file beside the core.
 //
-// The file "speechcore.ini" holds one section per language code with three keys:
-//
-//   [de-DE]
-//   AcousticModel=models/de/acoustic     ; folder holding mdef, means, variances...
-//   LanguageModel=models/de/de.lm.bin    ; ARPA or binary n-gram model
-//   Dictionary=models/de/de.dic          ; pronunciation dictionary
-//
-// Relative paths are taken from the settings file's folder (the folder of the file a link
-// leads to, where the settings file is a link). "en-US" falls back, key by
-// key, to Debian's model (package pocketsphinx-en-us); other languages have no model
-// unless the file names all three. Models must be for 16 kHz audio.
+// The file "speechcore.ini" holds one section per language code; which model serves a
+// language is read by voxmira/platform/speechmodels.h, which the window shares.
 //
 // Listening for an expected text (/expect) is tuned in the same section:
 //
@@ -58,6 +49,7 @@
 // The core's /threads switch overrides it.
 
 #include "nearmiss.h"
+#include "speechmodels.h"
 
 #include <QString>
 #include <QStringList>
@@ -65,12 +57,8 @@
 
 namespace vx::speechcore {
 
-struct ModelPaths
-{
-    QString acousticModel; // a folder
-    QString languageModel; // a file
-    QString dictionary;    // a file
-};
+using vx::ModelPaths;
+using vx::modelProblem;
 
 struct ExpectedTextSettings
 {
@@ -90,7 +78,7 @@ struct ExpectedTextSettings
 class ModelSettings
 {
 public:
-    static inline const QString fileName = QStringLiteral("speechcore.ini");
+    static inline const QString fileName = vx::speechModelSettingsName;
     static ModelPaths debianEnglishModel();
 
     explicit ModelSettings(QString settingsPath);
@@ -117,9 +105,5 @@ public:
 private:
     QString path_;
 };
-
-// What is wrong with a model's files (missing, unreadable, not a folder), or an empty
-// text when all three are there.
-QString modelProblem(const ModelPaths& model);
 
 } // namespace vx::speechcore
