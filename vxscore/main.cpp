@@ -360,7 +360,7 @@ int main(int argc, char* argv[])
         printError(QStringLiteral("原卷：") + ScoreReport::terminalText(reference.rowWarning));
 
     // The reference recording itself was recognised without an expected text.
-    if (!parser.isSet(noExpectOption)) request.expected = ExpectedText(reference.lines);
+    if (!parser.isSet(noExpectOption)) request.expected = ExpectedLines(reference.lines);
 
     QList<qsizetype> positions;
     QStringList scoredFiles = answerFiles;

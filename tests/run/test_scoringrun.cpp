@@ -12,7 +12,7 @@
 #include "widgets/captionpanel.h"
 #include "widgets/clickablelabel.h"
 
-#include "expectedtext.h"
+#include "expectedlines.h"
 #include "loopbackhttpserver.h"
 #include "outputrecord.h"
 #include "processcontrol.h"
@@ -379,7 +379,7 @@ private slots:
         writeBytes(answer, "not decodable, never converted");
         // Its transcript, cached by an earlier run against the text reference.
         writeBytes(room.path(QStringLiteral("fay.txt")), "he was not\r\n");
-        const vx::ExpectedText lesson(QStringList{QStringLiteral("he was not an ill disposed young man")});
+        const vx::ExpectedLines lesson(QStringList{QStringLiteral("he was not an ill disposed young man")});
         QVERIFY(vx::writeOutputRecord(
             room.path(QStringLiteral("fay.txt")),
             {QStringLiteral("fay.mp3"), -1, {}, 0, QStringLiteral("en-US"), lesson.digest()}));
@@ -742,7 +742,7 @@ private slots:
             QVERIFY(!QFileInfo::exists(QFileInfo(call.value(QStringLiteral("/words:"))).path()));
         }
         QCOMPARE(room.answerLines().front(), QStringLiteral("plain recognition"));
-        const vx::ExpectedText expected(vx::linesOf(*room.main->selectFileDialog()->Memo1));
+        const vx::ExpectedLines expected(vx::linesOf(*room.main->selectFileDialog()->Memo1));
         QCOMPARE(vx::readOutputRecord(room.path(QStringLiteral("anna.txt")))->expected, expected.digest());
         QCOMPARE(vx::readOutputRecord(room.path(QStringLiteral("lesson.txt")))->expected, QByteArray());
         // Each word the stand-in heard, the n-th at n seconds.

@@ -1,6 +1,6 @@
 #include "scoringrun.h"
 
-#include "expectedtext.h"
+#include "expectedlines.h"
 #include "keptcorrections.h"
 #include "recordingdamage.h"
 #include "recordingfiles.h"
@@ -216,8 +216,8 @@ bool ScoringRun::obtainAnswerTranscript(const RunLanguage& language)
     window_.setScoreText(countingText);
 
     const bool newerSwitches = coreTakesNewerSwitches();
-    const ExpectedText expected =
-        newerSwitches ? ExpectedText(dialog_.referenceTranscript().lines()) : ExpectedText();
+    const ExpectedLines expected =
+        newerSwitches ? ExpectedLines(dialog_.referenceTranscript().lines()) : ExpectedLines();
     const RecordingOutputs outputs(answer);
     // The first cache made as this run would make it that holds text. One that is there
     // but cannot be used counts as none, and the teacher is told.
@@ -240,7 +240,7 @@ bool ScoringRun::obtainAnswerTranscript(const RunLanguage& language)
     if (wav.isEmpty()) return false;
     const SpeechServiceAccess access = window_.speechAccess();
     // Both files are removed when the run has the transcript.
-    const ExpectedTextFile expectedFile(expected);
+    const ExpectedLinesFile expectedFile(expected);
     const WordTimesFile wordsFile(newerSwitches);
     const FileTranscription job{.wavPath = wav,
                                 .languageCode = language.code,
