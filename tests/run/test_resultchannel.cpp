@@ -108,14 +108,14 @@ private slots:
 
     void referenceTranscriptionWritesToTheDialog()
     {
-        main_->AIst = true;
+        main_->setAIst(true);
         send(QStringLiteral("P原"));
         send(QStringLiteral("F原稿第一句。"));
         QTRY_COMPARE(status(), QStringLiteral("原稿此句完成: 原稿第一句。"));
         QCOMPARE(reference().toPlainText(), QStringLiteral("原稿第一句。\n"));
         QCOMPARE(answer().toPlainText(), QString());
 
-        main_->AIst = false; // the target follows the flag datagram by datagram
+        main_->setAIst(false); // the target follows the flag datagram by datagram
         send(QStringLiteral("F答卷。"));
         QTRY_COMPARE(status(), QStringLiteral("答卷此句完成: 答卷。"));
         QCOMPARE(answer().toPlainText(), QStringLiteral("答卷。\n"));
@@ -176,7 +176,7 @@ private slots:
     void replacedTextsAreNotKept()
     {
         for (const bool reference : {false, true}) {
-            main_->AIst = reference;
+            main_->setAIst(reference);
             QPlainTextEdit& area = reference ? this->reference() : answer();
             const double before = vx::test::residentMegabytes();
             for (int i = 0; i < 400; ++i)

@@ -29,7 +29,7 @@ struct TranscriptionRequest
 {
     QString recording;
     RunLanguage language;
-    ExpectedLines expected;    // none: recognised without an expected text
+    ExpectedLines expected;   // none: recognised without an expected text
     bool ignoreCache = false; // transcribe again although a cached transcript exists
     bool cacheOnly = false;   // take the cached transcript or fail; run and write nothing
     QString programFolder;    // where the converter and the speech core are, with a separator
