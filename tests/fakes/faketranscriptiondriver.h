@@ -1,13 +1,15 @@
 #pragma once
 // A fake of a transcription step's caller (run/transcriptionsteps.h): it notes each wait
-// and its passes, paces them with a short sleep, and gives up after a given number of
-// passes (never when that is negative), as a window that is closed mid-wait does.
+// and its passes, paces them with a short sleep, runs the test's `eachPass`, and gives
+// up after a given number of passes (never when that is negative), as a window that is
+// closed mid-wait does.
 
 #include "transcriptionsteps.h"
 
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace vx::test {
@@ -31,11 +33,13 @@ public:
     bool waiting = false;
     int passes = 0;
     int giveUpAfter = -1;
+    std::function<void()> eachPass;
 
 private:
     void pass()
     {
         ++passes;
+        if (eachPass) eachPass();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 };
