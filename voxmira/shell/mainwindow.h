@@ -50,7 +50,6 @@ class RecordUploader;
 class ResultChannel;
 struct RunOutcome;
 class TextAreaTranscript;
-class TranscriptSink;
 class BusyIndicator;
 class ScorePresenter;
 class ScoringRun;
@@ -136,11 +135,6 @@ public:
     bool openClassAnswer(const vx::OpenedAnswer& answer);
     vx::ClassWindow* classWindow() const { return classWindow_; }
 
-    // Handles at once every datagram that has reached the result channel, so what a
-    // program sent before it ended is in its transcript.
-    void handlePendingDatagrams();
-    // The answer transcript: Memo1 and its file side, as the result channel fills it.
-    vx::TranscriptSink& answerTranscript();
     // The speech cores this window ends by name (killexe): those that
     // report to its UDP server (mainwindow_run.cpp).
     vx::ArgumentsFilter ownCores() const;

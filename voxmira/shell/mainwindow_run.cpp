@@ -72,16 +72,6 @@ void Tfrmmainai::scoreRun(const vx::RunOutcome& run)
     lblinfo->setText(vx::scoredStatusText(run, lblinfo->text(), logged, uploadProblem));
 }
 
-void Tfrmmainai::handlePendingDatagrams()
-{
-    channel_->deliverPending();
-}
-
-vx::TranscriptSink& Tfrmmainai::answerTranscript()
-{
-    return *answerTranscript_;
-}
-
 vx::ArgumentsFilter Tfrmmainai::ownCores() const
 {
     return vx::coresReportingTo(IdUDPServer1->localPort());
