@@ -379,10 +379,10 @@ TEST_F(VxScore, ReadingsHeardAgainstTheReferenceScoreWhatWasRead)
     for (const QString word : {"She", "was", "sorry", "to", "leave", "her", "home"})
         EXPECT_TRUE(missing.contains(word)) << word.toStdString() << ": " << skipped.out.toStdString();
     EXPECT_LE(read[0]["score"].toInt(), 60) << skipped.out.toStdString();
-    EXPECT_EQ(
-        readOutputRecord(dir.filePath("emil.txt"))->expected,
-        ExpectedLines(QStringList{"He was not an ill-disposed young man.", "She was sorry to leave her home."})
-            .digest());
+    EXPECT_EQ(readOutputRecord(dir.filePath("emil.txt"))->expected,
+              ExpectedLines(
+                  QStringList{"He was not an ill-disposed young man.", "She was sorry to leave her home."})
+                  .digest());
 }
 
 // vxscore beside a stand-in core that tells what it was given (tests/run/echocore.cpp):

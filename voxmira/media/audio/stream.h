@@ -86,7 +86,7 @@ private:
     std::unique_ptr<Decoder> decoder_;
     const bool decodeOnly_;
     const int outRate_;
-    LevelWindowReader levelWindows_;       // a decoding stream's levels
+    LevelWindowReader levelWindows_;               // a decoding stream's levels
     std::unique_ptr<PlaybackResampler> resampler_; // null when the rates match
 
     State state_ = State::Stopped;
