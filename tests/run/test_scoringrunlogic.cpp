@@ -563,7 +563,8 @@ private slots:
         QProcess tool;
         tool.start(vxscore, {QStringLiteral("--lang"), QStringLiteral("en"), reference, anna, ben});
         QVERIFY(tool.waitForFinished(60000));
-        QCOMPARE(tool.exitCode(), 0);
+        QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0,
+                 tool.readAllStandardError().constData());
         const QList<CoreCall> calls = room.coreCalls();
         QCOMPARE(calls.size(), 2);
         QCOMPARE(calls[1].value(QStringLiteral("/filename:")), ben);

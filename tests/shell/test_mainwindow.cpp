@@ -374,8 +374,9 @@ private slots:
                                   60000); // the backlog first
         QTest::qWait(200);                // painted
         QCOMPARE(main->width(), width);
-        QVERIFY2(peak - before < 50,
-                 qPrintable(QStringLiteral("%1 MB more during the stream").arg(peak - before)));
+        if (vx::test::memoryFiguresMeaningful)
+            QVERIFY2(peak - before < 50,
+                     qPrintable(QStringLiteral("%1 MB more during the stream").arg(peak - before)));
         auto* line = qobject_cast<vx::StatusLine*>(main->lblinfo);
         QVERIFY(line);
         QVERIFY2(line->shownText().endsWith(QStringLiteral("qq最新的字")) && line->shownText().size() < 1000,
