@@ -1,28 +1,40 @@
-// Expected-text recognition against plain recognition, side by side in one run, on the
-// LibriVox recordings of Debian's pocketsphinx-testdata: the speech core with /expect and
-// without it, each reference compared with the core's final sentences by the project's
-// own aligned comparison (transcriptalignment), as a teacher's answer would be.
+// Expected-text recognition against plain recognition, side by side in one run, on real
+// speech of four speakers: the LibriVox reader and the card names of Debian's
+// pocketsphinx-testdata, its "go forward" speaker, and the channel names alsa-utils
+// speaks (/usr/share/sounds/alsa). Each reference is compared with the core's final
+// sentences by the project's own aligned comparison (transcriptalignment), as a
+// teacher's answer would be, and the core's word record says which words it holds
+// doubtful.
 //
-// The references are the book's sentences as a teacher types them (capitals, "Mr.",
-// hyphens, punctuation). Each case marks the reference words the reader did not say:
-//   - the reader's own sentence, and two recordings joined (every word was said);
-//   - the sentence with one word replaced by another ([tower] for "power"), either a
-//     distinct word or one that sounds almost alike (near);
+// The references are typed as a teacher types them (capitals, "Mr.", hyphens,
+// punctuation). Each case marks the reference words the reader did not say:
+//   - the reader's own text, and two recordings joined (every word was said);
+//   - the text with one word replaced by a distinct one ([James] for "John");
+//   - the text with one word replaced by one a sound away from what was said, the
+//     near misses a language class drills: another consonant or vowel, a sound more or
+//     less ([tower] for "power", [steel] for "still", [fronts] for "front");
 //   - a sentence added that the reader skipped;
 //   - a passage the reader did not read at all (its score, not its flags).
-// Figures: correctly read words flagged as missed or wrong (false alarms), words not
-// said that were flagged, the score of passages not read, the whole core process's CPU
-// time (best of the rounds, rusage) and peak memory for the same recordings.
+// Each recording also as MP3 at 128, 48 and 24 kbps (lame, made at run time; 24 is
+// lame's default for 16 kHz mono).
 //
-// usage: bench_expectedtext [--with "KEY=VALUE ..."]... [--rounds N]
+// Figures for plain recognition, the expected text without near-sounding words (the
+// core before it listened for them) and as shipped: correctly read words flagged as
+// missed or wrong (false alarms) and held doubtful, near misses caught (not matched, or
+// doubtful), distinct and skipped words caught, the score of passages not read; then the
+// whole core process's CPU time (best of the rounds, rusage) and peak memory.
+//
+// usage: bench_expectedtext [--with "KEY=VALUE ..."]... [--rounds N] [--jobs N]
 //   --with     also run the expected-text cases with these settings of section [en-US]
-//              (ExpectedTextWeight=0.1 ExpectedTextDiscount=0.2), on a copy of the core
-//              beside a speechcore.ini of its own: how the defaults were chosen
+//              (ExpectedTextNearShare=0.05 ExpectedTextDoubtful=0.3), on a copy of the
+//              core beside a speechcore.ini of its own: how the defaults were chosen
 //   --rounds   timing rounds (default 3)
+//   --jobs     cores run at once for the accuracy figures (default 6)
 
 #include "comparetranscripts.h"
 #include "corerunner.h"
 #include "transcriptalignment.h"
+#include "wordtimes.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,34 +42,75 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <map>
+#include <thread>
 
 using namespace vx::bench;
 
 namespace {
 
 const QString core = QStringLiteral(VX_PROGRAM_DIR "/nimbrelspeechcore.exe");
-const QString librivox =
-    QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-");
+const QString testData = QStringLiteral("/usr/share/pocketsphinx/test/data/");
+const QString librivox = testData + "librivox/sense_and_sensibility_01_austen_64kb-";
+const QString alsaVoices = QStringLiteral("/usr/share/sounds/alsa/");
 
-// The book's sentences, by recording.
-const std::map<QString, QString> sentences = {
-    {"0870",
-     "And Mr. John Dashwood had then leisure to consider how much there might be prudently in his power "
-     "to do for them."},
-    {"0880", "He was not an ill-disposed young man."},
-    {"0890", "Unless to be rather cold-hearted and rather selfish is to be ill-disposed."},
-    {"0920",
-     "Had he married a more amiable woman, he might have been made still more respectable than he was."},
-    {"0930", "He might even have been made amiable himself."},
+enum class Speaker
+{
+    LibriVox,
+    Cards,
+    Alsa,
+    GoForward,
 };
+const char* const speakerNames[] = {"LibriVox", "cards", "ALSA voices", "go forward"};
+
+struct Recording
+{
+    QString text;
+    Speaker speaker;
+};
+
+// What each recording says, as a teacher would type it.
+const std::map<QString, Recording> recordings = {
+    {"0870",
+     {"And Mr. John Dashwood had then leisure to consider how much there might be prudently in his power "
+      "to do for them.",
+      Speaker::LibriVox}},
+    {"0880", {"He was not an ill-disposed young man.", Speaker::LibriVox}},
+    {"0890",
+     {"Unless to be rather cold-hearted and rather selfish is to be ill-disposed.", Speaker::LibriVox}},
+    {"0920",
+     {"Had he married a more amiable woman, he might have been made still more respectable than he was.",
+      Speaker::LibriVox}},
+    {"0930", {"He might even have been made amiable himself.", Speaker::LibriVox}},
+    {"card001", {"Ten of clubs.", Speaker::Cards}},
+    {"card002", {"Four queen of clubs.", Speaker::Cards}},
+    {"card003", {"Seven of clubs.", Speaker::Cards}},
+    {"card004", {"Five five.", Speaker::Cards}},
+    {"card005", {"Eight of spades, four of clubs, seven of hearts.", Speaker::Cards}},
+    {"Front_Left", {"Front left", Speaker::Alsa}},
+    {"Front_Right", {"Front right", Speaker::Alsa}},
+    {"Front_Center", {"Front center", Speaker::Alsa}},
+    {"Rear_Left", {"Rear left", Speaker::Alsa}},
+    {"Rear_Right", {"Rear right", Speaker::Alsa}},
+    {"Rear_Center", {"Rear center", Speaker::Alsa}},
+    {"Side_Left", {"Side left", Speaker::Alsa}},
+    {"Side_Right", {"Side right", Speaker::Alsa}},
+    {"goforward", {"Go forward ten meters.", Speaker::GoForward}},
+    {"something", {"Go somewhere and do something.", Speaker::GoForward}},
+};
+
+const QString& textOf(const QString& recording)
+{
+    return recordings.at(recording).text;
+}
 
 enum class Kind
 {
     Read,     // every word read
     Distinct, // one word replaced by a distinct one
-    Near,     // one word replaced by one that sounds almost alike
+    Near,     // one word replaced by one a sound away from what was said
     Skipped,  // a sentence added that was not read
     Passage,  // another passage altogether
 };
@@ -71,7 +124,7 @@ struct Case
 
 QString replaced(const QString& recording, const char* word, const char* by)
 {
-    QString text = sentences.at(recording);
+    QString text = textOf(recording);
     const qsizetype at = text.indexOf(QRegularExpression(QStringLiteral("\\b%1\\b").arg(word)));
     return text.replace(at, qsizetype(strlen(word)), QStringLiteral("[%1]").arg(by));
 }
@@ -85,13 +138,13 @@ QString bracketed(QString text)
 std::vector<Case> cases()
 {
     std::vector<Case> all;
-    for (const auto& [recording, text] : sentences)
-        all.push_back({recording, text, Kind::Read});
+    for (const auto& [recording, said] : recordings)
+        all.push_back({recording, said.text, Kind::Read});
     all.push_back({"0880+0890",
                    "He was not an ill-disposed young man, unless to be rather cold-hearted and rather "
                    "selfish is to be ill-disposed.",
                    Kind::Read});
-    all.push_back({"0920+0930", sentences.at("0920") + '\n' + sentences.at("0930"), Kind::Read});
+    all.push_back({"0920+0930", textOf("0920") + '\n' + textOf("0930"), Kind::Read});
 
     const struct
     {
@@ -102,45 +155,95 @@ std::vector<Case> cases()
     } edits[] = {
         {"0870", "consider", "remember", Kind::Distinct},
         {"0870", "John", "James", Kind::Distinct},
-        {"0870", "power", "tower", Kind::Near},
-        {"0870", "leisure", "pleasure", Kind::Near},
         {"0880", "young", "old", Kind::Distinct},
-        {"0880", "man", "men", Kind::Near},
-        {"0880", "not", "now", Kind::Near},
         {"0890", "selfish", "foolish", Kind::Distinct},
         {"0890", "rather", "very", Kind::Distinct},
-        {"0890", "cold", "bold", Kind::Near},
         {"0920", "woman", "lady", Kind::Distinct},
+        {"0930", "amiable", "agreeable", Kind::Distinct},
+        {"card002", "queen", "king", Kind::Distinct},
+        {"card005", "spades", "diamonds", Kind::Distinct},
+        {"Front_Right", "right", "window", Kind::Distinct},
+        {"Rear_Center", "Rear", "Middle", Kind::Distinct},
+        {"goforward", "forward", "backward", Kind::Distinct},
+        // Near misses: the recording says the first word, the text the second.
+        {"0870", "power", "tower", Kind::Near},
+        {"0870", "leisure", "pleasure", Kind::Near},
+        {"0870", "much", "match", Kind::Near},
+        {"0870", "had", "hid", Kind::Near},
+        {"0870", "them", "then", Kind::Near},
+        {"0870", "John", "Joan", Kind::Near},
+        {"0870", "might", "mate", Kind::Near},
+        {"0880", "man", "men", Kind::Near},
+        {"0880", "not", "now", Kind::Near},
+        {"0880", "young", "tongue", Kind::Near},
+        {"0880", "ill", "eel", Kind::Near},
+        {"0890", "cold", "bold", Kind::Near},
+        {"0890", "cold", "gold", Kind::Near},
+        {"0890", "rather", "lather", Kind::Near},
+        {"0890", "is", "as", Kind::Near},
+        {"0890", "hearted", "parted", Kind::Near},
         {"0920", "respectable", "respected", Kind::Near},
         {"0920", "married", "carried", Kind::Near},
-        {"0930", "amiable", "agreeable", Kind::Distinct},
+        {"0920", "still", "steel", Kind::Near},
+        {"0920", "woman", "women", Kind::Near},
+        {"0920", "been", "bean", Kind::Near},
+        {"0920", "more", "mare", Kind::Near},
         {"0930", "himself", "herself", Kind::Near},
         {"0930", "made", "may", Kind::Near},
+        {"0930", "made", "mad", Kind::Near},
+        {"0930", "even", "oven", Kind::Near},
+        {"0930", "have", "half", Kind::Near},
+        {"card001", "Ten", "Tin", Kind::Near},
+        {"card001", "clubs", "cubs", Kind::Near},
+        {"card002", "queen", "keen", Kind::Near},
+        {"card002", "Four", "Fort", Kind::Near},
+        {"card003", "Seven", "Heaven", Kind::Near},
+        {"card004", "Five", "Hive", Kind::Near},
+        {"card005", "spades", "spade", Kind::Near},
+        {"card005", "hearts", "carts", Kind::Near},
+        {"card005", "Eight", "Bait", Kind::Near},
+        {"Front_Left", "Front", "Fronts", Kind::Near},
+        {"Front_Left", "left", "lift", Kind::Near},
+        {"Front_Right", "Front", "Print", Kind::Near},
+        {"Front_Right", "right", "light", Kind::Near},
+        {"Front_Center", "Front", "Blunt", Kind::Near},
+        {"Front_Center", "center", "sender", Kind::Near},
+        {"Rear_Left", "Rear", "Fear", Kind::Near},
+        {"Rear_Right", "right", "bright", Kind::Near},
+        {"Rear_Center", "Rear", "Ear", Kind::Near},
+        {"Side_Left", "Side", "Tide", Kind::Near},
+        {"Side_Right", "Side", "Ride", Kind::Near},
+        {"goforward", "ten", "tan", Kind::Near},
+        {"goforward", "meters", "heaters", Kind::Near},
+        {"something", "do", "two", Kind::Near},
     };
     for (const auto& e : edits)
         all.push_back({e.recording, replaced(e.recording, e.word, e.by), e.kind});
 
     all.push_back(
-        {"0880", sentences.at("0880") + '\n' + bracketed("She was sorry to leave her home."), Kind::Skipped});
+        {"0880", textOf("0880") + '\n' + bracketed("She was sorry to leave her home."), Kind::Skipped});
     all.push_back(
-        {"0870",
-         bracketed("The family of Dashwood had long been settled in Sussex.") + '\n' + sentences.at("0870"),
+        {"0870", bracketed("The family of Dashwood had long been settled in Sussex.") + '\n' + textOf("0870"),
          Kind::Skipped});
-    all.push_back({"0930", sentences.at("0930") + '\n' + bracketed(sentences.at("0880")), Kind::Skipped});
-    all.push_back(
-        {"0920+0930",
-         sentences.at("0920") + '\n' + bracketed(sentences.at("0890")) + '\n' + sentences.at("0930"),
-         Kind::Skipped});
+    all.push_back({"0930", textOf("0930") + '\n' + bracketed(textOf("0880")), Kind::Skipped});
+    all.push_back({"0920+0930", textOf("0920") + '\n' + bracketed(textOf("0890")) + '\n' + textOf("0930"),
+                   Kind::Skipped});
+    all.push_back({"card003", textOf("card003") + '\n' + bracketed("Two of diamonds."), Kind::Skipped});
 
     const char* others[][2] = {
         {"0870", "0920"}, {"0880", "0890"}, {"0890", "0930"}, {"0920", "0870"}, {"0930", "0880"}};
     for (const auto& [recording, text] : others)
-        all.push_back({recording, sentences.at(text), Kind::Passage});
+        all.push_back({recording, textOf(text), Kind::Passage});
     all.push_back({"0880",
                    "The quick brown fox jumps over the lazy dog. My school has a big library with many "
                    "books, and I read there every day.",
                    Kind::Passage});
     return all;
+}
+
+Speaker speakerOf(const Case& c)
+{
+    return recordings.at(c.recording.section('+', 0, 0)).speaker;
 }
 
 // The reference's lines without brackets, and for each of its units whether it was said.
@@ -162,55 +265,70 @@ Reference reference(const QString& marked)
     return r;
 }
 
-struct Tally
+// The sound of a recording: a file of the test data, or one made in the folder.
+class Sounds
 {
-    int read = 0, readFlagged = 0;
-    int notSaid[2] = {}, notSaidFlagged[2] = {}; // distinct or skipped; near
-    std::vector<int> passageScores;
+public:
+    explicit Sounds(const QTemporaryDir& dir) : dir_(dir) {}
 
-    void add(const Case& c, const QStringList& answer)
+    // Its file in a format: "wav" (the recording as it is), or an MP3 at "24", "48" or
+    // "128" kbps made by lame from it at 16 kHz. Made once, before any core runs.
+    QString file(const QString& recording, const QString& format)
     {
-        const Reference ref = reference(c.reference);
-        if (c.kind == Kind::Passage) {
-            passageScores.push_back(vx::comparetranscripts(ref.lines, answer, true).score);
-            return;
+        const QString wav = source(recording);
+        if (format == "wav") return wav;
+        const QString mp3 = dir_.filePath(QStringLiteral("%1-%2.mp3").arg(recording, format));
+        if (!QFile::exists(mp3)) {
+            const QString at16k = dir_.filePath(recording + "-16k.wav");
+            if (!QFile::exists(at16k)) QProcess::execute("sox", {wav, "-r", "16000", "-c", "1", at16k});
+            QProcess::execute("lame", {"--quiet", "-b", format, at16k, mp3});
         }
-        const vx::UnitAlignment alignment = vx::alignTranscripts(ref.lines, answer, true);
-        for (const vx::AlignmentStep& step : alignment.steps) {
-            if (step.reference < 0) continue;
-            const bool flagged = step.op != vx::AlignmentOp::Match;
-            if (ref.said[size_t(step.reference)]) {
-                ++read;
-                readFlagged += flagged;
-            } else {
-                const int near = c.kind == Kind::Near;
-                ++notSaid[near];
-                notSaidFlagged[near] += flagged;
-            }
-        }
+        return mp3;
     }
-};
 
-QString audioFor(const QString& recording, const QTemporaryDir& dir)
-{
-    if (!recording.contains('+')) return librivox + recording + ".wav";
-    const QString joined = dir.filePath(recording + ".wav");
-    if (!QFile::exists(joined)) {
-        QStringList parts;
-        for (const QString& id : recording.split('+'))
-            parts << librivox + id + ".wav";
-        QProcess::execute("sox", parts << joined);
+private:
+    QString source(const QString& recording)
+    {
+        if (recording.contains('+')) {
+            const QString joined = dir_.filePath(recording + ".wav");
+            if (!QFile::exists(joined)) {
+                QStringList parts;
+                for (const QString& id : recording.split('+'))
+                    parts << source(id);
+                QProcess::execute("sox", parts << joined);
+            }
+            return joined;
+        }
+        switch (recordings.at(recording).speaker) {
+        case Speaker::LibriVox:
+            return librivox + recording + ".wav";
+        case Speaker::Cards:
+            return testData + "cards/" + recording.mid(4) + ".wav";
+        case Speaker::Alsa:
+            return alsaVoices + recording + ".wav";
+        case Speaker::GoForward:
+            break;
+        }
+        const QString wav = dir_.filePath(recording + ".wav");
+        if (!QFile::exists(wav))
+            QProcess::execute("sox", {"-t", "raw", "-r", "16000", "-e", "signed", "-b", "16", "-c", "1",
+                                      testData + recording + ".raw", wav});
+        return wav;
     }
-    return joined;
-}
+
+    const QTemporaryDir& dir_;
+};
 
 struct CoreResult
 {
     QStringList finals;
+    std::optional<vx::WordTimes> words;
     Timed timed;
 };
 
-CoreResult runCore(const QString& program, const QString& audio, const QString& expectedFile)
+// One run of a core; with an expected text, its word record too.
+CoreResult runCore(const QString& program, const QString& audio, const QString& expectedFile,
+                   const QString& wordsFile = {}, bool oneRecogniser = false)
 {
     FinalsListener listener;
     QStringList command = {program,
@@ -221,10 +339,16 @@ CoreResult runCore(const QString& program, const QString& audio, const QString& 
                            "/lang:en-US",
                            QStringLiteral("/port:%1").arg(listener.port())};
     if (!expectedFile.isEmpty()) command << "/expect:" + expectedFile;
+    if (!wordsFile.isEmpty()) command << "/words:" + wordsFile;
+    if (oneRecogniser) command << "/threads:1";
     CoreResult result;
     result.timed = runTimed(command);
     if (result.timed.status != 0) std::fprintf(stderr, "the core failed on %s\n", qPrintable(audio));
     result.finals = listener.drainLines();
+    if (!wordsFile.isEmpty()) {
+        QFile record(wordsFile);
+        if (record.open(QIODevice::ReadOnly)) result.words = vx::parseWordTimes(record.readAll());
+    }
     return result;
 }
 
@@ -243,30 +367,85 @@ QString coreWith(const QString& settings, const QTemporaryDir& dir)
     return copy;
 }
 
+// Runs `work(i)` for i from 0 to count - 1 on `jobs` threads.
+void inParallel(int count, int jobs, const std::function<void(int)>& work)
+{
+    std::atomic<int> next{0};
+    std::vector<std::thread> threads;
+    for (int j = 0; j < std::max(1, jobs); ++j)
+        threads.emplace_back([&] {
+            for (int i; (i = next++) < count;)
+                work(i);
+        });
+    for (std::thread& t : threads)
+        t.join();
+}
+
+struct Tally
+{
+    int read = 0, readFlagged = 0, readDoubtful = 0;
+    int notSaid = 0, notSaidCaught = 0;                     // distinct or skipped
+    int near[4] = {}, nearCaught[4] = {}, nearDoubtful = 0; // by speaker
+    std::vector<int> passageScores;
+    QStringList nearMissed;
+
+    void add(const Case& c, const CoreResult& heard)
+    {
+        const Reference ref = reference(c.reference);
+        if (c.kind == Kind::Passage) {
+            passageScores.push_back(vx::comparetranscripts(ref.lines, heard.finals, true).score);
+            return;
+        }
+        const vx::UnitAlignment alignment = vx::alignTranscripts(ref.lines, heard.finals, true, heard.words);
+        const std::size_t speaker = std::size_t(speakerOf(c));
+        for (const vx::AlignmentStep& step : alignment.steps) {
+            if (step.reference < 0) continue;
+            const bool flagged = step.op != vx::AlignmentOp::Match;
+            const bool doubtful = !flagged && !alignment.answerTimes.isEmpty() &&
+                                  alignment.answerTimes[step.answer] &&
+                                  alignment.answerTimes[step.answer]->doubtful;
+            if (ref.said[size_t(step.reference)]) {
+                ++read;
+                readFlagged += flagged;
+                readDoubtful += doubtful;
+            } else if (c.kind == Kind::Near) {
+                ++near[speaker];
+                nearCaught[speaker] += flagged || doubtful;
+                nearDoubtful += doubtful;
+                if (!flagged && !doubtful) nearMissed << alignment.referenceUnits[step.reference];
+            } else {
+                ++notSaid;
+                notSaidCaught += flagged || doubtful;
+            }
+        }
+    }
+};
+
 double percent(int part, int whole)
 {
     return whole ? 100.0 * part / whole : 0;
 }
 
-void printTally(const char* label, const Tally& t)
+void printTally(const QString& label, const Tally& t)
 {
-    if (strlen(label) > 26) {
-        std::printf("%s\n", label);
-        label = "";
+    int near = 0, caught = 0;
+    for (int s = 0; s < 4; ++s) {
+        near += t.near[s];
+        caught += t.nearCaught[s];
     }
-    const int notSaid = t.notSaid[0] + t.notSaid[1],
-              notSaidFlagged = t.notSaidFlagged[0] + t.notSaidFlagged[1];
     const int highest =
         t.passageScores.empty() ? 0 : *std::max_element(t.passageScores.begin(), t.passageScores.end());
     double mean = 0;
     for (int s : t.passageScores)
         mean += s;
-    mean /= std::max<size_t>(1, t.passageScores.size());
-    std::printf("%-26s %5.1f%% (%d/%d) %7.1f%% (%d/%d) %7.1f%% (%d/%d) %6.1f%% (%d/%d) %6.0f%% / %d%%\n",
-                label, percent(t.readFlagged, t.read), t.readFlagged, t.read,
-                percent(notSaidFlagged, notSaid), notSaidFlagged, notSaid,
-                percent(t.notSaidFlagged[0], t.notSaid[0]), t.notSaidFlagged[0], t.notSaid[0],
-                percent(t.notSaidFlagged[1], t.notSaid[1]), t.notSaidFlagged[1], t.notSaid[1], mean, highest);
+    mean /= double(std::max<size_t>(1, t.passageScores.size()));
+    std::printf("%-32s %4.1f%% %-10s %4.1f%% %-6s %5.1f%% %-9s %5.1f%% %-7s %4.0f%% / %d%%\n",
+                qPrintable(label), percent(t.readFlagged, t.read),
+                qPrintable(QStringLiteral("(%1/%2)").arg(t.readFlagged).arg(t.read)),
+                percent(t.readDoubtful, t.read), qPrintable(QStringLiteral("(%1)").arg(t.readDoubtful)),
+                percent(caught, near), qPrintable(QStringLiteral("(%1/%2)").arg(caught).arg(near)),
+                percent(t.notSaidCaught, t.notSaid),
+                qPrintable(QStringLiteral("(%1/%2)").arg(t.notSaidCaught).arg(t.notSaid)), mean, highest);
 }
 
 } // namespace
@@ -274,123 +453,150 @@ void printTally(const char* label, const Tally& t)
 int main(int argc, char* argv[])
 {
     QStringList variants;
-    int rounds = 3;
+    int rounds = 3, jobs = 6;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (QString(argv[i]) == "--with") variants << argv[i + 1];
         if (QString(argv[i]) == "--rounds") rounds = std::max(1, atoi(argv[i + 1]));
+        if (QString(argv[i]) == "--jobs") jobs = std::max(1, atoi(argv[i + 1]));
     }
-    if (!QFile::exists(core) || !QFile::exists(librivox + "0880.wav")) {
-        std::fprintf(stderr, "needs pocketsphinx-testdata and the built core\n");
+    if (!QFile::exists(core) || !QFile::exists(librivox + "0880.wav") ||
+        !QFile::exists(alsaVoices + "Front_Left.wav")) {
+        std::fprintf(stderr, "needs pocketsphinx-testdata, alsa-utils and the built core\n");
         return 2;
     }
     QTemporaryDir dir;
+    Sounds sounds(dir);
     const std::vector<Case> all = cases();
-
-    // Plain recognition does not depend on the reference: once per recording.
-    std::map<QString, QStringList> plainFinals;
-    Tally plain;
-    for (const Case& c : all) {
-        if (!plainFinals.count(c.recording))
-            plainFinals[c.recording] = runCore(core, audioFor(c.recording, dir), QString()).finals;
-        plain.add(c, plainFinals[c.recording]);
+    const QStringList formats = {"wav", "128", "48", "24"};
+    for (const Case& c : all)
+        for (const QString& format : formats)
+            sounds.file(c.recording, format);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        QFile text(dir.filePath(QStringLiteral("expected-%1.txt").arg(i)));
+        text.open(QIODevice::WriteOnly);
+        text.write(reference(all[i].reference).lines.join('\n').toUtf8());
     }
 
-    const auto expectedTally = [&](const QString& program, bool show) {
-        Tally tally;
-        int file = 0;
-        for (const Case& c : all) {
-            const QString path = dir.filePath(QStringLiteral("expected-%1.txt").arg(++file));
-            QFile text(path);
-            text.open(QIODevice::WriteOnly);
-            text.write(reference(c.reference).lines.join('\n').toUtf8());
-            text.close();
-            const QStringList finals = runCore(program, audioFor(c.recording, dir), path).finals;
-            tally.add(c, finals);
-            if (show && c.kind != Kind::Read)
-                std::printf("  %s vs \"%s\":\n    %s\n", qPrintable(c.recording), qPrintable(c.reference),
-                            qPrintable(finals.join(" / ")));
-            if (show && c.kind == Kind::Passage) {
-                const QStringList lines = reference(c.reference).lines;
-                std::printf("    scores %d%%, plain %d%%", vx::comparetranscripts(lines, finals, true).score,
-                            vx::comparetranscripts(lines, plainFinals[c.recording], true).score);
-                if (sentences.count(c.recording))
-                    std::printf(", a perfect transcript %d%%",
-                                vx::comparetranscripts(lines, {sentences.at(c.recording)}, true).score);
-                std::printf("\n");
-            }
-        }
-        return tally;
+    struct Config
+    {
+        QString label;
+        QString program; // empty: plain recognition
     };
-
-    std::printf(
-        "Reference words of %zu cases on the LibriVox recordings, aligned with the core's sentences\n\n",
-        all.size());
-    std::printf("Answers heard against the expected texts (shipped settings):\n");
-    const Tally shipped = expectedTally(core, true);
-    std::vector<std::pair<QString, Tally>> sweep;
+    std::vector<Config> configs = {{"plain recognition", QString()},
+                                   {"expected text, no near words", coreWith("ExpectedTextNearShare=0", dir)},
+                                   {"expected text (shipped)", core}};
     for (const QString& variant : variants)
-        sweep.push_back({variant, expectedTally(coreWith(variant, dir), false)});
+        configs.push_back({"  " + variant, coreWith(variant, dir)});
 
-    std::printf("\n%-26s %-16s %-18s %-18s %-16s %s\n", "", "false alarms", "not said flagged",
-                "  distinct/skip", "  near", "passage not read (mean/max)");
-    printTally("plain recognition", plain);
-    printTally("with the expected text", shipped);
-    for (const auto& [variant, tally] : sweep)
-        printTally(qPrintable("  " + variant), tally);
+    // Every case in every format with every configuration; plain recognition once per
+    // recording and format, as it does not depend on the reference.
+    std::map<std::pair<QString, QString>, CoreResult> plainHeard;
+    for (const QString& format : formats)
+        for (const Case& c : all)
+            plainHeard[{c.recording, format}];
+    std::vector<std::pair<QString, QString>> plainRuns;
+    for (const auto& [key, result] : plainHeard)
+        plainRuns.push_back(key);
+    inParallel(int(plainRuns.size()), jobs, [&](int i) {
+        const auto& [recording, format] = plainRuns[std::size_t(i)];
+        plainHeard.at(plainRuns[std::size_t(i)]) =
+            runCore(core, sounds.file(recording, format), {}, {}, true);
+    });
+    // heard[config][format][case]
+    std::vector<std::map<QString, std::vector<CoreResult>>> heard(configs.size());
+    for (std::size_t k = 1; k < configs.size(); ++k)
+        for (const QString& format : formats)
+            heard[k][format].resize(all.size());
+    const int perConfig = int(formats.size() * all.size());
+    inParallel(int(configs.size() - 1) * perConfig, jobs, [&](int i) {
+        const std::size_t k = std::size_t(1 + i / perConfig);
+        const QString& format = formats[(i % perConfig) / int(all.size())];
+        const std::size_t c = std::size_t(i % int(all.size()));
+        const QString expected = dir.filePath(QStringLiteral("expected-%1.txt").arg(c));
+        const QString words = dir.filePath(QStringLiteral("words-%1.tsv").arg(i));
+        heard[k].at(format)[c] =
+            runCore(configs[k].program, sounds.file(all[c].recording, format), expected, words, true);
+    });
 
-    // Time and memory: every recording read against its own text, rounds interleaved.
-    std::map<QString, double> plainCpu, expectedCpu;
-    double plainPeak = 0, expectedPeak = 0;
+    std::printf("Reference words of %zu cases (%zu recordings of 4 speakers), aligned with the core's "
+                "sentences\n",
+                all.size(), recordings.size());
+    std::printf("\nNear misses and read words the shipped core gets wrong (WAV):\n");
+    for (std::size_t c = 0; c < all.size(); ++c) {
+        Tally one;
+        one.add(all[c], heard[2]["wav"][c]);
+        if (one.readFlagged || !one.nearMissed.isEmpty() || one.notSaid != one.notSaidCaught)
+            std::printf("  %s vs \"%s\":\n    %s\n", qPrintable(all[c].recording),
+                        qPrintable(all[c].reference), qPrintable(heard[2]["wav"][c].finals.join(" / ")));
+    }
+
+    std::printf("\n%-32s %-16s %-12s %-16s %-15s %s\n", "", "false alarms", "doubtful", "near caught",
+                "distinct/skip", "passage not read (mean/max)");
+    std::vector<std::map<QString, Tally>> tallies(configs.size());
+    for (const QString& format : formats) {
+        std::printf("%s\n", format == "wav" ? "WAV" : qPrintable("MP3 " + format + " kbps"));
+        for (std::size_t k = 0; k < configs.size(); ++k) {
+            Tally& t = tallies[k][format];
+            for (std::size_t c = 0; c < all.size(); ++c)
+                t.add(all[c], k == 0 ? plainHeard[{all[c].recording, format}] : heard[k][format][c]);
+            printTally("  " + configs[k].label, t);
+        }
+    }
+    std::printf("\nNear misses caught by speaker (shipped):\n");
+    for (const QString& format : formats) {
+        const Tally& t = tallies[2][format];
+        std::printf("  %-14s", qPrintable(format == "wav" ? "WAV" : "MP3 " + format));
+        for (int s = 0; s < 4; ++s)
+            std::printf("  %s %d/%d", speakerNames[s], t.nearCaught[s], t.near[s]);
+        std::printf("   (doubtful %d); missed: %s\n", t.nearDoubtful, qPrintable(t.nearMissed.join(", ")));
+    }
+
+    // Time and memory: every recording read against its own text, as the product runs
+    // the core, the configurations interleaved and taken in turn first.
+    std::vector<std::map<QString, double>> cpu(3);
+    std::vector<double> peak(3, 0);
     for (int round = 0; round < rounds; ++round) {
-        int file = 0;
-        for (const Case& c : all) {
-            if (c.kind != Kind::Read) continue;
-            const QString path = dir.filePath(QStringLiteral("timed-%1.txt").arg(++file));
-            QFile text(path);
-            text.open(QIODevice::WriteOnly);
-            text.write(c.reference.toUtf8());
-            text.close();
-            const QString audio = audioFor(c.recording, dir);
-            const auto note = [&](const CoreResult& r, std::map<QString, double>& cpu, double& peak) {
-                cpu[c.recording] = cpu.count(c.recording) ? std::min(cpu[c.recording], r.timed.cpuSeconds)
-                                                          : r.timed.cpuSeconds;
-                peak = std::max(peak, r.timed.peakMegabytes);
-            };
-            if (round % 2 == 0) {
-                note(runCore(core, audio, QString()), plainCpu, plainPeak);
-                note(runCore(core, audio, path), expectedCpu, expectedPeak);
-            } else {
-                note(runCore(core, audio, path), expectedCpu, expectedPeak);
-                note(runCore(core, audio, QString()), plainCpu, plainPeak);
+        for (std::size_t c = 0; c < all.size(); ++c) {
+            if (all[c].kind != Kind::Read) continue;
+            const QString audio = sounds.file(all[c].recording, "wav");
+            const QString expected = dir.filePath(QStringLiteral("expected-%1.txt").arg(c));
+            for (int n = 0; n < 3; ++n) {
+                const std::size_t k = std::size_t((round + n) % 3);
+                const CoreResult r =
+                    runCore(k == 0 ? core : configs[k].program, audio, k == 0 ? QString() : expected);
+                double& best = cpu[k][all[c].recording];
+                best = best > 0 ? std::min(best, r.timed.cpuSeconds) : r.timed.cpuSeconds;
+                peak[k] = std::max(peak[k], r.timed.peakMegabytes);
             }
         }
     }
-    double plainTotal = 0, expectedTotal = 0;
-    for (const auto& [recording, seconds] : plainCpu) {
-        plainTotal += seconds;
-        expectedTotal += expectedCpu[recording];
-        std::printf("%s  cpu %.2f s plain, %.2f s with the expected text\n", qPrintable(recording), seconds,
-                    expectedCpu[recording]);
-    }
-    std::printf("\n%-26s %12s %24s\n", "", "plain", "with the expected text");
-    std::printf("%-26s %10.2f s %22.2f s   ratio %.2f (limit 1.20)\n", "cpu time, whole core", plainTotal,
-                expectedTotal, expectedTotal / plainTotal);
-    std::printf("%-26s %9.1f MB %21.1f MB   difference %+.1f MB (limit +50)\n", "peak memory", plainPeak,
-                expectedPeak, expectedPeak - plainPeak);
+    std::printf("\n%-14s %14s %22s %18s\n", "", "plain", "expected, no near", "shipped");
+    for (const auto& [recording, seconds] : cpu[0])
+        std::printf("%-14s %12.2f s %20.2f s %16.2f s\n", qPrintable(recording), seconds, cpu[1][recording],
+                    cpu[2][recording]);
+    double total[3] = {};
+    for (int k = 0; k < 3; ++k)
+        for (const auto& [recording, seconds] : cpu[std::size_t(k)])
+            total[k] += seconds;
+    std::printf("%-14s %12.2f s %20.2f s %16.2f s   ratios %.2f and %.2f of plain (limit 1.30)\n",
+                "cpu, whole core", total[0], total[1], total[2], total[1] / total[0], total[2] / total[0]);
+    std::printf("%-14s %11.1f MB %19.1f MB %15.1f MB\n", "peak memory", peak[0], peak[1], peak[2]);
     // The passages share a few words with what was read ("he", "ill-disposed"): their
     // score for a perfect transcript of the reading is the floor of any recogniser.
     double deservedMean = 0;
     int deservedMax = 0, passages = 0;
     for (const Case& c : all)
-        if (c.kind == Kind::Passage && sentences.count(c.recording)) {
+        if (c.kind == Kind::Passage) {
             const int score =
-                vx::comparetranscripts(reference(c.reference).lines, {sentences.at(c.recording)}, true).score;
+                vx::comparetranscripts(reference(c.reference).lines, {textOf(c.recording)}, true).score;
             deservedMean += score;
             deservedMax = std::max(deservedMax, score);
             ++passages;
         }
     std::printf("\nPassages not read, scored against a perfect transcript of what was read: %.0f%% / %d%%\n",
                 deservedMean / std::max(1, passages), deservedMax);
-    std::printf("\nLimits: false alarms <= 3%%, not said flagged >= 80%%, passage not read <= 20%%\n");
+    std::printf(
+        "\nLimits: false alarms <= 1%%, doubtful <= 5%%, near caught >= 85%%, distinct/skip caught as "
+        "before, passage not read <= 20%%, cpu <= 1.3 x plain\n");
     return 0; // the figures are printed; timing noise on a shared machine should not fail a build
 }

@@ -28,6 +28,8 @@ test=(
   libgtest-dev libzbar-dev libxcb1-dev
   # recordings made at test time, and the LibriVox speech
   sox lame mpg123 ffmpeg espeak-ng pocketsphinx-testdata
+  # more human voices: the channel names alsa-utils speaks (/usr/share/sounds/alsa)
+  alsa-utils
   # namespaces and users (tests/common), an X server, the report's browser
   iproute2 util-linux xvfb chromium
   # the include graph and the format check
@@ -38,7 +40,7 @@ test=(
 bench=(
   # the peers the benchmarks are compared with
   pocketsphinx mp3splt mpg123 ffmpeg xvfb libxcb1-dev
-  # the ALSA voices, real speech read as written (bench_doubtfulwords)
+  # the ALSA voices, real speech read as written (bench_doubtfulwords, bench_expectedtext)
   alsa-utils
 )
 deb=(

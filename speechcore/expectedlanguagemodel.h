@@ -17,9 +17,20 @@
 // the text's common words ("had", "than") out of it, while a reading of the text, whose
 // history is the text's own words, keeps the pairs' full weight.
 //
+// Near-sounding words (nearsoundingwords.h) make the text's model an extended
+// recognition network: wherever the text has a word, each word that sounds almost like
+// it may stand in its place at `nearShare` (0 to 1; 0: none) of its probability, and
+// what follows such a word is predicted as after the text's own. A reader who says
+// "tower" where the text has "power" is then heard saying it when the sound of "tower"
+// outweighs that share, where the general model alone would offer "tower" at its far
+// smaller probability after "his". Every near-sounding word keeps the whole share (the
+// network's alternatives are penalties, not a division of the word's probability), so
+// the model's probabilities no longer sum to one: the decoder only compares scores.
+//
 // Plain computation, any thread.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -27,11 +38,17 @@ namespace vx::speechcore {
 
 struct ExpectedLanguageModel
 {
-    QByteArray arpa;        // the model as ARPA text; empty when there are no words
-    QStringList vocabulary; // every word once, in order of first use
+    QByteArray arpa;          // the model as ARPA text; empty when there are no words
+    QStringList vocabulary;   // every word of the text once, in order of first use
+    QStringList nearSounding; // the near-sounding words it added, not in the text
 };
 
+// Each word of the text once, in order of first use.
+QStringList vocabularyOf(const QList<QStringList>& sentences);
+
+// `near`: for words of the text, the words that sound almost like them.
 ExpectedLanguageModel buildExpectedLanguageModel(const QList<QStringList>& sentences, double discount,
-                                                 double rejoin);
+                                                 double rejoin, const QHash<QString, QStringList>& near = {},
+                                                 double nearShare = 0);
 
 } // namespace vx::speechcore

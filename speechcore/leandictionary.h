@@ -17,6 +17,13 @@
 
 namespace vx::speechcore {
 
+// Calls `entry(word, phones, line)` for each entry of the text, in order: the word of
+// "word(2)" is "word", the phones blank-separated ("D AE SH W UH D"), all three views
+// into the text.
+void forEachEntry(
+    const QByteArray& dictionary,
+    const std::function<void(std::string_view word, std::string_view phones, std::string_view line)>& entry);
+
 // The lines of `dictionary` whose word (for "word(2)": "word") `keep` accepts, in
 // their order, each ending in a line feed; then `extra` as it is.
 QByteArray leanDictionary(const QByteArray& dictionary,

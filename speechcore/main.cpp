@@ -15,7 +15,6 @@
 #include "capturesource.h"
 #include "corecommandline.h"
 #include "datagramsender.h"
-#include "expectedlanguagemodel.h"
 #include "expectedtext.h"
 #include "expectedtextfile.h"
 #include "modelsettings.h"
@@ -74,10 +73,8 @@ ExpectedSearch expectedSearch(const ExpectedText& expected, const QString& langu
                               const ModelSettings& settings)
 {
     ExpectedSearch search;
-    const ExpectedTextSettings tuning = settings.expectedTextFor(language);
-    search.languageModel =
-        buildExpectedLanguageModel(expected.spokenSentences(), tuning.discount, tuning.rejoin);
-    search.weight = tuning.weight;
+    search.sentences = expected.spokenSentences();
+    search.tuning = settings.expectedTextFor(language);
     // The letter-to-sound rules are English ones.
     if (language.startsWith(QLatin1String("en"), Qt::CaseInsensitive)) search.guess = guessPronunciation;
     return search;

@@ -63,6 +63,19 @@ ExpectedTextSettings ModelSettings::expectedTextFor(const QString& language) con
     settings.weight = fraction("ExpectedTextWeight", ExpectedTextSettings::defaultWeight);
     settings.discount = fraction("ExpectedTextDiscount", ExpectedTextSettings::defaultDiscount);
     settings.rejoin = fraction("ExpectedTextRejoin", ExpectedTextSettings::defaultRejoin, true);
+    // A share from 0 to 1, 0 included; anything else takes the default.
+    const auto share = [&](const char* key, double fallback) {
+        bool ok = false;
+        const double value = ini.readString(language, key, QString()).trimmed().toDouble(&ok);
+        return ok && value >= 0 && value <= 1 ? value : fallback;
+    };
+    settings.nearShare = share("ExpectedTextNearShare", ExpectedTextSettings::defaultNearShare);
+    const std::optional<qint64> most =
+        IniFile::parseInteger(ini.readString(language, "ExpectedTextNearWords", QString()).trimmed());
+    settings.nearWords =
+        most && *most >= 1 && *most <= 1000 ? int(*most) : ExpectedTextSettings::defaultNearWords;
+    settings.bounds.doubtful = share("ExpectedTextDoubtful", NearMissBounds().doubtful);
+    settings.bounds.nearDoubtful = share("ExpectedTextNearDoubtful", NearMissBounds().nearDoubtful);
     return settings;
 }
 
@@ -91,7 +104,11 @@ QStringList ModelSettings::settingProblems(const QString& language) const
         const char* range;
     } fractions[] = {{"ExpectedTextWeight", taken.weight, "above 0 and below 1"},
                      {"ExpectedTextDiscount", taken.discount, "above 0 and below 1"},
-                     {"ExpectedTextRejoin", taken.rejoin, "above 0 and at most 1"}};
+                     {"ExpectedTextRejoin", taken.rejoin, "above 0 and at most 1"},
+                     {"ExpectedTextNearShare", taken.nearShare, "from 0 to 1"},
+                     {"ExpectedTextNearWords", double(taken.nearWords), "from 1 to 1000, whole"},
+                     {"ExpectedTextDoubtful", taken.bounds.doubtful, "from 0 to 1"},
+                     {"ExpectedTextNearDoubtful", taken.bounds.nearDoubtful, "from 0 to 1"}};
     for (const auto& f : fractions) {
         const QString set = ini.readString(language, f.key, QString()).trimmed();
         bool number = false;

@@ -22,6 +22,17 @@
 //   ExpectedTextRejoin=0.1   ; the share the text's words keep right after a word that
 //                            ; is not in the text, above 0 and at most 1
 //
+//   ExpectedTextNearShare=0.02   ; each word that sounds almost like a word of the text
+//                                ; (nearsoundingwords.h) may stand in its place at this
+//                                ; share of its probability, 0 to 1 (0: none)
+//   ExpectedTextNearWords=20     ; at most this many of them for each word, the likeliest
+//                                ; in the general model, 1 to 1000
+//   ExpectedTextDoubtful=0.4     ; a word of the text heard is doubtful when one that
+//                                ; sounds almost like it holds this much of the lattice's
+//                                ; posterior there, 0 to 1 (nearmiss.h)
+//   ExpectedTextNearDoubtful=0.05 ; a near-sounding word heard is reported as the text's
+//                                ; word, doubtful, while that word still holds this much
+//
 // A key left out, or a value that is no number in that range, takes the default (and
 // the core says so: settingProblems). The
 // defaults were measured with bench_expectedtext on the LibriVox recordings (weights 0.01
@@ -46,6 +57,8 @@
 //
 // The core's /threads switch overrides it.
 
+#include "nearmiss.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -67,6 +80,11 @@ struct ExpectedTextSettings
     double discount = defaultDiscount;
     static constexpr double defaultRejoin = 0.1;
     double rejoin = defaultRejoin;
+    static constexpr double defaultNearShare = 0.02;
+    double nearShare = defaultNearShare;
+    static constexpr int defaultNearWords = 20;
+    int nearWords = defaultNearWords;
+    NearMissBounds bounds;
 };
 
 class ModelSettings

@@ -2,6 +2,7 @@
 
 #include "leandictionary.h"
 #include "memoryfile.h"
+#include "nearsoundingwords.h"
 
 #include <QFile>
 #include <QSet>
@@ -34,7 +35,8 @@ Recognizer::Recognizer(const ModelPaths& model, const ExpectedSearch& expected)
 
 Recognizer::Recognizer(SiblingOf sibling)
     : model_(sibling.first.model_), expected_(sibling.first.expected_),
-      dictionary_(sibling.first.dictionary_), unpronounceable_(sibling.first.unpronounceable_)
+      dictionary_(sibling.first.dictionary_), textModel_(sibling.first.textModel_),
+      nearSounding_(sibling.first.nearSounding_), unpronounceable_(sibling.first.unpronounceable_)
 {
     load();
 }
@@ -58,7 +60,27 @@ void Recognizer::load()
     logmath_ = logmath_init(cmd_ln_float32_r(config_, "-logbase"), 0, TRUE);
     ngram_model_t* general = ngram_model_read(config_, lm.c_str(), NGRAM_AUTO, logmath_);
     if (!general) fail("cannot load the language model " + lm);
-    if (dictionary_.isEmpty()) dictionary_ = dictionaryFor(general);
+    if (dictionary_.isEmpty()) {
+        dictionary_ = dictionaryFor(general);
+        if (expected_) {
+            const ExpectedTextSettings& tuning = expected_->tuning;
+            const QStringList words = vocabularyOf(expected_->sentences);
+            QHash<QString, QStringList> near;
+            if (tuning.nearShare > 0)
+                near = nearSoundingWords(
+                    dictionary_, words,
+                    [&](const QString& word) {
+                        const int32 id = ngram_wid(general, word.toUtf8().constData());
+                        if (id == ngram_unknown_wid(general)) return 0.0;
+                        int32 used = 0;
+                        return logmath_exp(logmath_, ngram_ng_prob(general, id, nullptr, 0, &used));
+                    },
+                    tuning.nearWords);
+            textModel_ = buildExpectedLanguageModel(expected_->sentences, tuning.discount, tuning.rejoin,
+                                                    near, tuning.nearShare);
+            nearSounding_ = NearSoundingIndex(near);
+        }
+    }
     const MemoryFile dictionary("dictionary", dictionary_);
     cmd_ln_set_str_r(config_, "-dict", dictionary.path().c_str());
     if (dictionary_.isEmpty() || dictionary.path().empty() || !(decoder_ = ps_init(config_))) {
@@ -74,7 +96,7 @@ void Recognizer::load()
     kept_.emplace(frameShift, frameSize, feat_window_size(ps_get_feat(decoder_)));
     // A word whose guessed phones the acoustic model lacks is left out of the dictionary.
     if (expected_)
-        for (const QString& word : expected_->languageModel.vocabulary) {
+        for (const QString& word : textModel_.vocabulary) {
             char* known = ps_lookup_word(decoder_, word.toUtf8().constData());
             if (!known && !unpronounceable_.contains(word)) unpronounceable_ << word;
             ckd_free(known);
@@ -87,7 +109,7 @@ void Recognizer::load()
             fail("cannot load the language model " + lm);
         return;
     }
-    const MemoryFile arpa("expected.arpa", expected_->languageModel.arpa);
+    const MemoryFile arpa("expected.arpa", textModel_.arpa);
     ngram_model_t* text = ngram_model_read(config_, arpa.path().c_str(), NGRAM_ARPA, logmath_);
     if (!text) {
         ngram_model_free(general);
@@ -100,8 +122,9 @@ void Recognizer::load()
     ngram_model_t* models[] = {general, text};
     char generalName[] = "general", textName[] = "expected";
     char* names[] = {generalName, textName};
-    const float32 weights[] = {float32(std::pow(1.0 - expected_->weight, languageWeight)),
-                               float32(std::pow(expected_->weight, languageWeight))};
+    const double weight = expected_->tuning.weight;
+    const float32 weights[] = {float32(std::pow(1.0 - weight, languageWeight)),
+                               float32(std::pow(weight, languageWeight))};
     ngram_model_t* set = ngram_model_set_init(config_, models, names, weights, 2);
     ngram_model_free(general); // the set holds its own references
     ngram_model_free(text);
@@ -130,7 +153,7 @@ QByteArray Recognizer::dictionaryFor(ngram_model_t* general)
                        ? QString()
                        : QString::fromUtf8(found->second.data(), qsizetype(found->second.size()));
         };
-        for (const QString& word : expected_->languageModel.vocabulary) {
+        for (const QString& word : vocabularyOf(expected_->sentences)) {
             const QByteArray utf8 = word.toUtf8();
             if (!lookup(word).isEmpty()) {
                 textWords << utf8;
@@ -220,10 +243,47 @@ RecognizedSentence Recognizer::endSentence(bool withTimes)
     const char* hypothesis = ps_get_hyp(decoder_, nullptr);
     RecognizedSentence sentence;
     sentence.text = hypothesis ? hypothesis : "";
-    if (withTimes) sentence.words = wordsOf(sentence.text);
+    if (withTimes || !nearSounding_.isEmpty()) {
+        std::vector<RecognizedWord> words = wordsOf(sentence.text);
+        // A near miss in doubt is reported as the text's word.
+        if (!nearSounding_.isEmpty() && !words.empty()) {
+            sentence.text.clear();
+            for (const RecognizedWord& word : words)
+                sentence.text += (sentence.text.empty() ? "" : " ") + word.word;
+        }
+        if (withTimes) sentence.words = std::move(words);
+    }
     ps_start_utt(decoder_);
     kept_->beginUtterance(fed_);
     return sentence;
+}
+
+std::vector<Recognizer::LatticeWord> Recognizer::latticeWords() const
+{
+    std::vector<LatticeWord> words;
+    ps_lattice_t* lattice = ps_get_lattice(decoder_);
+    if (!lattice) return words;
+    logmath_t* logmath = ps_lattice_get_logmath(lattice);
+    for (ps_latnode_iter_t* node = ps_latnode_iter(lattice); node; node = ps_latnode_iter_next(node))
+        for (ps_latlink_iter_t* exit = ps_latnode_exits(ps_latnode_iter_node(node)); exit;
+             exit = ps_latlink_iter_next(exit)) {
+            ps_latlink_t* link = ps_latlink_iter_link(exit);
+            const char* word = ps_latlink_baseword(lattice, link);
+            if (!word) continue;
+            int16 first = 0;
+            const int last = ps_latlink_times(link, &first);
+            words.push_back({QString::fromUtf8(word), first, last,
+                             logmath_exp(logmath, ps_latlink_prob(lattice, link, nullptr))});
+        }
+    return words;
+}
+
+QHash<QString, double> Recognizer::posteriorsAt(const std::vector<LatticeWord>& lattice, int frame)
+{
+    QHash<QString, double> there;
+    for (const LatticeWord& word : lattice)
+        if (word.firstFrame <= frame && frame <= word.lastFrame) there[word.word] += word.posterior;
+    return there;
 }
 
 std::vector<RecognizedWord> Recognizer::wordsOf(const std::string& text) const
@@ -238,6 +298,8 @@ std::vector<RecognizedWord> Recognizer::wordsOf(const std::string& text) const
     // them; alternative pronunciations carry their number ("read(2)").
     std::vector<RecognizedWord> words;
     logmath_t* logmath = ps_get_logmath(decoder_);
+    const std::vector<LatticeWord> lattice =
+        nearSounding_.isEmpty() ? std::vector<LatticeWord>() : latticeWords();
     // Segment frames carry PocketSphinx's own guess of the offset; the path's first
     // segment begins at the utterance's first frame searched.
     std::optional<int> pathStart;
@@ -257,7 +319,16 @@ std::vector<RecognizedWord> Recognizer::wordsOf(const std::string& text) const
         const double posterior = logmath_exp(logmath, ps_seg_prob(seg, &acoustic, &language, &backoff));
         const std::int64_t start = kept_->sampleOf(first - *pathStart);
         const std::int64_t end = kept_->sampleOf(std::max(first, last) - *pathStart) + kept_->frameShift();
-        words.push_back({std::move(word), start, end, std::clamp(posterior, 0.0, 1.0)});
+        RecognizedWord heard{std::move(word), start, end, std::clamp(posterior, 0.0, 1.0)};
+        if (!nearSounding_.isEmpty()) {
+            const QHash<QString, double> there = posteriorsAt(lattice, (first + last) / 2);
+            const JudgedWord judged = judgeHeardWord(
+                QString::fromStdString(heard.word), nearSounding_,
+                [&](const QString& other) { return there.value(other); }, expected_->tuning.bounds);
+            heard.word = judged.word.toStdString();
+            heard.doubtful = judged.doubtful;
+        }
+        words.push_back(std::move(heard));
     }
     if (words.size() != expected.size()) words.clear();
     return words;

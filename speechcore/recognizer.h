@@ -13,14 +13,18 @@
 // n-gram set of the general model and the expected text's model, interpolated, built
 // once before any audio. Words of the expected text the dictionary lacks enter the
 // decoder's dictionary with the search's guessed pronunciation or, where it has none
-// (or one with phones the acoustic model lacks), are left to the general model. One
-// ExpectedSearch may serve any number of recognisers, on any threads.
+// (or one with phones the acoustic model lacks), are left to the general model. The
+// text's model offers each of its words' near-sounding words in its place
+// (expectedlanguagemodel.h), found in the decoder's dictionary. One ExpectedSearch may
+// serve any number of recognisers, on any threads.
 
 #include "expectedlanguagemodel.h"
 #include "keptframes.h"
 #include "modelsettings.h"
+#include "nearmiss.h"
 #include "pronunciationguess.h"
 
+#include <QHash>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
@@ -62,10 +66,9 @@ struct CepstralMean
 // What a recogniser needs to listen for an expected text.
 struct ExpectedSearch
 {
-    ExpectedLanguageModel languageModel;
-    // Share of the expected text's model in the interpolation with the general model,
-    // above 0 and below 1 (see ExpectedTextSettings).
-    double weight = ExpectedTextSettings::defaultWeight;
+    QList<QStringList> sentences; // the spoken words of each sentence (ExpectedText)
+    // The share of the text's model, its discount, rejoin and near-sounding share.
+    ExpectedTextSettings tuning;
     // A pronunciation for a word the dictionary lacks (empty: none); may be empty.
     std::function<QString(const QString& word, const PronunciationLookup& lookup)> guess;
 };
@@ -80,6 +83,9 @@ struct RecognizedWord
     std::int64_t startSample = 0;
     std::int64_t endSample = 0;
     double confidence = 0;
+    // Heard where the text has a word that sounds almost like another, with the
+    // evidence split between the two (nearmiss.h).
+    bool doubtful = false;
 };
 
 struct RecognizedSentence
@@ -150,10 +156,23 @@ private:
     [[noreturn]] void fail(const std::string& message, bool expectedSearch = false);
     // The words of the sentence just ended, tied to the words of its text.
     std::vector<RecognizedWord> wordsOf(const std::string& text) const;
+    // A word of the sentence's lattice: the frames it spans and its posterior, 0 to 1.
+    struct LatticeWord
+    {
+        QString word;
+        int firstFrame = 0;
+        int lastFrame = 0;
+        double posterior = 0;
+    };
+    std::vector<LatticeWord> latticeWords() const;
+    // Each word's posterior at a frame: the sum over the lattice's words spanning it.
+    static QHash<QString, double> posteriorsAt(const std::vector<LatticeWord>& lattice, int frame);
 
     ModelPaths model_;
     std::optional<ExpectedSearch> expected_;
-    QByteArray dictionary_; // the decoder's dictionary, as text
+    QByteArray dictionary_;           // the decoder's dictionary, as text
+    ExpectedLanguageModel textModel_; // with an expected text: its language model
+    NearSoundingIndex nearSounding_;  // the text's words and those that sound almost like them
     QStringList unpronounceable_;
     CepstralMean initialMean_;
     cmd_ln_s* config_ = nullptr;

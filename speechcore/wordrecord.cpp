@@ -17,10 +17,14 @@ void WordRecord::add(int index, std::int64_t startSample, const QList<DisplayWor
         const RecognizedWord& first = recognised[std::size_t(word.first)];
         const RecognizedWord& last = recognised[std::size_t(word.first + word.count - 1)];
         double confidence = 1;
-        for (qsizetype k = 0; k < word.count; ++k)
-            confidence = std::min(confidence, recognised[std::size_t(word.first + k)].confidence);
+        bool doubtful = false;
+        for (qsizetype k = 0; k < word.count; ++k) {
+            const RecognizedWord& part = recognised[std::size_t(word.first + k)];
+            confidence = std::min(confidence, part.confidence);
+            doubtful = doubtful || part.doubtful;
+        }
         timed.append({0, word.text, (startSample + first.startSample) / samplesPerMs,
-                      (startSample + last.endSample) / samplesPerMs, confidence});
+                      (startSample + last.endSample) / samplesPerMs, confidence, doubtful});
     }
     const std::lock_guard lock(mutex_);
     sentences_[index] = std::move(timed);

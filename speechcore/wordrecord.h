@@ -24,8 +24,8 @@ public:
     // words `words` (none: it sent no "F"), recognised in audio that begins
     // `startSample` samples into the recording. Where the display words cannot be tied
     // to the recognised ones, the sentence keeps its number and has no words.
-    // A display word standing for several recognised words spans them all and is as
-    // sure as the least sure of them.
+    // A display word standing for several recognised words spans them all, is as
+    // sure as the least sure of them and doubtful when any of them is.
     void add(int index, std::int64_t startSample, const QList<DisplayWord>& words,
              const std::vector<RecognizedWord>& recognised);
 

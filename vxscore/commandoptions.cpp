@@ -51,10 +51,12 @@ struct Parser
                                   QStringLiteral("zh|en|de")};
     const QCommandLineOption json{
         QStringLiteral("json"),
-        QStringLiteral("每份答卷输出一行 JSON，含逐词对照；有录音时间时每个答卷字词带 "
-                       "start_ms、end_ms（毫秒，自录音开头）"
-                       "和 confidence（低于 0.1 时另带 \"doubtful\": true，请核对），漏读处带 at_ms。与 "
-                       "--shard 同用时写明文件：--json FILE，本份的结果写入 FILE。")};
+        QStringLiteral(
+            "每份答卷输出一行 JSON，含逐词对照；有录音时间时每个答卷字词带 "
+            "start_ms、end_ms（毫秒，自录音开头）"
+            "和 confidence（低于 0.02 或语音核心拿不准时，如 ship 与 sheep，另带 \"doubtful\": true，"
+            "请核对，照常计分），漏读处带 at_ms。与 --shard 同用时写明文件：--json FILE，本份的结果写入 "
+            "FILE。")};
     QCommandLineOption jsonFile{QStringLiteral("json-file"), QString(), QStringLiteral("FILE")};
     const QCommandLineOption csv{QStringLiteral("csv"), QStringLiteral("另将结果写入 CSV 文件 FILE。"),
                                  QStringLiteral("FILE")};

@@ -127,17 +127,21 @@ std::optional<AlignmentOp> opByName(const QString& name)
 }
 
 // The time of an answer step, if it has one: "start_ms", "end_ms" and "confidence"
-// all three or none, whole milliseconds in order, a confidence from 0 to 1.
+// all three or none, whole milliseconds in order, a confidence from 0 to 1; "doubtful",
+// only with a time, true when present (a share written before words could be doubtful
+// has none).
 bool parseUnitTime(const QJsonObject& step, std::optional<UnitTime>& time)
 {
     const QJsonValue start = step.value(QLatin1String("start_ms")), end = step.value(QLatin1String("end_ms")),
-                     confidence = step.value(QLatin1String("confidence"));
-    if (start.isUndefined() && end.isUndefined() && confidence.isUndefined()) return true;
+                     confidence = step.value(QLatin1String("confidence")),
+                     doubtful = step.value(QLatin1String("doubtful"));
+    if (start.isUndefined() && end.isUndefined() && confidence.isUndefined()) return doubtful.isUndefined();
     const auto startMs = wholeNumber(start), endMs = wholeNumber(end);
     if (!startMs || !endMs || *startMs < 0 || *endMs < *startMs || !confidence.isDouble() ||
-        !(confidence.toDouble() >= 0 && confidence.toDouble() <= 1))
+        !(confidence.toDouble() >= 0 && confidence.toDouble() <= 1) ||
+        !(doubtful.isUndefined() || doubtful == QJsonValue(true)))
         return false;
-    time = UnitTime{*startMs, *endMs, confidence.toDouble()};
+    time = UnitTime{*startMs, *endMs, confidence.toDouble(), !doubtful.isUndefined()};
     return true;
 }
 

@@ -1,5 +1,5 @@
-// The word record: what the speech core writes reads back the same; anything else is
-// refused whole.
+// The word record: what the speech core writes reads back the same, a record written
+// before words could be doubtful too; anything else is refused whole.
 
 #include "wordtimes.h"
 
@@ -22,6 +22,18 @@ TEST(WordTimes, ReadsBackWhatIsWritten)
     EXPECT_EQ(parseWordTimes("1\tok\t0\t10\t0.5\r\n"), (WordTimes{{1, QStringLiteral("ok"), 0, 10, 0.5}}));
 }
 
+// A doubtful word's line has a sixth field; the others keep the five they always had.
+TEST(WordTimes, MarksTheDoubtfulWordsAlone)
+{
+    const WordTimes words = {{1, QStringLiteral("The"), 100, 200, 0.9},
+                             {1, QStringLiteral("ship"), 200, 600, 0.62, true},
+                             {1, QStringLiteral("sails."), 600, 900, 1.0}};
+    const QByteArray bytes = formatWordTimes(words);
+    EXPECT_EQ(bytes,
+              "1\tThe\t100\t200\t0.900\n1\tship\t200\t600\t0.620\tdoubtful\n1\tsails.\t600\t900\t1.000\n");
+    EXPECT_EQ(parseWordTimes(bytes), words);
+}
+
 TEST(WordTimes, KeepsTheFieldsWithinTheirRanges)
 {
     // A posterior may come out a little above 1; a tab in a word would add a field.
@@ -32,8 +44,10 @@ TEST(WordTimes, KeepsTheFieldsWithinTheirRanges)
 TEST(WordTimes, RefusesWhatIsNoWordRecord)
 {
     const char* const bad[] = {
-        "1\tword\t0\t10\n",                      // four fields
-        "1\tword\t0\t10\t0.5\textra\n",          // six
+        "1\tword\t0\t10\n",                   // four fields
+        "1\tword\t0\t10\t0.5\textra\n",       // six, the last not "doubtful"
+        "1\tword\t0\t10\t0.5\tdoubtful\tx\n", // seven
+        "1\tword\t0\t10\t0.5\tDoubtful\n",
         "0\tword\t0\t10\t0.5\n",                 // sentences count from 1
         "2\ta\t0\t10\t0.5\n1\tb\t20\t30\t0.5\n", // sentences go back
         "1\tword\t10\t5\t0.5\n",                 // ends before it starts

@@ -53,7 +53,7 @@ const QStringList referenceLines = {QStringLiteral("he was not an ill disposed y
 // "an" left out, "young" said twice, "men" after it; "he" and "not" said unsurely. The
 // alignment sets the second "young" against "man" and has "men" added.
 const QStringList answerLines = {QStringLiteral("he was not ill disposed young young men")};
-const vx::WordTimes answerWords = {{1, "he", 100, 250, 0.05},        {1, "was", 250, 450, 0.95},
+const vx::WordTimes answerWords = {{1, "he", 100, 250, 0.01},        {1, "was", 250, 450, 0.95},
                                    {1, "not", 450, 700, 0.3},        {1, "ill", 800, 1000, 0.95},
                                    {1, "disposed", 1000, 1500, 0.9}, {1, "young", 1500, 1700, 0.9},
                                    {1, "young", 1700, 1800, 0.8},    {1, "men", 1800, 2200, 0.9}};
@@ -204,7 +204,7 @@ private slots:
         qputenv("XDG_CACHE_HOME", QFile::encodeName(folder_ + QStringLiteral("cache")));
         qputenv("VOXMIRA_RECORD_PRODUCTID", "school 7");
         QDir(folder_).mkdir(QStringLiteral("mp3files"));
-        // Doubtful below 0.35: "not" too, besides "he", which any setting above 0.05 doubts.
+        // Doubtful below 0.35: "not" too, besides "he", which any setting above 0.01 doubts.
         writeBytes(folder_ + QStringLiteral("labcfg.dll"), "[vxlab]\r\ndoubtfulbelow=0.35\r\n");
         QFile::link(QStringLiteral(VX_PROGRAM_DIR "/nimbrelspeechcore.exe"),
                     folder_ + QStringLiteral("nimbrelspeechcore.exe"));
@@ -358,7 +358,7 @@ private slots:
         // vxscore doubts by the default setting: "he", not "not".
         QVERIFY2(json.contains(
                      QStringLiteral("{\"op\":\"match\",\"reference\":\"he\",\"answer\":\"he\",\"start_ms\":"
-                                    "100,\"end_ms\":250,\"confidence\":0.05,\"doubtful\":true}")),
+                                    "100,\"end_ms\":250,\"confidence\":0.01,\"doubtful\":true}")),
                  qPrintable(json));
         QVERIFY(json.contains(QStringLiteral("\"end_ms\":700,\"confidence\":0.3}")));
         vxscore({"--csv", "class.csv", "--html", "class.html", reference_, answer_});

@@ -162,3 +162,17 @@ TEST(DoubtfulWords, TheSettingIsAConfidenceFromZeroToOne)
     for (const auto& [text, below] : cases)
         EXPECT_EQ(doubtfulBelowSetting(QString::fromUtf8(text)), below) << text;
 }
+
+// The speech core's mark makes a word doubtful whatever its confidence, even with the
+// setting at 0; an omission never is.
+TEST(DoubtfulWords, WhatTheCoreMarksIsDoubtful)
+{
+    WordTimes said = answerWords;
+    said[9].doubtful = true; // "words", 0.99
+    const UnitAlignment alignment = alignTranscripts(reference, answer, true, said);
+    QStringList doubtful;
+    for (const AlignmentStep& step : alignment.steps)
+        if (isDoubtful(alignment, step, 0.0)) doubtful << alignment.answerUnits[step.answer];
+    EXPECT_EQ(doubtful, QStringList({"words"}));
+    EXPECT_EQ(doubtfulCount(alignment, 0.5), 2) << "\"learn\" by its confidence, \"words\" by the mark";
+}

@@ -92,18 +92,29 @@ TEST(ModelSettings, ExpectedTextTuningPerLanguageWithDefaults)
     QTemporaryDir dir;
     write(dir.filePath("speechcore.ini"),
           "[en-US]\nExpectedTextWeight=0.25\nExpectedTextDiscount=0.75\nExpectedTextRejoin=1\n"
+          "ExpectedTextNearShare=0\nExpectedTextNearWords=7\nExpectedTextDoubtful="
+          "1\nExpectedTextNearDoubtful=0\n"
           "[de-DE]\nExpectedTextWeight=1.5\nExpectedTextDiscount=abc\nExpectedTextRejoin=1.2\n"
-          "[zh-CN]\nExpectedTextWeight=0\nExpectedTextRejoin=0\n");
+          "ExpectedTextNearShare=-0.1\nExpectedTextNearWords=0\nExpectedTextDoubtful=2\n"
+          "[zh-CN]\nExpectedTextWeight=0\nExpectedTextRejoin=0\nExpectedTextNearWords=2.5\n");
     const ModelSettings settings(dir.filePath("speechcore.ini"));
     const ExpectedTextSettings english = settings.expectedTextFor("en-US");
     EXPECT_DOUBLE_EQ(english.weight, 0.25);
     EXPECT_DOUBLE_EQ(english.discount, 0.75);
     EXPECT_DOUBLE_EQ(english.rejoin, 1.0); // the one share that may be whole
+    // Near misses: shares from 0 (none) to 1, a whole number of words.
+    EXPECT_DOUBLE_EQ(english.nearShare, 0.0);
+    EXPECT_EQ(english.nearWords, 7);
+    EXPECT_DOUBLE_EQ(english.bounds.doubtful, 1.0);
+    EXPECT_DOUBLE_EQ(english.bounds.nearDoubtful, 0.0);
     for (const char* language : {"de-DE", "zh-CN", "fr-FR"}) {
         const ExpectedTextSettings other = settings.expectedTextFor(language);
         EXPECT_DOUBLE_EQ(other.weight, ExpectedTextSettings::defaultWeight) << language;
         EXPECT_DOUBLE_EQ(other.discount, ExpectedTextSettings::defaultDiscount) << language;
         EXPECT_DOUBLE_EQ(other.rejoin, ExpectedTextSettings::defaultRejoin) << language;
+        EXPECT_DOUBLE_EQ(other.nearShare, ExpectedTextSettings::defaultNearShare) << language;
+        EXPECT_EQ(other.nearWords, ExpectedTextSettings::defaultNearWords) << language;
+        EXPECT_DOUBLE_EQ(other.bounds.doubtful, NearMissBounds().doubtful) << language;
     }
 }
 
@@ -140,15 +151,18 @@ TEST(ModelSettings, ValuesThatAreNotTakenAreSaid)
     QTemporaryDir dir;
     const QString path = dir.filePath("speechcore.ini");
     write(path, "[General]\nThreads=0\n[de-DE]\nExpectedTextWeight=1.5\nExpectedTextDiscount=abc\n"
-                "ExpectedTextRejoin=1\n[en-US]\nExpectedTextWeight=0.25\n");
+                "ExpectedTextRejoin=1\nExpectedTextNearShare=0\nExpectedTextNearWords=2.5\n"
+                "[en-US]\nExpectedTextWeight=0.25\n");
     const ModelSettings settings(path);
     const QStringList german = settings.settingProblems("de-DE");
-    ASSERT_EQ(german.size(), 3) << german.join('\n').toStdString();
+    ASSERT_EQ(german.size(), 4) << german.join('\n').toStdString();
     EXPECT_EQ(german[0],
               path + ": [de-DE] ExpectedTextWeight=1.5 is no number above 0 and below 1; 0.3 is used");
     EXPECT_EQ(german[1],
               path + ": [de-DE] ExpectedTextDiscount=abc is no number above 0 and below 1; 0.1 is used");
-    EXPECT_TRUE(german[2].startsWith(path + ": [General] Threads=0 is no whole number from 1 to 64; "));
+    EXPECT_EQ(german[2],
+              path + ": [de-DE] ExpectedTextNearWords=2.5 is no number from 1 to 1000, whole; 20 is used");
+    EXPECT_TRUE(german[3].startsWith(path + ": [General] Threads=0 is no whole number from 1 to 64; "));
     EXPECT_EQ(settings.settingProblems("en-US").size(), 1) << "only Threads";
     write(path, "[en-US]\nExpectedTextWeight=0.25\n");
     EXPECT_TRUE(ModelSettings(path).settingProblems("en-US").isEmpty());

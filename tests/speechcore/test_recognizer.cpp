@@ -79,11 +79,9 @@ TEST(RecognizerSibling, HearsWhatTheFirstHears)
 {
     const std::vector<std::int16_t> samples = samplesOf("0920");
     ExpectedSearch expected;
-    expected.languageModel = buildExpectedLanguageModel(
-        {QStringList{"had",         "he",    "married", "a",    "more",      "amiable", "woman",
-                     "he",          "might", "have",    "been", "made",      "still",   "more",
-                     "respectable", "than",  "he",      "was",  "dashwoods", "qxzrtq"}},
-        ExpectedTextSettings::defaultDiscount, ExpectedTextSettings::defaultRejoin);
+    expected.sentences = {QStringList{
+        "had",  "he",   "married", "a",    "more",        "amiable", "woman", "he",  "might",     "have",
+        "been", "made", "still",   "more", "respectable", "than",    "he",    "was", "dashwoods", "qxzrtq"}};
     // Pronounces one of the two words the dictionary lacks.
     expected.guess = [](const QString& word, const PronunciationLookup&) {
         return word == "dashwoods" ? QStringLiteral("D AE SH W UH D Z") : QString();

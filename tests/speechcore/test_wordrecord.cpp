@@ -15,15 +15,16 @@ TEST(WordRecord, NumbersTheSentencesThatSentAFinalInTheRecordingsOrder)
     // Sentence 2 ends first (decoded side by side), 1 sent nothing, 3's words cannot be
     // tied to what was recognised.
     record.add(2, 16000, {{"Mr.", 0, 1}, {"$5.", 1, 2}},
-               {{"mister", 0, 3200, 0.9}, {"five", 3200, 4800, 0.8}, {"dollars", 4800, 9600, 0.4}});
+               {{"mister", 0, 3200, 0.9}, {"five", 3200, 4800, 0.8, true}, {"dollars", 4800, 9600, 0.4}});
     record.add(0, 0, {{"He", 0, 1}, {"ran.", 1, 1}}, {{"he", 1600, 3200, 1.0}, {"ran", 3200, 8000, 0.5}});
     record.add(1, 0, {}, {});
     record.add(3, 0, {{"Away.", 0, 1}}, {});
     const WordTimes expected = {{1, "He", 100, 200, 1.0},
                                 {1, "ran.", 200, 500, 0.5},
-                                // 16000 samples in, the recognised words' span, the least sure
+                                // 16000 samples in, the recognised words' span, the least sure,
+                                // doubtful as one of them is
                                 {2, "Mr.", 1000, 1200, 0.9},
-                                {2, "$5.", 1200, 1600, 0.4}};
+                                {2, "$5.", 1200, 1600, 0.4, true}};
     EXPECT_EQ(record.inOrder(), expected);
     record.add(4, 0, {{"On.", 0, 1}}, {{"on", 0, 160, 1.0}});
     EXPECT_EQ(record.inOrder().back().sentence, 4) << "the sentence without words keeps its number";

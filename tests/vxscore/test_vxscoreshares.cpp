@@ -479,8 +479,8 @@ TEST_F(VxScoreShares, SharesReadTheRecordedReferencesTranscriptMadeBefore)
     EXPECT_EQ(merged.out, vxscore({"--lang", "en", "--json", "talk.wav", "a.txt"}).out);
 }
 
-// The times of a row (each answer unit's, an omission's point, the reading time and
-// rate) go through a share and come out of the merge as they went in; a share whose
+// The times of a row (each answer unit's with its doubt, an omission's point, the
+// reading time and rate) go through a share and come out of the merge as they went in; a share whose
 // times do not agree with each other is refused, and one without them is a class
 // without times.
 TEST_F(VxScoreShares, TimesGoThroughAShareAndAreChecked)
@@ -498,7 +498,8 @@ TEST_F(VxScoreShares, TimesGoThroughAShareAndAreChecked)
     QByteArray anna = plain[1];
     const std::pair<const char*, const char*> timed[] = {
         {"\"answer\":\"We\"}", "\"answer\":\"We\",\"start_ms\":620,\"end_ms\":810,\"confidence\":0.982}"},
-        {"\"answer\":\"read\"}", "\"answer\":\"read\",\"start_ms\":810,\"end_ms\":1000,\"confidence\":1}"},
+        {"\"answer\":\"read\"}",
+         "\"answer\":\"read\",\"start_ms\":810,\"end_ms\":1000,\"confidence\":1,\"doubtful\":true}"},
         {"\"reference\":\"good\"}", "\"reference\":\"good\",\"at_ms\":1050}"},
         {"\"answer\":\"stories\"}",
          "\"answer\":\"stories\",\"start_ms\":1100,\"end_ms\":1500,\"confidence\":0.5}"},
@@ -560,6 +561,10 @@ TEST_F(VxScoreShares, TimesGoThroughAShareAndAreChecked)
         {"a time too large to hold exactly", "\"end_ms\":1500", "\"end_ms\":1e300"},
         {"a time on a unit not said", "\"reference\":\"good\",\"at_ms\":1050",
          "\"reference\":\"good\",\"at_ms\":1050,\"start_ms\":1000,\"end_ms\":1100,\"confidence\":1"},
+        {"a doubt that is not true", "\"doubtful\":true", "\"doubtful\":false"},
+        {"a doubt without a time",
+         "\"answer\":\"stories\",\"start_ms\":1100,\"end_ms\":1500,\"confidence\":0.5",
+         "\"answer\":\"stories\",\"doubtful\":true"},
     };
     for (const auto& b : broken) {
         SCOPED_TRACE(b.name);
@@ -636,4 +641,32 @@ TEST_F(VxScoreShares, RecordedAnswersKeepTheirTimesThroughShares)
     EXPECT_TRUE(QRegularExpression("\"anna.wav\",.*,\\d+,\\d+\\.\\d,false,\\d+,\"\"\r\n")
                     .match(QString::fromUtf8(readBytes(dir.filePath("one.csv"))))
                     .hasMatch());
+}
+
+// A word heard where the text has one that sounds almost like it, the evidence split
+// between the two, is marked doubtful on its step and scored as it stands: the reader
+// says "still", the teacher's text has "steel".
+TEST_F(VxScoreShares, ADoubtfulWordIsMarkedAndScoredAsItStands)
+{
+    write(
+        "lesson-en.txt",
+        "Had he married a more amiable woman, he might have been made steel more respectable than he was.\n",
+        TextEncoding::Utf8);
+    ASSERT_TRUE(QFile::copy(
+        "/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-0920.wav",
+        dir.filePath("carl.wav")));
+    const ToolRun run = vxscore({"--lang", "en", "--json", "lesson-en.txt", "carl.wav"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QJsonObject row = QJsonDocument::fromJson(run.out).object();
+    EXPECT_EQ(row.value("score").toInt(), 100) << run.out.toStdString();
+    QStringList doubtful;
+    for (const QJsonValue& value : row.value("alignment").toArray()) {
+        const QJsonObject step = value.toObject();
+        if (!step.contains("doubtful")) continue;
+        EXPECT_EQ(step.value("doubtful"), QJsonValue(true));
+        EXPECT_EQ(step.value("op").toString(), "match");
+        doubtful << step.value("answer").toString();
+    }
+    EXPECT_TRUE(doubtful.contains("steel")) << run.out.toStdString();
+    EXPECT_LE(doubtful.size(), 2) << run.out.toStdString();
 }

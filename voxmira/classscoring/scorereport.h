@@ -48,8 +48,9 @@ public:
     // "answer": unit} without the side a step does not have (null for an answer that
     // failed). A step whose answer unit has a time adds "start_ms" and "end_ms"
     // (integers, milliseconds from the start of the recording) and "confidence" (0 to
-    // 1, three decimals at most), and "doubtful": true where that confidence is below
-    // the default setting (doubtfulwords.h); an omission with a point adds "at_ms"
+    // 1, three decimals at most), and "doubtful": true where the word is doubtful by the
+    // default setting (doubtfulwords.h: that confidence below it, or the speech core's
+    // mark); an omission with a point adds "at_ms"
     // (omissionPointsMs). Texts are exact, control characters as \u escapes, and valid
     // Unicode: a file name that is not UTF-8 is written as the table shows it ("\xe9"
     // for such a byte), with its bytes in hex beside it as "answer_bytes" (only there);

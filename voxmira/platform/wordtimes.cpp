@@ -7,6 +7,8 @@
 namespace vx {
 namespace {
 
+const QByteArray doubtfulMark = QByteArrayLiteral("doubtful");
+
 // A whole number of at most 12 digits (over 30 years in milliseconds).
 std::optional<qint64> wholeNumber(const QByteArray& field)
 {
@@ -41,7 +43,8 @@ QByteArray formatWordTimes(const WordTimes& words)
             if (c == QChar('\t') || c == QChar('\n') || c == QChar('\r')) c = QChar(' ');
         bytes += QByteArray::number(word.sentence) + '\t' + text.toUtf8() + '\t' +
                  QByteArray::number(word.startMs) + '\t' + QByteArray::number(word.endMs) + '\t' +
-                 QByteArray::number(std::clamp(word.confidence, 0.0, 1.0), 'f', 3) + '\n';
+                 QByteArray::number(std::clamp(word.confidence, 0.0, 1.0), 'f', 3) +
+                 (word.doubtful ? QByteArrayLiteral("\tdoubtful\n") : QByteArrayLiteral("\n"));
     }
     return bytes;
 }
@@ -56,7 +59,8 @@ std::optional<WordTimes> parseWordTimes(const QByteArray& bytes)
         if (line.endsWith('\r')) line.chop(1);
         if (line.isEmpty()) continue;
         const QList<QByteArray> fields = line.split('\t');
-        if (fields.size() != 5) return std::nullopt;
+        const bool doubtful = fields.size() == 6 && fields[5] == doubtfulMark;
+        if (fields.size() != 5 && !doubtful) return std::nullopt;
         const std::optional<qint64> number = wholeNumber(fields[0]);
         const std::optional<qint64> start = wholeNumber(fields[2]);
         const std::optional<qint64> end = wholeNumber(fields[3]);
@@ -66,7 +70,7 @@ std::optional<WordTimes> parseWordTimes(const QByteArray& bytes)
         QString word = utf8.decode(fields[1]);
         if (utf8.hasError() || word.isEmpty()) return std::nullopt;
         sentence = int(*number);
-        words.append({sentence, std::move(word), *start, *end, *sure});
+        words.append({sentence, std::move(word), *start, *end, *sure, doubtful});
     }
     return words;
 }

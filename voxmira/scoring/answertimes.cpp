@@ -19,7 +19,8 @@ QList<std::optional<UnitTime>> tieUnitsToWords(const QStringList& answerUnits, c
         auto share = [&](qint64 k) { return span / n * k + span % n * k / n; };
         for (qint64 k = 0; k < n; ++k) {
             recordUnits.append(units[k]);
-            recordTimes.append({word.startMs + share(k), word.startMs + share(k + 1), word.confidence});
+            recordTimes.append(
+                {word.startMs + share(k), word.startMs + share(k + 1), word.confidence, word.doubtful});
         }
     }
     QList<std::optional<UnitTime>> times(answerUnits.size());

@@ -9,7 +9,7 @@
 // Chinese word "读书。" the units 读 and 书. A word's span is shared evenly among its
 // units, in order, the separators it carries getting none: 读书 said from 500 to 900 ms
 // gives 读 500–700 and 书 700–900 (each share rounded down to the millisecond, the
-// last one ending with the word); every unit keeps its word's confidence. The record's
+// last one ending with the word); every unit keeps its word's confidence and doubt. The record's
 // units are then aligned with the answer's (alignUnits) and tied only where they are
 // equal: a transcript edited after it was recognised keeps its times for what it still
 // shares with the record, and the units it changed have none.

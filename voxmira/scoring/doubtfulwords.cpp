@@ -15,7 +15,7 @@ bool isDoubtful(const UnitAlignment& alignment, const AlignmentStep& step, doubl
 {
     if (step.answer < 0 || step.answer >= alignment.answerTimes.size()) return false;
     const std::optional<UnitTime>& time = alignment.answerTimes[step.answer];
-    return time && time->confidence < below;
+    return time && (time->doubtful || time->confidence < below);
 }
 
 qsizetype doubtfulCount(const UnitAlignment& alignment, double below)

@@ -47,13 +47,15 @@ struct AlignmentStep
     friend bool operator==(const AlignmentStep&, const AlignmentStep&) = default;
 };
 
-// Where an answer unit was said, in milliseconds from the start of its recording, and
-// how sure the recogniser was of its word (0 to 1).
+// Where an answer unit was said, in milliseconds from the start of its recording, how
+// sure the recogniser was of its word (0 to 1), and whether the speech core holds the
+// word doubtful (wordtimes.h): matched as read, yet worth a teacher's ear.
 struct UnitTime
 {
     qint64 startMs = 0;
     qint64 endMs = 0; // >= startMs
     double confidence = 0;
+    bool doubtful = false;
 
     friend bool operator==(const UnitTime&, const UnitTime&) = default;
 };
