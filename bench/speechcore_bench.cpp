@@ -53,7 +53,7 @@ std::vector<Recording> loadRecordings()
     }
     std::vector<Recording> recordings;
     for (const auto& [id, reference] : references)
-        recordings.push_back({id, reference});
+        recordings.push_back({.id = id, .reference = reference, .coreText = {}, .peerText = {}});
     return recordings;
 }
 
