@@ -348,6 +348,40 @@ private slots:
         QVERIFY(!room.window.busy);
     }
 
+    // A language the core has no model for is said at the press, before the dialog; a
+    // run that would need recognition then plays nothing and starts no program, while
+    // one with the answer's transcript kept beside it scores as ever.
+    void aLanguageWithoutAModelIsSaidAtThePressAndNothingPlays()
+    {
+        RunBench room;
+        room.setExpectText(false); // so a transcript left beside the answer stands
+        const QString answer = room.recording(QStringLiteral("emil.mp3"));
+        const QString reference = room.referenceText(QStringLiteral("lesson.txt"));
+        room.score(room.chinese, answer, reference);
+        QVERIFY(!room.outcome);
+        QVERIFY(!room.window.statusShown.isEmpty());
+        const QString atPress = room.window.statusShown.constFirst();
+        QVERIFY2(atPress.contains(QStringLiteral("zh-CN")) &&
+                     atPress.contains(QStringLiteral("speechcore.ini")),
+                 qPrintable(atPress));
+        QVERIFY(room.player.shown.isEmpty());
+        QVERIFY(room.coreCalls().isEmpty());
+        QVERIFY(!QFileInfo::exists(room.path(QStringLiteral("emil.wav"))));
+        QCOMPARE(room.messages.messages.size(), size_t(1));
+        QVERIFY2(room.shownMessages().contains(answer), qPrintable(room.shownMessages()));
+        QCOMPARE(room.window.status, QStringLiteral("口语分析未完成：录音未能识别。"));
+
+        // English has Debian's model: nothing is said at its press.
+        QCOMPARE(room.run->missingModel(*vx::runLanguage(1)), QString());
+
+        QVERIFY(writeBytes(room.path(QStringLiteral("emil.txt")), QStringLiteral("我们读书").toUtf8()));
+        room.score(room.chinese, answer, reference);
+        QVERIFY(room.outcome);
+        QCOMPARE(room.outcome->answer.constFirst(), QStringLiteral("我们读书"));
+        QCOMPARE(room.player.shown.size(), 1);
+        QVERIFY(room.coreCalls().isEmpty());
+    }
+
     // A teacher's vxscore job beside the window keeps its speech core: the run ends and
     // waits only for the cores that report to the window.
     void aClassJobBesideTheRunKeepsItsCore()

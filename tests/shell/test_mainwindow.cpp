@@ -197,6 +197,11 @@ private slots:
             QVERIFY(main->cmdselect_de->isHidden());
             QVERIFY(main->mnulangcn->isChecked() && main->mnulangen->isChecked() &&
                     !main->mnulangde->isChecked());
+            // No settings beside the core: English has Debian's model, the others none.
+            QVERIFY2(main->cmdselect_cn->toolTip().contains(QStringLiteral("zh-CN")),
+                     qPrintable(main->cmdselect_cn->toolTip()));
+            QVERIFY(main->cmdselect_de->toolTip().contains(QStringLiteral("de-DE")));
+            QCOMPARE(main->cmdselect_eng->toolTip(), QString());
 
             main->mnulangde->trigger();
             QVERIFY(!main->cmdselect_de->isHidden());

@@ -2,6 +2,7 @@
 
 #include "expectedlines.h"
 #include "keptcorrections.h"
+#include "recognitionmodel.h"
 #include "recordingdamage.h"
 #include "recordingfiles.h"
 #include "resultchannel.h"
@@ -78,6 +79,8 @@ std::optional<RunOutcome> ScoringRun::cmdselect_cnClick(QPushButton* sender)
 {
     const std::optional<RunLanguage> language = runLanguage(sender->property("tag").toInt());
     if (!language) return std::nullopt;
+    // Said before the dialog: only a text reference and kept transcripts can be scored.
+    if (const QString missing = missingModel(*language); !missing.isEmpty()) window_.setStatusText(missing);
     if (!prepareAndShowDialog(sender, *language)) {
         restoreButtonsAfterCancel(sender);
         return std::nullopt;
@@ -121,7 +124,10 @@ std::optional<RunOutcome> ScoringRun::run(QPushButton* sender, const RunLanguage
     answerWords_.reset();
     referenceWords_.reset();
     prepare(language);
-    if (closing() || !obtainReferenceTranscript(language) || closing()) return std::nullopt;
+    if (closing() || !canRecognise(language)) return std::nullopt;
+    player_.showRecordings(dialog_.answerPath(), dialog_.referencePath());
+    channel_.setReferenceActive(false);
+    if (!obtainReferenceTranscript(language) || closing()) return std::nullopt;
     if (!obtainAnswerTranscript(language) || closing()) return std::nullopt;
     return outcome(sender, language);
 }
@@ -142,26 +148,65 @@ void ScoringRun::prepare(const RunLanguage& language)
     if (dialog_.referencePath() != dialog_.loadedReferencePath()) dialog_.cmdopentextClick(false);
     window_.setScoreText(analysingText);
     window_.setStatusText(QStringLiteral("口语分析中，请稍候..."));
+}
 
-    player_.showRecordings(dialog_.answerPath(), dialog_.referencePath());
-    channel_.setReferenceActive(false);
+QString ScoringRun::missingModel(const RunLanguage& language) const
+{
+    return missingModelText(context_.programFolder, window_.coreFileName(), language);
+}
+
+bool ScoringRun::canRecognise(const RunLanguage& language)
+{
+    if (missingModel(language).isEmpty()) return true;
+    const ReferenceSource source = referenceSource();
+    if (source == ReferenceSource::Unusable) return true; // the reference's step says why
+    const bool reference = source == ReferenceSource::Recording;
+    if (!reference && !answerToRecognise(language)) return true;
+    // The core would refuse the language only once the recording had started playing.
+    reportFailure(transcriptionFailureText(TranscriptionStep::Recognition, corestatus::noModel,
+                                           reference ? dialog_.referencePath() : dialog_.answerPath(),
+                                           language));
+    return false;
+}
+
+ScoringRun::ReferenceSource ScoringRun::referenceSource() const
+{
+    const QString reference = dialog_.referencePath();
+    const bool text = isTextReference(reference);
+    if (!dialog_.referenceIsEmpty() && (text || !dialog_.mustRecognise())) return ReferenceSource::Loaded;
+    // A text without a line, or a reference that is not there, leaves nothing to score against.
+    if (text || inputFileKind(reference) != InputProblem::None) return ReferenceSource::Unusable;
+    return ReferenceSource::Recording;
+}
+
+bool ScoringRun::answerToRecognise(const RunLanguage& language) const
+{
+    if (dialog_.mustRecognise()) return true;
+    TranscriptFile scratch;
+    return !lookUpCachedTranscript(RecordingOutputs(dialog_.answerPath()),
+                                   {language.code, expectedLines().digest()}, scratch)
+                .hasText;
+}
+
+ExpectedLines ScoringRun::expectedLines() const
+{
+    return coreTakesNewerSwitches() ? ExpectedLines(dialog_.referenceTranscript().lines()) : ExpectedLines();
 }
 
 bool ScoringRun::obtainReferenceTranscript(const RunLanguage& language)
 {
     const QString reference = dialog_.referencePath();
     const bool text = isTextReference(reference);
-    if (!dialog_.referenceIsEmpty() && !dialog_.mustRecognise()) {
-        // The recording's transcript as the dialog loaded it (or as the teacher changed it).
+    const ReferenceSource source = referenceSource();
+    if (source == ReferenceSource::Loaded) {
+        // The text, or the recording's transcript as the dialog loaded it (or as the teacher changed it).
         if (!text && inputFileKind(reference) == InputProblem::None)
             referenceWords_ = lookUpCachedWordTimes(RecordingOutputs(reference), {language.code, {}},
                                                     dialog_.referenceTranscript().lines());
         return true;
     }
-    // A text without a line, or a reference that is not there, leaves nothing to score against.
-    if (text && !dialog_.referenceIsEmpty()) return true;
-    const InputProblem problem = text ? dialog_.referenceProblem() : inputFileKind(reference);
-    if (text || problem != InputProblem::None) {
+    if (source == ReferenceSource::Unusable) {
+        const InputProblem problem = text ? dialog_.referenceProblem() : inputFileKind(reference);
         reportFailure(referenceProblemText(reference, problem),
                       QStringLiteral("口语分析未完成：没有可用的标准答卷。"));
         return false;
@@ -208,8 +253,7 @@ bool ScoringRun::obtainAnswerTranscript(const RunLanguage& language)
     window_.setScoreText(countingText);
 
     const bool newerSwitches = coreTakesNewerSwitches();
-    const ExpectedLines expected =
-        newerSwitches ? ExpectedLines(dialog_.referenceTranscript().lines()) : ExpectedLines();
+    const ExpectedLines expected = expectedLines();
     const RecordingOutputs outputs(answer);
     // The first cache made as this run would make it that holds text. One that is there
     // but cannot be used counts as none, and the teacher is told.

@@ -24,6 +24,7 @@
 // window's side: its pauses, waits, progress and messages.
 
 #include "appcontext.h"
+#include "expectedlines.h"
 #include "programwait.h"
 #include "recordingoutputs.h"
 #include "runlanguage.h"
@@ -58,6 +59,10 @@ public:
     // when it returns.
     std::optional<RunOutcome> cmdselect_cnClick(QPushButton* sender);
 
+    // What the teacher is told when the core has no usable model for the language (the
+    // language buttons' tool tips, the status line at a press); empty when it has one.
+    QString missingModel(const RunLanguage& language) const;
+
     // Time limits of the converter and the core (tests shorten them).
     TranscriptionLimits limits;
 
@@ -75,6 +80,22 @@ private:
     void restoreButtonsAfterCancel(QPushButton* sender);
     std::optional<RunOutcome> run(QPushButton* sender, const RunLanguage& language);
     void prepare(const RunLanguage& language);
+    // false, said in a message, when the run has a recording to turn into text in a
+    // language the core has no model for: nothing is played or started then.
+    bool canRecognise(const RunLanguage& language);
+    // Where the reference's lines come from: the dialog (a text, or a recording's kept or
+    // edited transcript), the core, or nowhere (said when the run reaches it).
+    enum class ReferenceSource
+    {
+        Loaded,
+        Recording,
+        Unusable
+    };
+    ReferenceSource referenceSource() const;
+    // The answer has no kept transcript the run can use, or the teacher asked to recognise it.
+    bool answerToRecognise(const RunLanguage& language) const;
+    // The reference's lines the answer is recognised against (none for an older core).
+    ExpectedLines expectedLines() const;
     bool obtainReferenceTranscript(const RunLanguage& language);
     // The WAV copy the core reads: the recording itself when it is a WAV file, else
     // made by the converter; its path empty when it could not be made (reported).

@@ -224,8 +224,10 @@ private:
     void setupRun();                          // mainwindow_run.cpp
     void scoreRun(const vx::RunOutcome& run); // mainwindow_run.cpp
     void loadSpeechServiceAccess();           // mainwindow_run.cpp
-    void setupScoring();                      // mainwindow_scoring.cpp
-    void loadScoreLog();                      // mainwindow_scoring.cpp
+    // Each language button's tool tip says when the core has no model for its language.
+    void showMissingModels(); // mainwindow_run.cpp
+    void setupScoring();      // mainwindow_scoring.cpp
+    void loadScoreLog();      // mainwindow_scoring.cpp
     void setupAssistant();
     void sayListeningProblem(const QString& problem);
 

@@ -44,6 +44,14 @@ void Tfrmmainai::attachWindows(Tfrmselectfile& dialog, Tfrmcutplayer& player, Tf
     channel_->setReferenceTranscript(dialog.referenceTranscript());
     connect(&player, &Tfrmcutplayer::wordMarkClicked, this, &Tfrmmainai::wordMarkClicked);
     scoringRun_ = new vx::ScoringRun(context_, *ports_, dialog, *ports_, *channel_, this);
+    showMissingModels();
+}
+
+void Tfrmmainai::showMissingModels()
+{
+    for (QPushButton* button : {cmdselect_cn, cmdselect_eng, cmdselect_de})
+        if (const std::optional<vx::RunLanguage> language = vx::runLanguage(button->property("tag").toInt()))
+            button->setToolTip(scoringRun_->missingModel(*language));
 }
 
 void Tfrmmainai::loadSpeechServiceAccess()
@@ -55,6 +63,7 @@ void Tfrmmainai::loadSpeechServiceAccess()
 
 void Tfrmmainai::cmdselect_cnClick(QPushButton* sender)
 {
+    showMissingModels(); // the settings may have changed since
     const std::optional<vx::RunOutcome> outcome = scoringRun_->cmdselect_cnClick(sender);
     if (outcome) vx::guarded(*context_.messages, this, vx::applicationTitle(), [&] { scoreRun(*outcome); });
 }
