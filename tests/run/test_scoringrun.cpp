@@ -17,6 +17,7 @@
 #include "outputrecord.h"
 #include "processcontrol.h"
 #include "recordingoutputs.h"
+#include "runrecordings.h"
 #include "testfiles.h"
 
 #include <QAction>
@@ -44,19 +45,11 @@
 #include <memory>
 
 using vx::test::readBytes;
+using vx::test::referenceLines;
+using vx::test::shell;
 using vx::test::writeBytes;
 
 namespace {
-
-const QString librivox =
-    QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-");
-const QStringList referenceLines = {QStringLiteral("he was not an ill disposed young man"),
-                                    QStringLiteral("he might even have been made amiable himself")};
-
-bool shell(const QString& command)
-{
-    return QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command}) == 0;
-}
 
 // A program folder (also the working directory) with the speech core and the
 // converter beside the program, and the class's recordings in "mp3files".
@@ -88,19 +81,7 @@ struct Classroom
     QString path(const QString& name) const { return folder + QStringLiteral("mp3files/") + name; }
 
     // The two LibriVox sentences of the reference as one recording (WAV or MP3).
-    QString recording(const QString& name) const
-    {
-        const QString target = path(name);
-        const QString wav = target + QStringLiteral(".tmp.wav");
-        const bool made = shell(QStringLiteral("sox '%1' '%2' '%3'")
-                                    .arg(librivox + QStringLiteral("0880.wav"),
-                                         librivox + QStringLiteral("0930.wav"), wav)) &&
-                          (name.endsWith(QLatin1String(".mp3"))
-                               ? shell(QStringLiteral("lame --quiet -b 64 '%1' '%2'").arg(wav, target))
-                               : QFile::rename(wav, target));
-        QFile::remove(wav);
-        return made ? target : QString();
-    }
+    QString recording(const QString& name) const { return vx::test::readingRecording(path(name)); }
 
     QString referenceText(const QString& name) const
     {
