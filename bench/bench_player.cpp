@@ -58,9 +58,11 @@ int main(int argc, char** argv)
     });
     volatile int sink = 0;
     const double tickLoud = bestMs(1000, [&] {
-        sink += vx::decideSkip({9000, 9000}, 1000, speech, 200, 1).kind;
+        sink = sink + vx::decideSkip({9000, 9000}, 1000, speech, 200, 1).kind;
     });
-    const double tickSilent = bestMs(20, [&] { sink += vx::decideSkip({0, 0}, 0, silence, 200, 1).kind; });
+    const double tickSilent = bestMs(20, [&] {
+        sink = sink + vx::decideSkip({0, 0}, 0, silence, 200, 1).kind;
+    });
 
     std::printf("player work for a 60-minute recording (%d windows), best of several runs\n", entries);
     std::printf("%-44s %10s %14s\n", "work", "ms", "share of frame");

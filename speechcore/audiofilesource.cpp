@@ -1,5 +1,7 @@
 #include "audiofilesource.h"
 
+#include "emptyband.h"
+
 #include <stdexcept>
 
 namespace vx::speechcore {
@@ -24,10 +26,30 @@ bool AudioFileSource::open(const std::string& path, std::string& error)
         source_.reset();
         return false;
     }
+    // The first seconds say whether an encoder left the top band empty (emptyband.h).
+    while (ahead_.size() < std::size_t(lookAheadSeconds * 16000) && readPiece(ahead_)) {
+    }
+    if (topBandLevel(ahead_.data(), ahead_.size()) < bandLimitedBelow) {
+        floor_ = std::make_unique<NoiseFloor>();
+        floor_->addTo(ahead_.data(), ahead_.size());
+    }
     return true;
 }
 
 bool AudioFileSource::read(std::vector<std::int16_t>& out)
+{
+    if (!ahead_.empty()) {
+        out.insert(out.end(), ahead_.begin(), ahead_.end());
+        ahead_ = {};
+        return true;
+    }
+    const std::size_t before = out.size();
+    const bool more = readPiece(out);
+    if (floor_) floor_->addTo(out.data() + before, out.size() - before);
+    return more;
+}
+
+bool AudioFileSource::readPiece(std::vector<std::int16_t>& out)
 {
     if (done_ || !source_) return false;
     const std::size_t framesPerPiece = static_cast<std::size_t>(rate_ / 10 + 1);

@@ -1,6 +1,7 @@
 #pragma once
 // Reads a sound file (WAV, MP3 or another format libsndfile knows) in pieces and hands
-// it on as 16 kHz mono 16-bit samples, ready for the recogniser.
+// it on as 16 kHz mono 16-bit samples, ready for the recogniser: with a noise floor
+// where an encoder left its top band empty (emptyband.h).
 //
 // Decoding is the decoding library's (streamed once, every channel), with its policy
 // for damaged recordings: damaged stretches are decoded through and a recording cut off
@@ -8,6 +9,7 @@
 
 #include "damagereport.h"
 #include "decoder.h"
+#include "emptyband.h"
 #include "resampler.h"
 
 #include <cstdint>
@@ -33,6 +35,10 @@ public:
     // is exhausted and everything, the resampler's tail included, was handed out.
     bool read(std::vector<std::int16_t>& out);
 
+    // The recording's top band is empty (emptyband.h): a faint noise is added to what
+    // read() hands on. Known once open() has looked at the first seconds.
+    bool bandLimited() const { return floor_ != nullptr; }
+
     // Frames of the file decoded so far.
     std::int64_t framesRead() const { return framesRead_; }
 
@@ -41,6 +47,9 @@ public:
     std::vector<std::string> damage() const;
 
 private:
+    static constexpr double lookAheadSeconds = 10;
+    bool readPiece(std::vector<std::int16_t>& out);
+
     decoding::DamageLog damage_; // outlives source_, which tells it
     std::unique_ptr<decoding::Decoder> source_;
     int rate_ = 0;
@@ -50,6 +59,8 @@ private:
     std::unique_ptr<Resampler> resampler_;
     std::vector<std::int16_t> pcm_;
     std::vector<float> frames_;
+    std::vector<std::int16_t> ahead_;   // the look-ahead, until the first read hands it on
+    std::unique_ptr<NoiseFloor> floor_; // for a recording whose top band is empty
 };
 
 } // namespace vx::speechcore

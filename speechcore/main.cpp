@@ -136,14 +136,10 @@ int main(int argc, char* argv[])
     const ModelSettings settings(vx::programFolder() + ModelSettings::fileName);
     for (const QString& problem : settings.settingProblems(line.language))
         warn(problem);
-    const std::optional<ModelPaths> model = settings.modelFor(line.language);
-    if (!model)
-        return fail(NoModel, QStringLiteral("no speech model for language \"%1\"; name one in %2")
-                                 .arg(line.language, settings.settingsPath()));
-    if (const QString problem = modelProblem(*model); !problem.isEmpty())
-        return fail(
-            NoModel,
-            QStringLiteral("the speech model for \"%1\" is unusable: %2").arg(line.language, problem));
+    if (const QString problem = vx::speechModelProblem(settings.settingsPath(), line.language);
+        !problem.isEmpty())
+        return fail(NoModel, problem);
+    const ModelPaths model = *settings.modelFor(line.language);
 
     // Open the audio before loading the model, so a bad file fails at once.
     std::string error;
@@ -172,7 +168,7 @@ int main(int argc, char* argv[])
             // recording is still heard.
             try {
                 search = expectedSearch(expected, line.language, settings);
-                recognizer = std::make_unique<Recognizer>(*model, *search,
+                recognizer = std::make_unique<Recognizer>(model, *search,
                                                           settings.decoderOptionsFor(line.language, true));
             } catch (const ExpectedSearchError& e) {
                 warn(QString::fromLocal8Bit(e.what()) + QStringLiteral("; recognising without it"));
@@ -181,7 +177,7 @@ int main(int argc, char* argv[])
             }
         }
         if (!recognizer)
-            recognizer = std::make_unique<Recognizer>(*model, settings.decoderOptionsFor(line.language));
+            recognizer = std::make_unique<Recognizer>(model, settings.decoderOptionsFor(line.language));
     } catch (const RecognizerError& e) {
         return fail(NoModel, QString::fromLocal8Bit(e.what()));
     }

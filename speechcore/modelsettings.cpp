@@ -3,52 +3,21 @@
 #include "decoderoptions.h"
 #include "inifile.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QThread>
 #include <algorithm>
 
 namespace vx::speechcore {
-namespace {
-
-const QString debianModelFolder = QStringLiteral("/usr/share/pocketsphinx/model/en-us/");
-
-// From the folder the file really is in: an installed core's "speechcore.ini" is a link
-// to /etc/voxmira/, where the administrator keeps the models beside it.
-QString resolved(const QString& settingsPath, const QString& path)
-{
-    if (path.isEmpty()) return path;
-    const QFileInfo settings(settingsPath);
-    const QString real = settings.canonicalFilePath(); // empty while there is no file
-    const QDir folder = real.isEmpty() ? settings.absoluteDir() : QFileInfo(real).absoluteDir();
-    return QDir::cleanPath(folder.absoluteFilePath(path));
-}
-
-} // namespace
 
 ModelPaths ModelSettings::debianEnglishModel()
 {
-    return {debianModelFolder + "en-us", debianModelFolder + "en-us.lm.bin",
-            debianModelFolder + "cmudict-en-us.dict"};
+    return vx::debianEnglishModel();
 }
 
 ModelSettings::ModelSettings(QString settingsPath) : path_(std::move(settingsPath)) {}
 
 std::optional<ModelPaths> ModelSettings::modelFor(const QString& language) const
 {
-    const bool english = language.compare(QLatin1String("en-US"), Qt::CaseInsensitive) == 0;
-    const ModelPaths fallback = english ? debianEnglishModel() : ModelPaths{};
-    const IniFile ini(path_);
-    ModelPaths model;
-    model.acousticModel = resolved(path_, ini.readString(language, "AcousticModel", QString()).trimmed());
-    model.languageModel = resolved(path_, ini.readString(language, "LanguageModel", QString()).trimmed());
-    model.dictionary = resolved(path_, ini.readString(language, "Dictionary", QString()).trimmed());
-    if (model.acousticModel.isEmpty()) model.acousticModel = fallback.acousticModel;
-    if (model.languageModel.isEmpty()) model.languageModel = fallback.languageModel;
-    if (model.dictionary.isEmpty()) model.dictionary = fallback.dictionary;
-    if (model.acousticModel.isEmpty() || model.languageModel.isEmpty() || model.dictionary.isEmpty())
-        return std::nullopt;
-    return model;
+    return vx::speechModelFor(path_, language);
 }
 
 ExpectedTextSettings ModelSettings::expectedTextFor(const QString& language) const
@@ -150,21 +119,6 @@ QStringList ModelSettings::settingProblems(const QString& language) const
                         .arg(defaultThreads())
                         .arg(mostDefaultThreads);
     return problems;
-}
-
-QString modelProblem(const ModelPaths& model)
-{
-    const QFileInfo acoustic(model.acousticModel);
-    if (!acoustic.isDir())
-        return QStringLiteral("acoustic model folder %1 does not exist").arg(model.acousticModel);
-    if (!QFileInfo(QDir(model.acousticModel).filePath("mdef")).isReadable())
-        return QStringLiteral("acoustic model folder %1 holds no readable mdef").arg(model.acousticModel);
-    for (const QString& file : {model.languageModel, model.dictionary}) {
-        const QFileInfo info(file);
-        if (!info.isFile() || !info.isReadable())
-            return QStringLiteral("model file %1 is missing or unreadable").arg(file);
-    }
-    return QString();
 }
 
 } // namespace vx::speechcore

@@ -1,17 +1,8 @@
 #pragma once
 // Which PocketSphinx model serves which language, from the settings file beside the core.
 //
-// The file "speechcore.ini" holds one section per language code with three keys:
-//
-//   [de-DE]
-//   AcousticModel=models/de/acoustic     ; folder holding mdef, means, variances...
-//   LanguageModel=models/de/de.lm.bin    ; ARPA or binary n-gram model
-//   Dictionary=models/de/de.dic          ; pronunciation dictionary
-//
-// Relative paths are taken from the settings file's folder (the folder of the file a link
-// leads to, where the settings file is a link). "en-US" falls back, key by
-// key, to Debian's model (package pocketsphinx-en-us); other languages have no model
-// unless the file names all three. Models must be for 16 kHz audio.
+// The file "speechcore.ini" holds one section per language code; which model serves a
+// language is read by voxmira/platform/speechmodels.h, which the window shares.
 //
 // Listening for an expected text (/expect) is tuned in the same section:
 //
@@ -48,7 +39,7 @@
 // and changes nothing else measured; 0.2 is not enough. The discount matters little from
 // 0.05 to 0.2; 0.3 and above let more of a passage pass.
 
-//   ExpectedTextCommonWords=10000 ; the general model is cut to this many of its commonest
+//   ExpectedTextCommonWords=0 ; the general model is cut to this many of its commonest
 //                                ; words beside the text's (0: the whole model)
 //
 // The search itself, in PocketSphinx's own options (decoderoptions.h), for a language:
@@ -68,6 +59,7 @@
 // The core's /threads switch overrides it.
 
 #include "nearmiss.h"
+#include "speechmodels.h"
 
 #include <QString>
 #include <QStringList>
@@ -75,12 +67,8 @@
 
 namespace vx::speechcore {
 
-struct ModelPaths
-{
-    QString acousticModel; // a folder
-    QString languageModel; // a file
-    QString dictionary;    // a file
-};
+using vx::ModelPaths;
+using vx::modelProblem;
 
 struct ExpectedTextSettings
 {
@@ -96,7 +84,7 @@ struct ExpectedTextSettings
     int nearWords = defaultNearWords;
     NearMissBounds bounds;
     // The general model's commonest words kept beside the text's; 0: all of it.
-    static constexpr int defaultCommonWords = 10000;
+    static constexpr int defaultCommonWords = 0;
     static constexpr int maxCommonWords = 100000;
     int commonWords = defaultCommonWords;
 };
@@ -104,7 +92,7 @@ struct ExpectedTextSettings
 class ModelSettings
 {
 public:
-    static inline const QString fileName = QStringLiteral("speechcore.ini");
+    static inline const QString fileName = vx::speechModelSettingsName;
     static ModelPaths debianEnglishModel();
 
     explicit ModelSettings(QString settingsPath);
@@ -139,9 +127,5 @@ public:
 private:
     QString path_;
 };
-
-// What is wrong with a model's files (missing, unreadable, not a folder), or an empty
-// text when all three are there.
-QString modelProblem(const ModelPaths& model);
 
 } // namespace vx::speechcore

@@ -1,5 +1,6 @@
 #include "mergecommand.h"
 
+#include "outputcheck.h"
 #include "runlanguage.h"
 #include "sharemerge.h"
 
@@ -7,10 +8,15 @@
 
 namespace vx {
 
-int runMerge(const QStringList& shareFiles, const ClassOutputs& outputs, const QString& language)
+int runMerge(const VxscoreOptions& options)
 {
+    if (const QString problem = classOutputsProblem(options.outputs, options.files); !problem.isEmpty()) {
+        printError(problem);
+        return 2;
+    }
+    const QString& language = options.languageName;
     QList<NamedShare> shares;
-    for (const QString& path : shareFiles) {
+    for (const QString& path : options.files) {
         ShareFileRead read = readShareFile(path);
         if (!read.share) {
             printError(ScoreReport::terminalText(read.error));
@@ -35,7 +41,7 @@ int runMerge(const QStringList& shareFiles, const ClassOutputs& outputs, const Q
     const ClassReportHeading heading{merged.header.reference,
                                      runLanguageByShortName(merged.header.language)->name,
                                      QDateTime::currentDateTime()};
-    return writeClassOutputs(merged.answers, heading, outputs) ? 0 : 1;
+    return writeClassOutputs(merged.answers, heading, options.outputs) ? 0 : 1;
 }
 
 } // namespace vx

@@ -41,4 +41,12 @@ QString shareOutputProblem(const QString& output, const QStringList& inputs)
         .arg(ScoreReport::terminalText(output));
 }
 
+QString classOutputsProblem(const ClassOutputs& outputs, const QStringList& inputs)
+{
+    for (const QString& output : {outputs.csvPath, outputs.htmlPath})
+        if (!output.isEmpty())
+            if (const QString problem = outputProblem(output, inputs); !problem.isEmpty()) return problem;
+    return {};
+}
+
 } // namespace vx

@@ -8,6 +8,8 @@
 //
 // Each returns why the output may not be written, a sentence for the user, or empty.
 
+#include "classoutputs.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,5 +17,7 @@ namespace vx {
 
 QString outputProblem(const QString& output, const QStringList& inputs);
 QString shareOutputProblem(const QString& output, const QStringList& inputs);
+// The first of the class's output files (CSV, report) that may not be written.
+QString classOutputsProblem(const ClassOutputs& outputs, const QStringList& inputs);
 
 } // namespace vx

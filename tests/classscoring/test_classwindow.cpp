@@ -13,6 +13,7 @@
 #include "scoring/alignmentwindow.h"
 #include "shell/mainwindow.h"
 
+#include "classwindowdriving.h"
 #include "inifile.h"
 #include "processcontrol.h"
 #include "testfiles.h"
@@ -54,23 +55,6 @@ bool lame(const QString& clip, const QString& mp3)
 {
     return QProcess::execute(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"),
                                                       QStringLiteral("64"), librivox + clip, mp3}) == 0;
-}
-
-struct ToolRun
-{
-    int status = -1;
-    QString err;
-};
-
-ToolRun vxscore(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(VX_PROGRAM_DIR "/vxscore"), arguments);
-    const bool ended = process.waitForFinished(300000);
-    if (!ended) process.kill();
-    process.waitForFinished();
-    return {ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardError())};
 }
 
 // The fields of a CSV file's rows (no field holds a line break here).
@@ -130,36 +114,10 @@ struct Classroom
         return window;
     }
 
-    // Waits until the run has ended; false when it did not within `ms`.
-    static bool waitForEnd(vx::ClassWindow* window, int ms)
-    {
-        return QTest::qWaitFor([window] { return !window->run().isRunning(); }, ms);
-    }
-
-    // Answers the export dialog as typed, once it shows: the name, then Enter.
-    static void typeIntoSaveDialog(vx::ClassWindow* window, const QString& name)
-    {
-        auto* watch = new QTimer(window);
-        QObject::connect(watch, &QTimer::timeout, window, [window, watch, name] {
-            QFileDialog* dialog = window->FileSaveDialog;
-            if (!dialog->isVisible()) return;
-            watch->deleteLater();
-            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            QVERIFY(edit);
-            QTest::keyClicks(edit, name);
-            QTest::keyClick(edit, Qt::Key_Return);
-            if (dialog->isVisible()) {
-                dialog->reject(); // never leave a test waiting in the dialog
-                QFAIL("the dialog did not take the typed name");
-            }
-        });
-        watch->start(50);
-    }
-
     // Exports by the button's mnemonic and a typed name; the file's bytes.
     QByteArray exportByKeyboard(vx::ClassWindow* window, Qt::Key mnemonic, const QString& name) const
     {
-        typeIntoSaveDialog(window, name);
+        vx::test::typeIntoSaveDialog(window, name);
         // No window manager here gives the window its focus back after a dialog, and
         // activation settles asynchronously.
         window->activateWindow();
@@ -172,16 +130,6 @@ struct Classroom
         return readBytes(path(name));
     }
 };
-
-QStringList statusColumn(vx::ClassWindow* window)
-{
-    QStringList status;
-    for (int row = 0; row < window->table().rowCount(); ++row)
-        status << window->table()
-                      .data(window->table().index(row, vx::ClassTableModel::Status), Qt::DisplayRole)
-                      .toString();
-    return status;
-}
 
 } // namespace
 
@@ -220,7 +168,8 @@ private slots:
         QVERIFY(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), room.path({}), pristine}) ==
                 0);
         const QString freshCsv = room.folder + QStringLiteral("fresh.csv");
-        const ToolRun fresh = vxscore(QStringList{"--lang", "en", "--csv", freshCsv, reference} + answers);
+        const vx::test::ToolRun fresh =
+            vx::test::vxscore(QStringList{"--lang", "en", "--csv", freshCsv, reference} + answers);
         QCOMPARE(fresh.status, 1); // the answer that failed
         QVERIFY(QDir(room.path({})).removeRecursively());
         QVERIFY(QDir().rename(pristine, room.path({})));
@@ -252,7 +201,7 @@ private slots:
         // (A button's mnemonic clicks it as the mouse would, a moment later.)
         QVERIFY(QTest::qWaitFor([&] { return window->run().isRunning(); }, 2000));
         QVERIFY(!window->cmdstart->isEnabled() && window->cmdstop->isEnabled());
-        QVERIFY(Classroom::waitForEnd(window, 240000));
+        QVERIFY(vx::test::waitForEnd(window, 240000));
         QCOMPARE(progressSeen.size(), 6);
         QCOMPARE(progressSeen.front(), QStringLiteral("已完成 1/6"));
         QCOMPARE(progressSeen.back(), QStringLiteral("已完成 6/6"));
@@ -288,9 +237,10 @@ private slots:
         QCOMPARE(exported, readBytes(freshCsv));
         QVERIFY(QFileInfo::exists(room.path(QStringLiteral("anna.txt"))));
         const QString cachedCsv = room.folder + QStringLiteral("cached.csv");
-        const ToolRun cached = vxscore(QStringList{"--lang", "en", "--csv", cachedCsv, "--html",
-                                                   room.path(QStringLiteral("cached.html")), reference} +
-                                       answers);
+        const vx::test::ToolRun cached =
+            vx::test::vxscore(QStringList{"--lang", "en", "--csv", cachedCsv, "--html",
+                                          room.path(QStringLiteral("cached.html")), reference} +
+                              answers);
         QCOMPARE(cached.status, 1);
         QCOMPARE(readBytes(cachedCsv), exported);
 
@@ -310,120 +260,6 @@ private slots:
                  room.path({}).chopped(1));
 
         rowOpensItsAnswerInTheMainWindow(room, window);
-    }
-
-    // Stopped midway: the rows done stay, the others wait, no core is left running and
-    // nothing is kept for the recording given up; closing the window stops a run too.
-    void stopKeepsTheRowsDoneAndEndsTheCores()
-    {
-        Classroom room(QStringLiteral(VX_HANGING_CORE));
-        // A core without the newer switches: a transcript beside a recording stands.
-        room.main->playerWindow()->ini.writeBool(QStringLiteral("vxlab"), QStringLiteral("expecttext"),
-                                                 false);
-        const QString reference =
-            room.write(QStringLiteral("lesson.txt"), "he was not an ill disposed young man\r\n");
-        room.write(QStringLiteral("a.wav"), "RIFF");
-        room.write(QStringLiteral("a.txt"), "he was not an ill man\r\n"); // its transcript, kept before
-        room.write(QStringLiteral("b.wav"), "RIFF");
-        room.write(QStringLiteral("c.wav"), "RIFF");
-        room.write(QStringLiteral("d.txt"), "he was young\r\n");
-
-        vx::ClassWindow* window = room.openClassWindow();
-        QVERIFY(window);
-        window->jobs = 1;
-        window->comblang->setCurrentIndex(1);
-        window->txtreference->setText(reference);
-        window->txtfolder->setText(room.path({}));
-        QTest::mouseClick(window->cmdstart, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return vx::findProcesses(coreName).size() == 1; }, 10000));
-        QVERIFY(QTest::qWaitFor([&] { return window->table().doneCount() == 2; }, 5000));
-        QCOMPARE(window->progress->text(), QStringLiteral("已完成 2/4"));
-
-        QSignalSpy finished(&window->run(), &vx::ClassRun::finished);
-        QTest::mouseClick(window->cmdstop, Qt::LeftButton);
-        QVERIFY(finished.wait(5000));
-        QCOMPARE(finished.front().at(0).toBool(), true);
-        QVERIFY(vx::findProcesses(coreName).empty());
-        QCOMPARE(statusColumn(window), (QStringList{QStringLiteral("完成"), QStringLiteral("等待"),
-                                                    QStringLiteral("等待"), QStringLiteral("完成")}));
-        QCOMPARE(window->lblinfo->text(), QStringLiteral("已停止：完成 2/4 份答卷。"));
-        QVERIFY(!QFileInfo::exists(room.path(QStringLiteral("b.txt"))));
-        QVERIFY(!QFileInfo::exists(room.path(QStringLiteral("c.txt"))));
-        QVERIFY(window->cmdstart->isEnabled() && window->cmdcsv->isEnabled());
-
-        // The rows done export as vxscore writes them (a core it cannot start: the
-        // answers given are the two done).
-        Classroom::typeIntoSaveDialog(window, QStringLiteral("stopped.csv"));
-        QTest::mouseClick(window->cmdcsv, Qt::LeftButton);
-        const QString vxCsv = room.folder + QStringLiteral("vx.csv");
-        const ToolRun run = vxscore({"--lang", "en", "--no-expect", "--csv", vxCsv, reference,
-                                     room.path(QStringLiteral("a.wav")), room.path(QStringLiteral("d.txt"))});
-        QCOMPARE(run.status, 0);
-        QCOMPARE(readBytes(room.path(QStringLiteral("stopped.csv"))), readBytes(vxCsv));
-
-        // Closing the window stops its run.
-        finished.clear();
-        QTest::mouseClick(window->cmdstart, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return vx::findProcesses(coreName).size() == 1; }, 10000));
-        window->close();
-        QVERIFY(finished.wait(5000));
-        QVERIFY(vx::findProcesses(coreName).empty());
-    }
-
-    // A path left empty or naming nothing is said in a message, and nothing runs.
-    void pathProblemsAreSaidAndNothingRuns()
-    {
-        Classroom room(QStringLiteral(VX_HANGING_CORE));
-        const QString reference = room.write(QStringLiteral("lesson.txt"), "he was not\r\n");
-        room.write(QStringLiteral("anna.txt"), "he was\r\n");
-        const QString missing = room.folder + QStringLiteral("missing");
-        const struct
-        {
-            QString reference, folder, message;
-        } cases[] = {
-            {{}, room.path({}), QStringLiteral("请填写原卷：文本文件或录音。")},
-            {reference, QStringLiteral(" "), QStringLiteral("请填写答卷所在的文件夹。")},
-            {reference, missing, QStringLiteral("找不到答卷文件夹：") + missing},
-            {missing + QStringLiteral(".txt"), room.path({}),
-             QStringLiteral("原卷：无法读取文件：%1（文件不存在）").arg(missing + QStringLiteral(".txt"))},
-        };
-        vx::ClassWindow* window = room.openClassWindow();
-        QVERIFY(window);
-        for (const auto& c : cases) {
-            room.messages.messages.clear();
-            window->txtreference->setText(c.reference);
-            window->txtfolder->setText(c.folder);
-            QTest::mouseClick(window->cmdstart, Qt::LeftButton);
-            QVERIFY(Classroom::waitForEnd(window, 5000));
-            QCOMPARE(room.messages.messages.size(), size_t(1));
-            QCOMPARE(room.messages.messages.front().text, c.message);
-            QCOMPARE(room.messages.messages.front().caption, QStringLiteral("全班判分"));
-            QVERIFY(window->cmdstart->isEnabled() && !window->cmdstop->isEnabled());
-            QVERIFY(!window->cmdcsv->isEnabled());
-        }
-    }
-
-    // Before any run of the main window the class opens in the language it was last
-    // scored in, kept in "labcfg.dll" as its paths are.
-    void theClassKeepsItsLanguageWhenNoRunSaysOtherwise()
-    {
-        Classroom room(QStringLiteral(VX_HANGING_CORE));
-        const QString reference = room.write(QStringLiteral("lesson.txt"), "he was not\r\n");
-        room.write(QStringLiteral("anna.txt"), "he was\r\n");
-        vx::ClassWindow* window = room.openClassWindow();
-        QVERIFY(window);
-        QCOMPARE(window->comblang->currentIndex(), 0); // the first language shown
-        window->comblang->setCurrentIndex(1);
-        window->txtreference->setText(reference);
-        window->txtfolder->setText(room.path({}));
-        QTest::mouseClick(window->cmdstart, Qt::LeftButton);
-        QVERIFY(Classroom::waitForEnd(window, 20000));
-        room.main->close();
-        room.main = vx::createWindows(room.context); // the program started again
-        window = room.openClassWindow();
-        QVERIFY(window);
-        QCOMPARE(window->comblang->currentText(), QStringLiteral("英文"));
-        QCOMPARE(window->txtfolder->text(), room.path({}));
     }
 
 private:

@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QByteArray datagram(reinterpret_cast<const char*>(data + at + 3), qsizetype(length));
         at += 3 + length;
 
-        w.main->AIst = flags & 1;
+        w.main->setAIst(flags & 1);
         const bool foreign = flags & 2;
         const QHostAddress sender(foreign ? QStringLiteral("192.0.2.7") : QStringLiteral("127.0.0.1"));
         const QString before[] = {areas[0]->toPlainText(), areas[1]->toPlainText()};
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort(); // another machine wrote into a transcript
         const QString text = QString::fromUtf8(datagram);
         if (!foreign && text.startsWith('F') && onOneLine(text)) {
-            const QTextDocument& document = *areas[w.main->AIst ? 1 : 0]->document();
+            const QTextDocument& document = *areas[w.main->AIst() ? 1 : 0]->document();
             const int lastButOne = document.blockCount() - 2;
             if (lastButOne < 0 || document.findBlockByNumber(lastButOne).text() != text.mid(1))
                 std::abort(); // the final text is not the transcript's line

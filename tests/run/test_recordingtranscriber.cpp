@@ -128,7 +128,7 @@ TEST_F(RecordingTranscriberTest, CoresWordRecordIsKeptWithTheTranscriptAndReadBa
 TEST_F(RecordingTranscriberTest, KeptTimesStandOnlyForTheirExpectedTextAndTranscript)
 {
     TranscriptionRequest lesson = request(VX_ECHO_CORE);
-    lesson.expected = ExpectedText({"he was not an ill disposed young man"});
+    lesson.expected = ExpectedLines({"he was not an ill disposed young man"});
     const TranscriptionResult made = transcribeRecording(lesson);
     ASSERT_EQ(made.failure, QString());
     ASSERT_TRUE(made.words);
@@ -138,11 +138,11 @@ TEST_F(RecordingTranscriberTest, KeptTimesStandOnlyForTheirExpectedTextAndTransc
     TranscriptionRequest cached = lesson;
     cached.cacheOnly = true;
     EXPECT_EQ(transcribeRecording(cached).words, made.words);
-    cached.expected = ExpectedText({"he might even have been made amiable himself"});
+    cached.expected = ExpectedLines({"he might even have been made amiable himself"});
     EXPECT_FALSE(transcribeRecording(cached).failure.isEmpty()) << "no transcript stands for another text";
 
     // A teacher's correction of the transcript keeps the transcript and loses the times.
-    cached.expected = ExpectedText();
+    cached.expected = ExpectedLines();
     ASSERT_TRUE(writeBytes(classFolder.filePath("anna.txt"), "he was not an ill disposed old man\r\n"));
     const TranscriptionResult corrected = transcribeRecording(cached);
     EXPECT_EQ(corrected.failure, QString());

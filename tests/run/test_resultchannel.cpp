@@ -1,16 +1,17 @@
-// The recognition result channel in the real windows, fed by a test socket.
+// The recognition result channel on the selection dialog and a transcript area as the
+// main window readies it, its status line and command matcher a fake's, fed by a test
+// socket.
 
+#include "fakerecognitiontarget.h"
 #include "processmemory.h"
 #include "udpflood.h"
 
-#include "app/startup.h"
-#include "run/datagramreceiver.h"
-#include "run/localsender.h"
-#include "run/selectdialog.h"
-#include "run/transcriptlines.h"
-#include "shell/mainwindow.h"
-#include "widgets/clickablelabel.h"
-#include "widgets/statusline.h"
+#include "datagramreceiver.h"
+#include "localsender.h"
+#include "resultchannel.h"
+#include "selectdialog.h"
+#include "textareatranscript.h"
+#include "transcriptlines.h"
 
 #include <QNetworkInterface>
 #include <QPlainTextEdit>
@@ -29,16 +30,27 @@ private:
     QTemporaryDir folder_;
     vx::RecordingMessageSink messages_;
     vx::AppContext context_;
-    std::unique_ptr<Tfrmmainai> main_;
-    QUdpSocket core_; // stands in for the speech core
+    std::unique_ptr<Tfrmselectfile> dialog_;
+    std::unique_ptr<QPlainTextEdit> answerArea_;
+    vx::TranscriptFile answerFile_;
+    std::unique_ptr<vx::TextAreaTranscript> answerTranscript_;
+    vx::test::FakeRecognitionTarget target_;
+    std::unique_ptr<QUdpSocket> server_;
+    vx::ResultChannel* channel_ = nullptr; // the server's child
+    QUdpSocket core_;                      // stands in for the speech core
 
-    QPlainTextEdit& answer() { return *main_->Memo1; }
-    QPlainTextEdit& reference() { return *main_->selectFileDialog()->Memo1; }
-    QString status() { return main_->lblinfo->text(); }
+    QPlainTextEdit& answer() { return *answerArea_; }
+    QPlainTextEdit& reference() { return *dialog_->Memo1; }
+    QString status() { return target_.status; }
+    void handle(const QByteArray& datagram,
+                const QHostAddress& sender = QHostAddress(QHostAddress::LocalHost))
+    {
+        channel_->handle(datagram, sender);
+    }
 
     void send(const QByteArray& datagram)
     {
-        core_.writeDatagram(datagram, QHostAddress::LocalHost, main_->IdUDPServer1->localPort());
+        core_.writeDatagram(datagram, QHostAddress::LocalHost, channel_->port());
     }
     void send(const QString& text) { send(text.toUtf8()); }
 
@@ -49,13 +61,25 @@ private slots:
         context_.programPath = folder_.filePath(QStringLiteral("voxmira"));
         context_.programFolder = folder_.path() + '/';
         context_.messages = &messages_;
-        context_.udpPort = 0;
-        main_ = vx::createWindows(context_);
-        QVERIFY(!context_.terminateRequested);
-        QVERIFY(main_->IdUDPServer1->localPort() != 0);
+        dialog_ = std::make_unique<Tfrmselectfile>(context_, nullptr);
+        answerArea_ = std::make_unique<QPlainTextEdit>();
+        vx::makeTranscriptArea(*answerArea_); // as the main window readies its Memo1
+        answerTranscript_ = std::make_unique<vx::TextAreaTranscript>(*answerArea_, answerFile_);
+        target_ = {};
+        server_ = std::make_unique<QUdpSocket>();
+        channel_ = new vx::ResultChannel(*server_, *answerTranscript_, target_, server_.get());
+        channel_->setReferenceTranscript(dialog_->referenceTranscript());
+        QVERIFY(server_->bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
+        QVERIFY(channel_->port() != 0);
     }
 
-    void cleanup() { main_.reset(); }
+    void cleanup()
+    {
+        server_.reset();
+        answerTranscript_.reset();
+        answerArea_.reset();
+        dialog_.reset();
+    }
 
     void partialTextsGrowOneLineAndTheFinalTextSettlesIt()
     {
@@ -74,9 +98,12 @@ private slots:
         send(QStringLiteral("FHello world."));
         QTRY_COMPARE(answer().toPlainText(), QStringLiteral("你好。\nHello world.\n"));
         QCOMPARE(reference().toPlainText(), QString());
+        // Each text reaches the command matcher whole, its letter included.
+        QCOMPARE(target_.passedOn, (QStringList{"P你", "P你好", "F你好。", "PHello", "FHello world."}));
     }
 
-    // The handler itself, for the cases whose effect is that nothing happens.
+    // The handler itself, for the cases whose effect is that nothing happens: then
+    // nothing reaches the command matcher either.
     void datagramsOtherThanPAndFChangeNothing_data()
     {
         QTest::addColumn<QByteArray>("datagram");
@@ -100,22 +127,23 @@ private slots:
         QFETCH(QString, transcript);
         QFETCH(QString, statusText);
         answer().setPlainText(QStringLiteral("第一句\n半句"));
-        main_->lblinfo->setText(QStringLiteral("-"));
-        main_->IdUDPServer1UDPRead(datagram, QHostAddress(QHostAddress::LocalHost));
+        target_.status = QStringLiteral("-");
+        handle(datagram);
         QCOMPARE(answer().toPlainText(), transcript);
         QCOMPARE(status(), statusText);
+        QCOMPARE(target_.passedOn, statusText == QStringLiteral("-") ? QStringList() : QStringList{datagram});
     }
 
     void referenceTranscriptionWritesToTheDialog()
     {
-        main_->AIst = true;
+        channel_->setReferenceActive(true);
         send(QStringLiteral("P原"));
         send(QStringLiteral("F原稿第一句。"));
         QTRY_COMPARE(status(), QStringLiteral("原稿此句完成: 原稿第一句。"));
         QCOMPARE(reference().toPlainText(), QStringLiteral("原稿第一句。\n"));
         QCOMPARE(answer().toPlainText(), QString());
 
-        main_->AIst = false; // the target follows the flag datagram by datagram
+        channel_->setReferenceActive(false); // the target follows the flag datagram by datagram
         send(QStringLiteral("F答卷。"));
         QTRY_COMPARE(status(), QStringLiteral("答卷此句完成: 答卷。"));
         QCOMPARE(answer().toPlainText(), QStringLiteral("答卷。\n"));
@@ -125,7 +153,7 @@ private slots:
     void datagramsFromOtherMachinesAreIgnored()
     {
         for (const char* address : {"192.0.2.7", "203.0.113.9", "2001:db8::1"}) {
-            main_->IdUDPServer1UDPRead("F外来的句子。", QHostAddress(QString::fromLatin1(address)));
+            handle("F外来的句子。", QHostAddress(QString::fromLatin1(address)));
             QVERIFY2(answer().toPlainText().isEmpty(), address);
             QVERIFY(!status().contains(QStringLiteral("外来")));
             QVERIFY(!vx::isLocalSender(QHostAddress(QString::fromLatin1(address))));
@@ -140,7 +168,7 @@ private slots:
             QVERIFY2(vx::isLocalSender(address), qPrintable(address.toString()));
 
         const QHostAddress own = QNetworkInterface::allAddresses().constLast();
-        main_->IdUDPServer1UDPRead("F本机。", own);
+        handle("F本机。", own);
         QCOMPARE(answer().toPlainText(), QStringLiteral("本机。\n"));
     }
 
@@ -176,12 +204,11 @@ private slots:
     void replacedTextsAreNotKept()
     {
         for (const bool reference : {false, true}) {
-            main_->AIst = reference;
+            channel_->setReferenceActive(reference);
             QPlainTextEdit& area = reference ? this->reference() : answer();
             const double before = vx::test::residentMegabytes();
             for (int i = 0; i < 400; ++i)
-                main_->IdUDPServer1UDPRead('P' + QByteArray(7999, char('a' + i % 26)),
-                                           QHostAddress(QHostAddress::LocalHost));
+                handle('P' + QByteArray(7999, char('a' + i % 26)));
             const double grown = vx::test::residentMegabytes() - before;
             if (vx::test::memoryFiguresMeaningful)
                 QVERIFY2(grown < 3, qPrintable(QStringLiteral("%1 MB for 400 replaced lines").arg(grown)));
@@ -198,7 +225,7 @@ private slots:
         const int lines = int(vx::maxTranscriptCharacters / lineLength) + 10;
         auto line = [&](int i) { return QString::number(i).leftJustified(lineLength - 1, QChar(u'句')); };
         for (int i = 0; i < lines; ++i)
-            main_->IdUDPServer1UDPRead(('F' + line(i)).toUtf8(), QHostAddress(QHostAddress::LocalHost));
+            handle(('F' + line(i)).toUtf8());
         const QStringList kept = answer().toPlainText().split('\n');
         QCOMPARE(kept.constLast(), QString());
         QCOMPARE(kept.at(kept.size() - 2), line(lines - 1));
@@ -213,50 +240,12 @@ private slots:
         QCOMPARE(answer().toPlainText().size(), vx::maxTranscriptCharacters + 5);
     }
 
-    // A stream of the longest partial texts, 450 a second, on a window that is shown:
-    // the status line never widens the window (whose backing store would grow with it,
-    // and stay), memory stays within 50 MB, and the newest words are what shows.
-    void streamOfLongPartialTextsKeepsTheWindowAndShowsTheNewestWords()
-    {
-        main_->resize(1000, 700);
-        main_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
-        const int width = main_->width();
-        const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        QVERIFY(fd >= 0);
-        const double before = vx::test::residentMegabytes();
-        double peak = before;
-        {
-            vx::test::UdpFlood stream(fd, "127.0.0.1", main_->IdUDPServer1->localPort(), 8000, 450,
-                                      std::chrono::seconds(6));
-            while (!stream.finished()) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-                peak = std::max(peak, vx::test::residentMegabytes());
-                QCOMPARE(main_->width(), width);
-            }
-        }
-        ::close(fd);
-        const QString newest = QString(7990, QChar('q')) + QStringLiteral("最新的字");
-        send(QChar('P') + newest);
-        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("答卷识别中: ") + newest,
-                                  60000); // the backlog first
-        QTest::qWait(200);                // painted
-        QCOMPARE(main_->width(), width);
-        QVERIFY2(peak - before < 50,
-                 qPrintable(QStringLiteral("%1 MB more during the stream").arg(peak - before)));
-        auto* line = qobject_cast<vx::StatusLine*>(main_->lblinfo);
-        QVERIFY(line);
-        QVERIFY2(line->shownText().endsWith(QStringLiteral("qq最新的字")) && line->shownText().size() < 1000,
-                 qPrintable(line->shownText()));
-        QCOMPARE(answer().toPlainText(), newest);
-    }
-
     // A flood of the largest partial texts, far faster than they can be shown: memory
     // stays within the receiver's queue bound (8 MB) and a margin, the window keeps
     // answering, and the text sent last is shown in the end.
     void floodOfPartialTextsStaysBoundedAndTheWindowAnswers()
     {
-        auto* receiver = main_->IdUDPServer1->findChild<vx::DatagramReceiver*>();
+        auto* receiver = server_->findChild<vx::DatagramReceiver*>();
         QVERIFY(receiver);
         const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         QVERIFY(fd >= 0);
@@ -270,8 +259,7 @@ private slots:
             peak = std::max(peak, vx::test::residentMegabytes());
         });
         {
-            vx::test::UdpFlood flood(fd, "127.0.0.1", main_->IdUDPServer1->localPort(), 8000, 4000,
-                                     std::chrono::seconds(3));
+            vx::test::UdpFlood flood(fd, "127.0.0.1", channel_->port(), 8000, 4000, std::chrono::seconds(3));
             sinceTick.start();
             ticker.start(10);
             while (!flood.finished())

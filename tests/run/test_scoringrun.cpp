@@ -1,23 +1,23 @@
-// The scoring run end to end, offscreen, with the real speech core and converter on
-// LibriVox recordings encoded at test time. Runs in PID and network namespaces of its
-// own: the run ends every speech core by name.
+// The scoring run end to end in the real windows, offscreen, with the real speech core
+// and converter on LibriVox recordings encoded at test time: what the main window makes
+// of what the run found (the score, the score log, the record, the status line, the
+// word-by-word view). The run's own logic is test_scoringrunlogic's. Runs in PID and
+// network namespaces of its own: the run ends every speech core by name.
 
 #include "app/startup.h"
 #include "player/playerwindow.h"
 #include "run/scoringrun.h"
 #include "run/selectdialog.h"
-#include "run/transcriptlines.h"
 #include "scoring/alignmentwindow.h"
 #include "shell/mainwindow.h"
 #include "widgets/captionpanel.h"
 #include "widgets/clickablelabel.h"
 
-#include "expectedtext.h"
 #include "loopbackhttpserver.h"
 #include "outputrecord.h"
 #include "processcontrol.h"
 #include "recordingoutputs.h"
-#include "standincore.h"
+#include "runrecordings.h"
 #include "testfiles.h"
 
 #include <QAction>
@@ -44,21 +44,12 @@
 #include <functional>
 #include <memory>
 
-using vx::test::CoreCall;
 using vx::test::readBytes;
+using vx::test::referenceLines;
+using vx::test::shell;
 using vx::test::writeBytes;
 
 namespace {
-
-const QString librivox =
-    QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-");
-const QStringList referenceLines = {QStringLiteral("he was not an ill disposed young man"),
-                                    QStringLiteral("he might even have been made amiable himself")};
-
-bool shell(const QString& command)
-{
-    return QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command}) == 0;
-}
 
 // A program folder (also the working directory) with the speech core and the
 // converter beside the program, and the class's recordings in "mp3files".
@@ -90,19 +81,7 @@ struct Classroom
     QString path(const QString& name) const { return folder + QStringLiteral("mp3files/") + name; }
 
     // The two LibriVox sentences of the reference as one recording (WAV or MP3).
-    QString recording(const QString& name) const
-    {
-        const QString target = path(name);
-        const QString wav = target + QStringLiteral(".tmp.wav");
-        const bool made = shell(QStringLiteral("sox '%1' '%2' '%3'")
-                                    .arg(librivox + QStringLiteral("0880.wav"),
-                                         librivox + QStringLiteral("0930.wav"), wav)) &&
-                          (name.endsWith(QLatin1String(".mp3"))
-                               ? shell(QStringLiteral("lame --quiet -b 64 '%1' '%2'").arg(wav, target))
-                               : QFile::rename(wav, target));
-        QFile::remove(wav);
-        return made ? target : QString();
-    }
+    QString recording(const QString& name) const { return vx::test::readingRecording(path(name)); }
 
     QString referenceText(const QString& name) const
     {
@@ -144,11 +123,6 @@ struct Classroom
     }
 
     QStringList answerLines() const { return main->Memo1->toPlainText().split(QChar('\n')); }
-
-    QList<CoreCall> coreCalls() const
-    {
-        return vx::test::coreCalls(folder + QStringLiteral("nimbrelspeechcore.exe"));
-    }
 
     void setExpectText(bool on) { main->playerWindow()->ini.writeBool("vxlab", "expecttext", on); }
 
@@ -284,40 +258,6 @@ private slots:
         QCOMPARE(QString::fromUtf8(readBytes(cache)), transcribed);
     }
 
-    void referenceRecordingIsTranscribedIntoTheDialogOnceAndThenCached()
-    {
-        Classroom room;
-        // A transcript someone left beside the answer stands when answers are heard
-        // without the reference's text.
-        room.setExpectText(false);
-        const QString answer = room.recording(QStringLiteral("ben.mp3"));
-        writeBytes(room.path(QStringLiteral("ben.txt")), referenceLines.back().toUtf8());
-        const QString reference = room.recording(QStringLiteral("lesson2.mp3"));
-
-        room.score(room.main->cmdselect_eng, answer, reference);
-        QVERIFY2(room.messages.messages.empty(), qPrintable(room.shownMessages()));
-        const QString spoken = room.main->selectFileDialog()->Memo1->toPlainText();
-        QVERIFY2(spoken.contains(QStringLiteral("young man")), qPrintable(spoken));
-        // The cached answer, and nothing the reference's core sent late.
-        QCOMPARE(room.answerLines().front(), referenceLines.back());
-        QCOMPARE(room.answerLines().at(1), QString());
-        QVERIFY(QString::fromUtf8(readBytes(room.path(QStringLiteral("lesson2.txt"))))
-                    .contains(QStringLiteral("young man")));
-        const QByteArray batch = readBytes(room.folder + QStringLiteral("runvoxmira.bat"));
-        QVERIFY(batch.contains("/runid:6 /key:"));
-        QVERIFY(batch.contains("lesson2.wav"));
-        QVERIFY(!batch.contains('\n'));
-        QVERIFY(room.scoreShown() > 0);
-
-        // With its transcript cached, the reference needs neither converter nor core.
-        QFile::remove(room.path(QStringLiteral("lesson2.wav")));
-        QFile::remove(room.folder + QStringLiteral("runvoxmira.bat"));
-        room.score(room.main->cmdselect_eng, answer, reference);
-        QVERIFY(!QFileInfo::exists(room.path(QStringLiteral("lesson2.wav"))));
-        QVERIFY(!QFileInfo::exists(room.folder + QStringLiteral("runvoxmira.bat")));
-        QCOMPARE(room.main->selectFileDialog()->Memo1->toPlainText(), spoken);
-    }
-
     // A recording cut short is scored on what could be read, and the status line says
     // it is damaged, also when the score comes from the cache; the converter's words on
     // it still reach its log.
@@ -340,66 +280,6 @@ private slots:
         }
         QVERIFY(
             readBytes(room.folder + QStringLiteral("mp3towav.exe.log")).contains("the recording ends early"));
-    }
-
-    void wavAnswerWithUpperCaseExtensionIsNotConverted()
-    {
-        Classroom room;
-        const QString answer = room.recording(QStringLiteral("clara.WAV"));
-        room.score(room.main->cmdselect_eng, answer, room.referenceText(QStringLiteral("lesson3.txt")));
-        QVERIFY2(room.messages.messages.empty(), qPrintable(room.shownMessages()));
-        QVERIFY(!QFileInfo::exists(room.path(QStringLiteral("clara.wav"))));
-        QVERIFY(QString::fromUtf8(readBytes(room.path(QStringLiteral("clara.txt"))))
-                    .contains(QStringLiteral("young man")));
-    }
-
-    // A reference that is missing or empty is named as such; nothing is converted and
-    // the answer is not transcribed for nothing. "Lesson.TXT" is a text reference.
-    void missingOrEmptyReferenceIsSaidSo_data()
-    {
-        QTest::addColumn<QString>("reference");
-        QTest::addColumn<QString>("says"); // empty: the run scores
-        QTest::newRow("no reference") << QString() << QStringLiteral("没有选择标准答卷");
-        QTest::newRow("missing recording")
-            << QStringLiteral("gone.mp3") << QStringLiteral("gone.mp3”无法使用：文件不存在");
-        QTest::newRow("missing text")
-            << QStringLiteral("gone.txt") << QStringLiteral("gone.txt”无法使用：文件不存在");
-        QTest::newRow("empty text") << QStringLiteral("empty.txt") << QStringLiteral("empty.txt”是空的");
-        QTest::newRow("text, upper-case extension") << QStringLiteral("Lesson.TXT") << QString();
-    }
-
-    void missingOrEmptyReferenceIsSaidSo()
-    {
-        QFETCH(QString, reference);
-        QFETCH(QString, says);
-        Classroom room;
-        writeBytes(room.path(QStringLiteral("empty.txt")), {});
-        writeBytes(room.path(QStringLiteral("Lesson.TXT")), "he was not an ill disposed young man\r\n");
-        const QString answer = room.path(QStringLiteral("fay.mp3"));
-        writeBytes(answer, "not decodable, never converted");
-        // Its transcript, cached by an earlier run against the text reference.
-        writeBytes(room.path(QStringLiteral("fay.txt")), "he was not\r\n");
-        const vx::ExpectedText lesson(QStringList{QStringLiteral("he was not an ill disposed young man")});
-        QVERIFY(vx::writeOutputRecord(
-            room.path(QStringLiteral("fay.txt")),
-            {QStringLiteral("fay.mp3"), -1, {}, 0, QStringLiteral("en-US"), lesson.digest()}));
-        room.score(room.main->cmdselect_eng, answer, reference.isEmpty() ? reference : room.path(reference));
-
-        QVERIFY(!QFileInfo::exists(room.path(QStringLiteral("gone.wav"))));
-        QVERIFY(!QFileInfo::exists(room.path(QStringLiteral("Lesson.wav"))));
-        QVERIFY(room.main->Paneltool->isEnabled());
-        if (says.isEmpty()) {
-            QVERIFY2(room.messages.messages.empty(), qPrintable(room.shownMessages()));
-            QCOMPARE(room.main->selectFileDialog()->Memo1->toPlainText(),
-                     QStringLiteral("he was not an ill disposed young man"));
-            QVERIFY2(room.scoreShown() > 0, qPrintable(room.main->lblscore->text()));
-            return;
-        }
-        QCOMPARE(room.messages.messages.size(), size_t(1));
-        QVERIFY2(room.shownMessages().contains(says), qPrintable(room.shownMessages()));
-        QCOMPARE(room.main->lblscore->text(), QStringLiteral("标准正确率无结果。"));
-        QCOMPARE(room.main->lblinfo->text(), QStringLiteral("口语分析未完成：没有可用的标准答卷。"));
-        QVERIFY(!QFileInfo::exists(room.scoreLog()));
     }
 
     // With the cache to be ignored both recordings are transcribed again and both caches
@@ -524,40 +404,6 @@ private slots:
                  QStringLiteral("语音核心超时，已结束识别，使用已识别的部分。 (已记录)"));
     }
 
-    void failedTranscriptionIsReportedAndRecordsNothing_data()
-    {
-        QTest::addColumn<int>("language");
-        QTest::addColumn<bool>("broken");
-        QTest::addColumn<QString>("says");
-        QTest::newRow("no Chinese model") << 0 << false << QStringLiteral("speechcore.ini");
-        QTest::newRow("not a recording") << 1 << true << QStringLiteral("mp3towav.exe");
-    }
-
-    void failedTranscriptionIsReportedAndRecordsNothing()
-    {
-        QFETCH(int, language);
-        QFETCH(bool, broken);
-        QFETCH(QString, says);
-        Classroom room;
-        QString answer = room.path(QStringLiteral("emil.mp3"));
-        if (broken)
-            writeBytes(answer, QByteArray(20000, '\x5a'));
-        else
-            answer = room.recording(QStringLiteral("emil.mp3"));
-        QPushButton* buttons[] = {room.main->cmdselect_cn, room.main->cmdselect_eng};
-        room.score(buttons[language], answer, room.referenceText(QStringLiteral("lesson5.txt")));
-
-        QCOMPARE(room.messages.messages.size(), size_t(1));
-        const QString text = room.messages.messages.front().text;
-        QVERIFY2(text.contains(answer) && text.contains(says), qPrintable(text));
-        QVERIFY(text.contains(language == 0 ? QStringLiteral("zh-CN") : QStringLiteral("en-US")));
-        QVERIFY(!QFileInfo::exists(room.path(QStringLiteral("emil.txt"))));
-        QVERIFY(!QFileInfo::exists(room.scoreLog()));
-        QCOMPARE(room.main->lblscore->text(), QStringLiteral("标准正确率无结果。"));
-        QVERIFY(!room.main->lblinfo->text().contains(QStringLiteral("已记录")));
-        QVERIFY(room.main->Paneltool->isEnabled());
-    }
-
     // A run that fails after one that scored leaves nothing of the previous student on
     // screen: transcript, unit lists, analysis and the word-by-word view are gone.
     void aFailedRunShowsNothingOfThePreviousStudent()
@@ -651,33 +497,6 @@ private slots:
         QVERIFY(!QFileInfo::exists(room.scoreLog()));
     }
 
-    // A teacher's vxscore job beside the window keeps its speech core: the run ends and
-    // waits only for the cores that report to the window.
-    void aClassJobBesideTheRunKeepsItsCore()
-    {
-        Classroom room;
-        const QString answer = room.recording(QStringLiteral("ida.wav"));
-        QTemporaryDir classFolder;
-        const QString pupil = classFolder.filePath(QStringLiteral("pupil.wav"));
-        QVERIFY(QFile::copy(answer, pupil));
-        QVERIFY(writeBytes(classFolder.filePath(QStringLiteral("lesson.txt")),
-                           referenceLines.join('\n').toUtf8()));
-        QProcess job;
-        job.start(QStringLiteral(VX_PROGRAM_DIR "/vxscore"),
-                  {QStringLiteral("--lang"), QStringLiteral("en"),
-                   classFolder.filePath(QStringLiteral("lesson.txt")), pupil});
-        QTRY_VERIFY_WITH_TIMEOUT(!vx::findProcesses(QStringLiteral("nimbrelspeechcore.exe")).empty(), 20000);
-
-        room.score(room.main->cmdselect_eng, answer, room.referenceText(QStringLiteral("lesson9.txt")));
-        QVERIFY2(room.messages.messages.empty(), qPrintable(room.shownMessages()));
-        QVERIFY2(room.scoreShown() >= 40, qPrintable(room.main->lblscore->text()));
-        QVERIFY(job.state() == QProcess::NotRunning || job.waitForFinished(120000));
-        QCOMPARE(job.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(job.exitCode() == 0, job.readAllStandardError().constData());
-        QVERIFY(QString::fromUtf8(readBytes(classFolder.filePath(QStringLiteral("pupil.txt"))))
-                    .contains(QStringLiteral("young man")));
-    }
-
     void theDemoReaderAlignedWithTheBookWordByWord()
     {
         Classroom room;
@@ -703,222 +522,6 @@ private slots:
         if (!screenshot.isEmpty())
             QVERIFY(room.main->window()->grab().save(screenshot + QStringLiteral(".main.png")));
         if (!screenshot.isEmpty()) QVERIFY(const_cast<vx::AlignmentWindow*>(window)->grab().save(screenshot));
-    }
-
-    // The answer's core hears the reference's lines; the reference's core hears none;
-    // both say when each word was said, and the run keeps that with each transcript.
-    // With "expecttext" off the command line is the one without the newer switches.
-    void answerIsRecognisedAgainstTheReferenceAndItsCacheRemembersWhich()
-    {
-        Classroom room(QStringLiteral(VX_ECHO_CORE));
-        const vx::ScoringRun& run = room.main->scoringRun();
-        const QString answer = room.recording(QStringLiteral("anna.mp3"));
-        const QString reference = room.recording(QStringLiteral("lesson.mp3"));
-        room.score(room.main->cmdselect_eng, answer, reference);
-        QVERIFY2(room.messages.messages.empty(), qPrintable(room.shownMessages()));
-        QList<CoreCall> calls = room.coreCalls();
-        QCOMPARE(calls.size(), 2);
-        const QString port = QStringLiteral("/port:%1").arg(room.main->IdUDPServer1->localPort());
-        const QString referenceWav = room.path(QStringLiteral("lesson.wav"));
-        const QString answerWav = room.path(QStringLiteral("anna.wav"));
-        const QStringList plainSwitches = {"/runid:6",    "/key:", "/region:", "/filename:" + referenceWav,
-                                           "/lang:en-US", port};
-        QCOMPARE(calls[0].arguments.mid(0, 6), plainSwitches);
-        QCOMPARE(calls[0].arguments.size(), 7);
-        QVERIFY(calls[0].arguments[6].startsWith(QStringLiteral("/words:")));
-        const QByteArray batch = readBytes(room.folder + QStringLiteral("runvoxmira.bat"));
-        QVERIFY(!batch.contains("/expect") && batch.contains("/words:"));
-        // The reference transcript as the run holds it is the answer's expected text,
-        // in a file that is gone once the core has ended; the word record's as well.
-        QCOMPARE(
-            calls[1].arguments.mid(0, 6),
-            (QStringList{"/runid:6", "/key:", "/region:", "/filename:" + answerWav, "/lang:en-US", port}));
-        QCOMPARE(calls[1].arguments.size(), 8);
-        QCOMPARE(calls[1].expected, "plain recognition|heard " + referenceWav + '|');
-        QCOMPARE(calls[1].arguments[6], "/expect:" + calls[1].value(QStringLiteral("/expect:")));
-        QCOMPARE(calls[1].arguments[7], "/words:" + calls[1].value(QStringLiteral("/words:")));
-        for (const CoreCall& call : calls) {
-            QVERIFY(!QFileInfo::exists(call.value(QStringLiteral("/expect:"))));
-            QVERIFY(!QFileInfo::exists(QFileInfo(call.value(QStringLiteral("/words:"))).path()));
-        }
-        QCOMPARE(room.answerLines().front(), QStringLiteral("plain recognition"));
-        const vx::ExpectedText expected(vx::linesOf(*room.main->selectFileDialog()->Memo1));
-        QCOMPARE(vx::readOutputRecord(room.path(QStringLiteral("anna.txt")))->expected, expected.digest());
-        QCOMPARE(vx::readOutputRecord(room.path(QStringLiteral("lesson.txt")))->expected, QByteArray());
-        // Each word the stand-in heard, the n-th at n seconds.
-        auto starts = [](const std::optional<vx::WordTimes>& words) {
-            QStringList said;
-            for (const vx::WordTime& word : words.value_or(vx::WordTimes()))
-                said << QStringLiteral("%1@%2").arg(word.word).arg(word.startMs);
-            return said;
-        };
-        const QStringList referenceSaid = {"plain@0", "recognition@1000", "heard@2000",
-                                           referenceWav + "@3000"};
-        QCOMPARE(starts(run.referenceWordTimes()), referenceSaid);
-        QCOMPARE(starts(run.answerWordTimes()).mid(0, 2), (QStringList{"plain@0", "recognition@1000"}));
-        QVERIFY(QFileInfo::exists(room.path(QStringLiteral("lesson.words.tsv"))));
-        QVERIFY(QFileInfo::exists(room.path(QStringLiteral("anna.words.tsv"))));
-
-        // The same reference: the cached transcripts stand, with their times.
-        const std::optional<vx::WordTimes> answerSaid = run.answerWordTimes();
-        room.score(room.main->cmdselect_eng, answer, reference);
-        QCOMPARE(room.coreCalls().size(), 2);
-        QCOMPARE(starts(run.referenceWordTimes()), referenceSaid);
-        QCOMPARE(run.answerWordTimes(), answerSaid);
-        // A reference transcript the teacher changed in the dialog has no times.
-        QTimer::singleShot(0, room.main->selectFileDialog(), [&] {
-            room.main->selectFileDialog()->Memo1->appendPlainText(QStringLiteral("one more line"));
-        });
-        room.score(room.main->cmdselect_eng, answer, reference);
-        QCOMPARE(room.coreCalls().size(), 3);
-        QVERIFY(!run.referenceWordTimes());
-        QVERIFY(run.answerWordTimes());
-        // Another reference, a text: the answer's cache does not stand for it, and the
-        // text has no times.
-        const QString text = room.referenceText(QStringLiteral("lesson2.txt"));
-        room.score(room.main->cmdselect_eng, answer, text);
-        calls = room.coreCalls();
-        QCOMPARE(calls.size(), 4);
-        QCOMPARE(calls[3].expected, referenceLines.join('|') + '|');
-        QCOMPARE(room.answerLines().front(), referenceLines.front());
-        QVERIFY(!run.referenceWordTimes());
-        QCOMPARE(starts(run.answerWordTimes()).mid(0, 2), (QStringList{"he@0", "was@1000"}));
-
-        // Turned off, the answer is heard plainly, by the command line without the
-        // newer switches, and has no times.
-        room.setExpectText(false);
-        room.score(room.main->cmdselect_eng, answer, text);
-        calls = room.coreCalls();
-        QCOMPARE(calls.size(), 5);
-        QCOMPARE(calls[4].arguments, (QStringList{"/runid:6", "/key:", "/region:", "/filename:" + answerWav,
-                                                  "/lang:en-US", port}));
-        QCOMPARE(calls[4].expected, QStringLiteral("-"));
-        QCOMPARE(vx::readOutputRecord(room.path(QStringLiteral("anna.txt")))->expected, QByteArray());
-        QVERIFY(!run.answerWordTimes());
-        QVERIFY2(room.scoreShown() >= 0, qPrintable(room.main->lblscore->text()));
-    }
-
-    // "anna.mp3" beside an unrelated recording "anna.wav" and a transcript someone else
-    // left as "anna.txt": neither is replaced, and each recording gets its own transcript.
-    void filesBesideTheRecordingsAreNeverReplaced()
-    {
-        Classroom room(QStringLiteral(VX_ECHO_CORE));
-        const QString answer = room.recording(QStringLiteral("anna.mp3"));
-        const QString other = room.path(QStringLiteral("anna.wav"));
-        QVERIFY(QFile::copy(librivox + QStringLiteral("0890.wav"), other));
-        const QString older = room.path(QStringLiteral("anna.txt"));
-        QVERIFY(writeBytes(older, "he was not an ill disposed young man\r\n"));
-        const QByteArray otherBytes = readBytes(other);
-        const QString reference = room.referenceText(QStringLiteral("lesson.txt"));
-
-        // Recognised without an expected text, the older transcript is used as it is.
-        room.setExpectText(false);
-        room.score(room.main->cmdselect_eng, answer, reference);
-        QCOMPARE(room.coreCalls().size(), 0);
-        QCOMPARE(room.scoreShown(), 50);
-
-        // Against the reference it does not stand, and it stays.
-        room.setExpectText(true);
-        room.score(room.main->cmdselect_eng, answer, reference);
-        QVERIFY2(room.messages.messages.empty(), qPrintable(room.shownMessages()));
-        QCOMPARE(room.coreCalls().size(), 1);
-        const QString copy = room.privateCopy(QStringLiteral("anna.mp3"), QStringLiteral("anna.wav"));
-        QCOMPARE(room.answerLines().at(1), "heard " + copy);
-        QCOMPARE(readBytes(older), QByteArray("he was not an ill disposed young man\r\n"));
-        QCOMPARE(readBytes(other), otherBytes);
-        const QString note = room.main->lblinfo->text();
-        QVERIFY2(note.endsWith(
-                     "；保留了录音旁原有的文件 anna.wav、anna.txt；Voxmira 的识别结果和 WAV 副本存放在 " +
-                     room.folder + "cache/voxmira/"),
-                 qPrintable(note));
-
-        // The other recording is heard from its own sound, its transcript kept apart.
-        room.score(room.main->cmdselect_eng, other, reference);
-        QCOMPARE(room.coreCalls().size(), 2);
-        QCOMPARE(room.answerLines().at(1), "heard " + other);
-        QCOMPARE(readBytes(older), QByteArray("he was not an ill disposed young man\r\n"));
-        QVERIFY(QFileInfo::exists(room.privateCopy(QStringLiteral("anna.wav"), QStringLiteral("anna.txt"))));
-
-        // Both transcripts stand from where they were kept.
-        room.score(room.main->cmdselect_eng, answer, reference);
-        QCOMPARE(room.coreCalls().size(), 2);
-        QCOMPARE(room.answerLines().at(1), "heard " + copy);
-    }
-
-    // With the cache ignored, a reference recording beside the teacher's text of the same
-    // name ("english_reference.mp3" and ".txt", as the demo once had) is transcribed
-    // again into the private place; the teacher's text stays, and stands again next time.
-    void ignoringTheCacheKeepsTheTeachersTextBesideTheReferenceRecording()
-    {
-        Classroom room(QStringLiteral(VX_ECHO_CORE));
-        const QString answer = room.recording(QStringLiteral("anna.mp3"));
-        const QString reference = room.recording(QStringLiteral("english_reference.mp3"));
-        const QString teachers = room.path(QStringLiteral("english_reference.txt"));
-        QVERIFY(writeBytes(teachers, "I like to read books in the library.\r\n"));
-
-        room.score(room.main->cmdselect_eng, answer, reference, true);
-        QVERIFY2(room.messages.messages.empty(), qPrintable(room.shownMessages()));
-        QList<CoreCall> calls = room.coreCalls();
-        QCOMPARE(calls.size(), 2);
-        const QString referenceWav = room.path(QStringLiteral("english_reference.wav"));
-        QCOMPARE(calls[0].value(QStringLiteral("/filename:")), referenceWav);
-        QCOMPARE(calls[1].expected, "plain recognition|heard " + referenceWav + '|');
-        QCOMPARE(readBytes(teachers), QByteArray("I like to read books in the library.\r\n"));
-        const QString kept = room.privateCopy(QStringLiteral("english_reference.mp3"),
-                                              QStringLiteral("english_reference.txt"));
-        QVERIFY(readBytes(kept).contains("heard " + referenceWav.toUtf8()));
-        QVERIFY2(room.main->lblinfo->text().contains(
-                     QStringLiteral("保留了录音旁原有的文件 english_reference.txt")),
-                 qPrintable(room.main->lblinfo->text()));
-
-        room.score(room.main->cmdselect_eng, answer, reference);
-        calls = room.coreCalls();
-        QCOMPARE(calls.size(), 3);
-        QCOMPARE(calls[2].expected, QStringLiteral("I like to read books in the library.|"));
-    }
-
-    // A cache made by the window stands for vxscore and one made by vxscore for the
-    // window: both hear the same reference as the same expected text.
-    void windowAndVxscoreShareTheirCaches()
-    {
-        Classroom room(QStringLiteral(VX_ECHO_CORE));
-        const QString vxscore = room.folder + QStringLiteral("vxscore");
-        QVERIFY(QFile::copy(QStringLiteral(VX_PROGRAM_DIR "/vxscore"), vxscore));
-        QVERIFY(QFile::setPermissions(vxscore, QFile::ReadOwner | QFile::ExeOwner));
-        const QString reference = room.path(QStringLiteral("lesson.txt"));
-        QVERIFY(writeBytes(reference, referenceLines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n\r\n"));
-        const QString anna = room.recording(QStringLiteral("anna.mp3"));
-        const QString ben = room.recording(QStringLiteral("ben.wav"));
-
-        room.score(room.main->cmdselect_eng, anna, reference);
-        QCOMPARE(room.coreCalls().size(), 1);
-        QProcess tool;
-        tool.start(vxscore, {QStringLiteral("--lang"), QStringLiteral("en"), reference, anna, ben});
-        QVERIFY(tool.waitForFinished(60000));
-        QCOMPARE(tool.exitCode(), 0);
-        const QList<CoreCall> calls = room.coreCalls();
-        QCOMPARE(calls.size(), 2);
-        QCOMPARE(calls[1].value(QStringLiteral("/filename:")), ben);
-        QCOMPARE(calls[1].expected, calls[0].expected);
-
-        room.score(room.main->cmdselect_eng, ben, reference);
-        QCOMPARE(room.coreCalls().size(), 2);
-        QCOMPARE(room.answerLines().at(1), "heard " + ben);
-    }
-
-    void cancelRestoresTheButtonOfTheLastRunAndWritesNothing()
-    {
-        Classroom room;
-        room.score(room.main->cmdselect_eng, {}, {}, false, false);
-        QVERIFY(!room.main->cmdselect_cn->isChecked() && !room.main->cmdselect_eng->isChecked());
-
-        room.main->selectFileDialog()->tag = 1; // the last run that passed OK was Chinese
-        room.score(room.main->cmdselect_eng, room.path(QStringLiteral("x.mp3")), {}, false, false);
-        QVERIFY(room.main->cmdselect_cn->isChecked());
-        QVERIFY(!room.main->cmdselect_eng->isChecked());
-        QVERIFY(!QFileInfo::exists(room.folder + QStringLiteral("labcfg.dll")));
-        QVERIFY(room.main->Paneltool->isEnabled());
-        QCOMPARE(room.main->lblscore->text(), QStringLiteral("\r\n\r\n得分：\r\n暂无"));
     }
 };
 

@@ -1,7 +1,7 @@
 // The file selection dialog offscreen: layout, OK and its refusal, the keyboard, the
 // refresh step and the two file browsers driven as a user drives them.
 
-#include "run/selectdialog.h"
+#include "selectdialog.h"
 
 #include "testfiles.h"
 

@@ -1,16 +1,22 @@
 // A transcript's word record kept with its cache and read back with it: where it goes,
-// and that it stands only for the very transcript it was made with.
+// and that it stands only for the very transcript it was made with. A caller that gives
+// up mid-wait.
 
+#include "faketranscriptiondriver.h"
 #include "outputrecord.h"
+#include "processcontrol.h"
 #include "recordingoutputs.h"
+#include "runlanguage.h"
 #include "testfiles.h"
 #include "transcriptfile.h"
 #include "transcriptionsteps.h"
 #include "wordtimes.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -199,4 +205,39 @@ TEST_F(TranscriptionStepsTest, WordRecordThatCannotBeKeptLeavesTheTranscriptWith
     EXPECT_TRUE(found.hasText);
     EXPECT_EQ(found.words, std::nullopt);
     EXPECT_TRUE(QFileInfo(path("anna.words.tsv")).isDir());
+}
+
+// A caller that gives up while the core runs (the window closing mid-run) has the step
+// end the core it started, by its process, at the next pass of the wait; the step fails
+// as abandoned, with nothing to report, and the wait it began has ended.
+TEST_F(TranscriptionStepsTest, ACallerThatGivesUpEndsTheCoreTheStepStarted)
+{
+    QUdpSocket results; // the sentence the core sends first goes here
+    ASSERT_TRUE(results.bind(QHostAddress::LocalHost, 0));
+    const QString wav = path("anna.wav"); // unique to this test: it names the core's process
+    writeBytes(wav, "RIFF");
+    const FileTranscription job{.wavPath = wav, .languageCode = "en-US", .port = results.localPort()};
+    const ArgumentsFilter thisCore = [&](const QStringList& arguments) {
+        return arguments.contains("/filename:" + wav);
+    };
+    test::FakeTranscriptionDriver driver;
+    driver.giveUpAfter = 5;
+    bool seenRunning = false;
+    driver.eachPass = [&] {
+        seenRunning = seenRunning || !findProcesses("nimbrelspeechcore.exe", thisCore).empty();
+    };
+    QElapsedTimer waited;
+    waited.start();
+    const CoreRun core =
+        runCore(QFileInfo(VX_HANGING_CORE).path() + '/', "nimbrelspeechcore.exe", {}, job, false, recording,
+                *runLanguage(1), TranscriptionLimits{}, driver, "识别答卷");
+    EXPECT_LT(waited.elapsed(), 10000); // far within the core's limit
+    EXPECT_TRUE(core.failure.abandoned);
+    EXPECT_TRUE(core.failure.text.isEmpty());
+    EXPECT_FALSE(core.timedOut);
+    EXPECT_EQ(driver.waits, QStringList{"识别答卷"});
+    EXPECT_FALSE(driver.waiting);
+    EXPECT_GE(driver.passes, 5);
+    EXPECT_TRUE(seenRunning);
+    EXPECT_TRUE(findProcesses("nimbrelspeechcore.exe", thisCore).empty());
 }

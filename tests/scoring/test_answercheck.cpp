@@ -13,7 +13,7 @@
 #include "shell/mainwindow.h"
 #include "widgets/clickablelabel.h"
 
-#include "expectedtext.h"
+#include "expectedlines.h"
 #include "keptcorrections.h"
 #include "loopbackhttpserver.h"
 #include "nulloutput.h"
@@ -135,7 +135,7 @@ private:
     // The cached transcript of the answer as a run made it, with its word record or none.
     void cacheAnswer(const QStringList& lines, const std::optional<vx::WordTimes>& words)
     {
-        const vx::Recognition heard{"en-US", vx::ExpectedText(referenceLines).digest()};
+        const vx::Recognition heard{"en-US", vx::ExpectedLines(referenceLines).digest()};
         QVERIFY(vx::saveCachedTranscript(vx::RecordingOutputs(answer_), lines, heard, nullptr, words).saved);
     }
 

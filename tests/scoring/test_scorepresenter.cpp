@@ -1,29 +1,27 @@
-// The main window after a comparison: score panel, unit lists, analysis lines, score
-// log, the log window and the status-line link.
+// The score presenter on controls like the main window's, in a window of the test's
+// own, with fakes of the window's side (scoreview.h): the score panel, unit lists,
+// analysis lines and score log after a comparison; the mistakes marked on the
+// waveform and the words played; a teacher's check kept and recorded when the view
+// closes.
 
-#include "app/startup.h"
-#include "run/selectdialog.h"
-#include "shell/logwindow.h"
-#include "shell/mainwindow.h"
+#include "fakescoreview.h"
 #include "testfiles.h"
+
+#include "alignmentwindow.h"
+#include "scorepresenter.h"
 #include "textcodec.h"
 #include "visualstyle.h"
-#include "widgets/captionpanel.h"
-#include "widgets/clickablelabel.h"
 
-#include <QDesktopServices>
+#include <QAction>
 #include <QDir>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
+#include <QTextBrowser>
+#include <QVBoxLayout>
 #include <memory>
 
 using vx::test::readBytes;
@@ -33,21 +31,77 @@ namespace {
 
 const QString noResult = QStringLiteral("标准正确率无结果。");
 
-// Takes the URLs the desktop would be asked to open.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-
-public:
-    QList<QUrl> urls;
-};
-
 QStringList lines(const QPlainTextEdit* edit)
 {
     return edit->toPlainText().split(QChar('\n'));
+}
+
+// The controls the presenter works on, named as the main window names them, and the
+// window's side: the run's names, the recorder of a checked run and the word player.
+struct ScorePanel
+{
+    QWidget window;
+    QLabel* lblscore = new QLabel(&window);
+    QLabel* lblinfo = new QLabel(&window);
+    QListWidget* CheckListBox1 = new QListWidget(&window);
+    QListWidget* CheckListBox2 = new QListWidget(&window);
+    QPlainTextEdit* Memo1 = new QPlainTextEdit(&window);
+    QPlainTextEdit* Memotemp = new QPlainTextEdit(&window);
+    QAction* mnualign = new QAction(&window);
+    vx::test::FakeScoredRunNames names;
+    vx::test::FakeCheckedRunRecorder recorder;
+    vx::test::FakeWordPlayer player;
+    std::unique_ptr<vx::ScorePresenter> presenter;
+
+    ScorePanel(const vx::AppContext& context, const QString& logPath)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{lblscore, CheckListBox1, CheckListBox2, Memo1})
+            layout->addWidget(control);
+        layout->addWidget(lblinfo);
+        CheckListBox1->hide();
+        CheckListBox2->hide();
+        Memotemp->hide();
+        names.runMode = QStringLiteral("英文");
+        names.reference = context.programFolder + QStringLiteral("参考/ref.txt");
+        names.answer = QStringLiteral("/home/学生/ans.mp3");
+        const vx::ScoreView view{.window = &window,
+                                 .score = lblscore,
+                                 .status = lblinfo,
+                                 .referenceUnits = CheckListBox1,
+                                 .answerUnits = CheckListBox2,
+                                 .answerTranscript = Memo1,
+                                 .scoreLog = Memotemp,
+                                 .alignment = mnualign,
+                                 .recorder = &recorder,
+                                 .player = &player};
+        presenter = std::make_unique<vx::ScorePresenter>(view, names, context, logPath, nullptr);
+        presenter->loadScoreLog(); // as the main window does at start
+    }
+
+    bool processword(const QStringList& txt1, const QStringList& txt2, bool ifeng,
+                     const vx::ScoredRecordings& recordings = {})
+    {
+        return presenter->processword(txt1, txt2, ifeng, recordings);
+    }
+};
+
+// An answer with its word record: "an" left out, "young" said twice, "men" after it;
+// the alignment sets the second "young" against "man" and has "men" added.
+const QStringList checkedReference = {QStringLiteral("he was not an ill disposed young man")};
+const QStringList checkedAnswer = {QStringLiteral("he was not ill disposed young young men")};
+const vx::WordTimes checkedWords = {{1, "he", 100, 250, 0.95},        {1, "was", 250, 450, 0.95},
+                                    {1, "not", 450, 700, 0.95},       {1, "ill", 800, 1000, 0.95},
+                                    {1, "disposed", 1000, 1500, 0.9}, {1, "young", 1500, 1700, 0.9},
+                                    {1, "young", 1700, 1800, 0.8},    {1, "men", 1800, 2200, 0.9}};
+
+vx::ScoredRecordings checkedRecordings()
+{
+    return {.languageCode = QStringLiteral("en-US"),
+            .recordLabel = QStringLiteral("英文判分(&E)"),
+            .answerRecording = QStringLiteral("/home/学生/anna.wav"),
+            .answerWords = checkedWords};
 }
 
 } // namespace
@@ -62,30 +116,35 @@ private:
     QString folder_;
     vx::RecordingMessageSink messages_;
     vx::AppContext context_;
-    std::unique_ptr<Tfrmmainai> main_;
+    std::unique_ptr<ScorePanel> panel_;
 
     QString logPath() const { return folder_ + QStringLiteral("voxmira.log"); }
 
-    Tfrmmainai* start()
+    ScorePanel* start()
     {
         context_ = vx::AppContext{};
         context_.programPath = folder_ + QStringLiteral("voxmira");
         context_.programFolder = folder_;
         context_.messages = &messages_;
-        context_.udpPort = 0;
-        main_ = vx::createWindows(context_);
-        main_->selectFileDialog()->txttextfile->setText(folder_ + QStringLiteral("参考/ref.txt"));
-        main_->selectFileDialog()->txtmp3file->setText(QStringLiteral("/home/学生/ans.mp3"));
-        main_->modestr = QStringLiteral("英文");
-        main_->show();
-        [&] { QVERIFY(QTest::qWaitForWindowExposed(main_.get())); }();
-        return main_.get();
+        panel_ = std::make_unique<ScorePanel>(context_, logPath());
+        panel_->window.show();
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(&panel_->window)); }();
+        return panel_.get();
     }
 
-    void runExample(Tfrmmainai* w)
+    void runExample(ScorePanel* w)
     {
         w->Memo1->setPlainText(QStringLiteral("the cat sat on mat"));
         w->processword({QStringLiteral("The cat sat on the mat.")}, lines(w->Memo1), true);
+    }
+
+    // The word-by-word view of the last run that scored, shown.
+    vx::AlignmentWindow* openView(ScorePanel* w)
+    {
+        w->presenter->showAlignment();
+        auto* view = w->window.findChild<vx::AlignmentWindow*>();
+        if (view) (void)QTest::qWaitForWindowExposed(view);
+        return view;
     }
 
 private slots:
@@ -96,11 +155,12 @@ private slots:
         dir_ = std::make_unique<QTemporaryDir>();
         folder_ = dir_->filePath(QStringLiteral("程序 目录")) + QChar('/');
         QVERIFY(QDir().mkpath(folder_));
+        messages_.messages.clear();
     }
 
     void cleanup()
     {
-        main_.reset();
+        panel_.reset();
         dir_.reset();
     }
 
@@ -112,7 +172,7 @@ private slots:
         file.write(vx::encodeText(oldLine + QStringLiteral("\r\n"), vx::TextEncoding::Utf8Bom));
         file.close();
 
-        Tfrmmainai* w = start();
+        ScorePanel* w = start();
         QCOMPARE(lines(w->Memotemp), QStringList{oldLine});
         runExample(w);
 
@@ -165,7 +225,7 @@ private slots:
         const QByteArray old =
             QStringLiteral("25-01-02 03:04:05\t中文\ta\u00a0b.txt\tc\u2028d.mp3\t\r\n").toUtf8();
         QVERIFY(writeBytes(logPath(), old));
-        Tfrmmainai* w = start();
+        ScorePanel* w = start();
         runExample(w);
         const QByteArray now = readBytes(logPath());
         QVERIFY(now.startsWith(old));
@@ -175,7 +235,7 @@ private slots:
 
     void noScoreChangesNeitherTranscriptNorLog()
     {
-        Tfrmmainai* w = start();
+        ScorePanel* w = start();
         w->Memo1->setPlainText(QString());
         w->processword({QStringLiteral("a b")}, {}, true);
         QCOMPARE(w->lblscore->text(), noResult);
@@ -191,7 +251,7 @@ private slots:
     // The score stands and a message names the log that could not be written.
     void anUnwritableLogKeepsTheLineForTheNextWrite()
     {
-        Tfrmmainai* w = start();
+        ScorePanel* w = start();
         messages_.messages.clear();
         QVERIFY(QDir(folder_).mkdir(QStringLiteral("voxmira.log")));
         QVERIFY(!w->processword({QStringLiteral("The cat sat on the mat.")}, {QStringLiteral("the cat sat")},
@@ -215,135 +275,97 @@ private slots:
         QCOMPARE(stored.mid(0, 3), lines(w->Memotemp));
     }
 
-    void scorePanelDoubleClickShowsTheListsAndAClickedUnitBecomesTheTitle()
+    // The answer's mistakes are marked where they were said (an omission at its point),
+    // a mark plays its word's stretch of the answer, and a word the player cannot play
+    // is said in the view.
+    void mistakesAreMarkedAndPlayedFromTheAnswer()
     {
-        Tfrmmainai* w = start();
-        runExample(w);
-        QVERIFY(w->CheckListBox1->isHidden() && w->CheckListBox2->isHidden());
-        QTest::mouseDClick(w->lblscore, Qt::LeftButton);
-        QVERIFY(w->CheckListBox1->isVisible() && w->CheckListBox2->isVisible());
+        ScorePanel* w = start();
+        w->processword(checkedReference, checkedAnswer, true, checkedRecordings());
+        // "an" left out between "not" and "ill", "young" for "man", "men" added.
+        QCOMPARE(w->player.marks.size(), 3);
+        QCOMPARE(std::pair(w->player.marks[0].startMs, w->player.marks[0].endMs), std::pair(750LL, 750LL));
+        QCOMPARE(std::pair(w->player.marks[1].startMs, w->player.marks[1].endMs), std::pair(1700LL, 1800LL));
+        QCOMPARE(std::pair(w->player.marks[2].startMs, w->player.marks[2].endMs), std::pair(1800LL, 2200LL));
+        QVERIFY(w->player.marks[0].colour != w->player.marks[2].colour);
 
-        QListWidgetItem* mat = w->CheckListBox1->item(5);
-        QTest::mouseClick(w->CheckListBox1->viewport(), Qt::LeftButton, {},
-                          w->CheckListBox1->visualItemRect(mat).center());
-        QCOMPARE(w->windowTitle(), QStringLiteral("\"mat\""));
-        QListWidgetItem* cat = w->CheckListBox2->item(1);
-        QTest::mouseClick(w->CheckListBox2->viewport(), Qt::LeftButton, {},
-                          w->CheckListBox2->visualItemRect(cat).center());
-        QCOMPARE(w->windowTitle(), QStringLiteral("\"cat\""));
+        w->presenter->playWordMark(2); // "men": 100 ms before it to 200 ms after
+        QCOMPARE(w->player.played.size(), 1);
+        QCOMPARE(w->player.played[0].recording, checkedRecordings().answerRecording);
+        QCOMPARE(std::pair(w->player.played[0].fromMs, w->player.played[0].toMs), std::pair(1700LL, 2400LL));
+        w->presenter->playWordMark(3); // no such mark
+        QCOMPARE(w->player.played.size(), 1);
 
-        const QString screenshot = qEnvironmentVariable("VX_SCREENSHOT");
-        if (!screenshot.isEmpty()) QVERIFY(w->grab().save(screenshot));
+        vx::AlignmentWindow* view = openView(w);
+        QVERIFY(view && view->isVisible());
+        QVERIFY2(view->lblword->text().startsWith(QStringLiteral("原卷 an：漏读")),
+                 qPrintable(view->lblword->text()));
+        w->player.plays = false;
+        QTest::keyClick(view->txtalign, Qt::Key_Space);
+        QCOMPARE(w->player.played.size(), 2);
+        QCOMPARE(std::pair(w->player.played[1].fromMs, w->player.played[1].toMs), std::pair(0LL, 1750LL));
+        QCOMPARE(view->lblword->text(),
+                 QStringLiteral("无法播放录音：") + checkedRecordings().answerRecording);
 
-        QTest::mouseDClick(w->Panelscore, Qt::LeftButton, {}, QPoint(2, 2));
-        QVERIFY(w->CheckListBox1->isHidden() && w->CheckListBox2->isHidden());
+        // A run without times marks nothing.
+        w->processword(checkedReference, checkedAnswer, true, {});
+        QVERIFY(w->player.marks.isEmpty());
     }
 
-    void logWindowShowsAFreshCopyAndIsNeverStored()
+    // A verdict changed in the view is recorded when the view closes, once: the
+    // corrections kept with the answer, the checked run uploaded with its note's label
+    // and text, a score log line; the status line says what did not go through.
+    void aChangedCheckIsKeptAndRecordedWhenTheViewCloses_data()
     {
-        QFile file(logPath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("line one\t\r\n");
-        file.close();
-        Tfrmmainai* w = start();
-        Tfrmlog* log = main_->logWindow();
-        QVERIFY(log->isHidden());
-
-        w->mnushowlog->trigger();
-        QVERIFY(log->isVisible());
-        QVERIFY(!log->isModal() && log->windowModality() == Qt::NonModal);
-        const QStringList shown = log->Memo1->toPlainText().split(QChar('\n'));
-        QCOMPARE(shown.size(), 2);
-        QVERIFY(
-            shown.front().startsWith(QStringLiteral("时间\t语言\t原卷\t答卷\t得分\t"))); // named, not stored
-        QCOMPARE(shown.back(), QStringLiteral("line one\t"));
-        QCOMPARE(log->windowTitle(), QStringLiteral("显示判分记录"));
-        QCOMPARE(log->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
-
-        log->Memo1->setPlainText(QStringLiteral("typed by the user"));
-        runExample(w);
-        QCOMPARE(log->Memo1->toPlainText(), QStringLiteral("typed by the user")); // no live update
-        log->close();
-        QVERIFY(log->isHidden());
-        w->mnushowlog->trigger();
-        QCOMPARE(log->Memo1->toPlainText().section(QChar('\n'), 1), w->Memotemp->toPlainText());
-        QCOMPARE(log->Memo1->document()->blockCount(), 3);
-        QCOMPARE(w->findChildren<Tfrmlog*>().size(), 1);
-        QVERIFY(!QString::fromUtf8(readBytes(logPath())).contains(QStringLiteral("typed")));
+        QTest::addColumn<bool>("keeps");
+        QTest::addColumn<QString>("uploadProblem");
+        QTest::addColumn<QString>("status");
+        const QString done = QStringLiteral("教师核对完毕！ (已记录)");
+        QTest::newRow("kept and recorded") << true << QString() << done;
+        QTest::newRow("not kept") << false << QString()
+                                  << done + QStringLiteral("；教师的核对未能保存在录音旁");
+        QTest::newRow("record refused")
+            << true << QStringLiteral("503") << done + QStringLiteral("；记录服务没有收到这次的记录：503");
     }
 
-    // Each column starts at the same place on every line, after its widest field, and
-    // the window opens wide enough for all of them.
-    void logWindowLinesUpItsColumns()
+    void aChangedCheckIsKeptAndRecordedWhenTheViewCloses()
     {
-        QFile file(logPath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("26-12-01 08:00:00\t英文\tlesson.txt\ta.mp3\t得分：\t91%\t\r\n"
-                   "26-12-01 08:05:00\t英文\tlesson.txt\tan answer with a very long file "
-                   "name.mp3\t得分：\t5%\t\r\n");
-        file.close();
-        Tfrmmainai* w = start();
-        w->mnushowlog->trigger();
-        Tfrmlog* log = main_->logWindow();
-        QTextDocument* document = log->Memo1->document();
-        QCOMPARE(document->blockCount(), 3);
-        const auto fieldStart = [&](int line, int field) {
-            const QTextBlock block = document->findBlockByNumber(line);
-            qsizetype at = 0;
-            for (int i = 0; i < field; ++i)
-                at = block.text().indexOf(QChar('\t'), at) + 1;
-            return block.layout()->lineAt(0).cursorToX(int(at));
-        };
-        for (int field = 1; field <= 5; ++field) {
-            QCOMPARE(fieldStart(1, field), fieldStart(2, field));
-            QCOMPARE(fieldStart(0, field), fieldStart(2, field));
-        }
-        QVERIFY(fieldStart(2, 4) > log->Memo1->fontMetrics().horizontalAdvance(
-                                       QStringLiteral("an answer with a very long file name.mp3")));
-        QVERIFY(log->Memo1->viewport()->width() > fieldStart(2, 6));
-    }
+        QFETCH(bool, keeps);
+        QFETCH(QString, uploadProblem);
+        QFETCH(QString, status);
+        ScorePanel* w = start();
+        w->recorder.keeps = keeps;
+        w->recorder.uploadProblem = uploadProblem;
+        w->Memo1->setPlainText(checkedAnswer.join(QChar('\n')));
+        w->processword(checkedReference, checkedAnswer, true, checkedRecordings());
+        QCOMPARE(lines(w->Memotemp).size(), 1);
+        vx::AlignmentWindow* view = openView(w);
+        QVERIFY(view);
+        QTest::keyClick(view->txtalign, Qt::Key_F3); // "man", heard as "young"
+        QTest::keyClick(view->txtalign, Qt::Key_Y);
+        QVERIFY2(w->lblscore->text().startsWith(QStringLiteral("得分：\r\n87% （已核对）")),
+                 qPrintable(w->lblscore->text()));
+        QVERIFY(w->recorder.kept.isEmpty() && w->recorder.uploads.isEmpty());
 
-    void saveailogReadsTheServiceSettingsBesideTheProgramAtEachUpload()
-    {
-        Tfrmmainai* w = start();
-        const QString failure = QStringLiteral("失败，可能的原因是本机不能访问外网");
-        QString result = w->saveailog(QStringLiteral("VoxMira"), QStringLiteral("note"));
-        QVERIFY2(result.startsWith(failure) && result.contains(QStringLiteral("没有配置记录服务地址")),
-                 qPrintable(result));
+        QTest::keyClick(view->txtalign, Qt::Key_Escape);
+        QVERIFY(!view->isVisible());
+        QCOMPARE(w->recorder.kept.size(), 1);
+        QCOMPARE(w->recorder.kept[0].corrections, (vx::Corrections{{7, QStringLiteral("man"), true}}));
+        QCOMPARE(w->recorder.kept[0].run.answerRecording, checkedRecordings().answerRecording);
+        QCOMPARE(w->recorder.kept[0].answer, checkedAnswer);
+        QCOMPARE(w->recorder.uploads.size(), 1);
+        QCOMPARE(w->recorder.uploads[0].label, QStringLiteral("英文判分(&E)（已核对）"));
+        QCOMPARE(w->recorder.uploads[0].text, w->Memo1->toPlainText());
+        QCOMPARE(lines(w->Memotemp).size(), 2);
+        QVERIFY(lines(w->Memotemp)[1].contains(
+            QStringLiteral("\t英文\tref.txt\tans.mp3\t得分：\t87% （已核对）")));
+        QCOMPARE(w->lblinfo->text(), status);
 
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
-        const quint16 port = closed.serverPort();
-        closed.close();
-        QFile settings(folder_ + QStringLiteral("recordservice.ini"));
-        QVERIFY(settings.open(QIODevice::WriteOnly));
-        settings.write(QStringLiteral("[recordservice]\nendpoint=http://127.0.0.1:%1/\n").arg(port).toUtf8());
-        settings.close();
-        result = w->saveailog(QStringLiteral("VoxMira"), QStringLiteral("note"));
-        QVERIFY2(result.startsWith(failure) && result.contains(QStringLiteral("refused")),
-                 qPrintable(result));
-    }
-
-    void statusLineClickOpensTheProgramFolderOrTheAutoSavedFilesFolder()
-    {
-        Tfrmmainai* w = start();
-        UrlRecorder recorder;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
-        QTest::mouseClick(w->lblinfo, Qt::LeftButton);
-        QCOMPARE(recorder.urls.size(), 1);
-        QCOMPARE(QDir(recorder.urls[0].toLocalFile()), QDir(folder_));
-
-        // With the auto-save file present, the browser opens the folder that holds it.
-        const QString sub = folder_ + QStringLiteral("存档/");
-        QVERIFY(QDir().mkpath(sub));
-        w->floorfilename = sub + QStringLiteral("x_src.txt");
-        QFile saved(w->floorfilename);
-        QVERIFY(saved.open(QIODevice::WriteOnly));
-        saved.close();
-        QTest::mouseClick(w->lblinfo, Qt::LeftButton);
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        QCOMPARE(recorder.urls.size(), 2);
-        QCOMPARE(QDir(recorder.urls[1].toLocalFile()), QDir(sub));
+        // Opened and closed again without a change: nothing more.
+        view = openView(w);
+        view->close();
+        QCOMPARE(w->recorder.uploads.size(), 1);
+        QCOMPARE(lines(w->Memotemp).size(), 2);
     }
 };
 

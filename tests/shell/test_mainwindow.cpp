@@ -1,4 +1,5 @@
-// The main window offscreen: start, activation, language items, port and core checks.
+// The main window offscreen: start, activation, language items, port and core checks,
+// and its width and memory under a stream of datagrams.
 
 #include "app/startup.h"
 #include "assistant/assistant.h"
@@ -8,6 +9,7 @@
 #include "widgets/captionpanel.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/mnemonics.h"
+#include "widgets/statusline.h"
 
 #include "comparetranscripts.h"
 #include "inifile.h"
@@ -31,8 +33,12 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "headlessvoxmira.h"
+#include "processmemory.h"
+#include "udpflood.h"
 #include "windowactivation.h"
 
 #include <memory>
@@ -191,6 +197,11 @@ private slots:
             QVERIFY(main->cmdselect_de->isHidden());
             QVERIFY(main->mnulangcn->isChecked() && main->mnulangen->isChecked() &&
                     !main->mnulangde->isChecked());
+            // No settings beside the core: English has Debian's model, the others none.
+            QVERIFY2(main->cmdselect_cn->toolTip().contains(QStringLiteral("zh-CN")),
+                     qPrintable(main->cmdselect_cn->toolTip()));
+            QVERIFY(main->cmdselect_de->toolTip().contains(QStringLiteral("de-DE")));
+            QCOMPARE(main->cmdselect_eng->toolTip(), QString());
 
             main->mnulangde->trigger();
             QVERIFY(!main->cmdselect_de->isHidden());
@@ -332,6 +343,50 @@ private slots:
                 }
             }
         QVERIFY(main->lblinfo->isVisible());
+    }
+
+    // A stream of the longest partial texts, 450 a second, on a window that is shown:
+    // the status line never widens the window (whose backing store would grow with it,
+    // and stay), memory stays within 50 MB, and the newest words are what shows. The
+    // answer's area keeps none of the lines it replaced (transcriptlines.h).
+    void streamOfLongPartialTextsKeepsTheWindowAndShowsTheNewestWords()
+    {
+        Installation app({}, true);
+        auto main = app.start();
+        QVERIFY(!main->Memo1->isUndoRedoEnabled());
+        main->resize(1000, 700);
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        const int width = main->width();
+        const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        QVERIFY(fd >= 0);
+        const double before = vx::test::residentMegabytes();
+        double peak = before;
+        {
+            vx::test::UdpFlood stream(fd, "127.0.0.1", main->IdUDPServer1->localPort(), 8000, 450,
+                                      std::chrono::seconds(6));
+            while (!stream.finished()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                peak = std::max(peak, vx::test::residentMegabytes());
+                QCOMPARE(main->width(), width);
+            }
+        }
+        ::close(fd);
+        const QString newest = QString(7990, QChar('q')) + QStringLiteral("最新的字");
+        QUdpSocket core;
+        core.writeDatagram((QChar('P') + newest).toUtf8(), QHostAddress::LocalHost,
+                           main->IdUDPServer1->localPort());
+        QTRY_COMPARE_WITH_TIMEOUT(main->lblinfo->text(), QStringLiteral("答卷识别中: ") + newest,
+                                  60000); // the backlog first
+        QTest::qWait(200);                // painted
+        QCOMPARE(main->width(), width);
+        if (vx::test::memoryFiguresMeaningful)
+            QVERIFY2(peak - before < 50,
+                     qPrintable(QStringLiteral("%1 MB more during the stream").arg(peak - before)));
+        auto* line = qobject_cast<vx::StatusLine*>(main->lblinfo);
+        QVERIFY(line);
+        QVERIFY2(line->shownText().endsWith(QStringLiteral("qq最新的字")) && line->shownText().size() < 1000,
+                 qPrintable(line->shownText()));
+        QCOMPARE(main->Memo1->toPlainText(), newest);
     }
 
     // Closing ends the cores that report to the window; live listening's carry no port

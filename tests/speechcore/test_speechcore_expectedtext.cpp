@@ -58,6 +58,10 @@ protected:
             ASSERT_EQ(QProcess::execute(
                           "lame", {"--quiet", "-b", "64", wav, folder->filePath(QString(name) + ".mp3")}),
                       0);
+            // lame's own rate for 16 kHz speech, which keeps nothing above 5.5 kHz.
+            ASSERT_EQ(QProcess::execute(
+                          "lame", {"--quiet", "-b", "24", wav, folder->filePath(QString(name) + "-24.mp3")}),
+                      0);
         }
     }
     static void TearDownTestSuite() { delete folder; }
@@ -101,6 +105,15 @@ TEST_F(ExpectedTextCore, PerfectReadingsCompareEqualInTheTextsSpelling)
         EXPECT_GE(result.score, 95) << answer.join('\n').toStdString()
                                     << "\nmissing:" << result.missingText.toStdString();
         EXPECT_GE(result.fluency, 95) << answer.join('\n').toStdString();
+    }
+    // At lame's own rate for 16 kHz speech, whose recordings keep nothing above 5.5 kHz.
+    for (const auto& [recording, text] :
+         {std::pair{"0870-24", dashwood}, std::pair{"0880-24", youngMan},
+          std::pair{"ten-of-clubs-24", "Ten of clubs."}, std::pair{"front-left-24", "Front left"},
+          std::pair{"goforward-24", "Go forward ten meters."}}) {
+        const QStringList answer = heard(recording, text);
+        EXPECT_GE(vx::comparetranscripts({text}, answer, true).score, 95)
+            << recording << ": " << answer.join('\n').toStdString();
     }
     const QString both = heard("0870", dashwood).join(' ');
     EXPECT_TRUE(both.contains("Mr. John Dashwood")) << both.toStdString();

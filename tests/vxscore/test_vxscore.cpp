@@ -1,6 +1,6 @@
 // vxscore end to end: transcript files in every encoding, JSON, CSV, table, failures.
 
-#include "expectedtext.h"
+#include "expectedlines.h"
 #include "outputrecord.h"
 #include "rawprocess.h"
 #include "recordingfiles.h"
@@ -369,7 +369,7 @@ TEST_F(VxScore, ReadingsHeardAgainstTheReferenceScoreWhatWasRead)
     ASSERT_TRUE(record);
     EXPECT_EQ(record->recording, "dora.mp3");
     EXPECT_EQ(record->language, "en-US");
-    EXPECT_EQ(record->expected, ExpectedText(QStringList{dashwood}).digest());
+    EXPECT_EQ(record->expected, ExpectedLines(QStringList{dashwood}).digest());
 
     const ToolRun skipped = vxscore({"--lang", "en", "--json", skipping, emil}, {}, 180000);
     EXPECT_EQ(skipped.status, 0) << skipped.err.toStdString();
@@ -379,10 +379,10 @@ TEST_F(VxScore, ReadingsHeardAgainstTheReferenceScoreWhatWasRead)
     for (const QString word : {"She", "was", "sorry", "to", "leave", "her", "home"})
         EXPECT_TRUE(missing.contains(word)) << word.toStdString() << ": " << skipped.out.toStdString();
     EXPECT_LE(read[0]["score"].toInt(), 60) << skipped.out.toStdString();
-    EXPECT_EQ(
-        readOutputRecord(dir.filePath("emil.txt"))->expected,
-        ExpectedText(QStringList{"He was not an ill-disposed young man.", "She was sorry to leave her home."})
-            .digest());
+    EXPECT_EQ(readOutputRecord(dir.filePath("emil.txt"))->expected,
+              ExpectedLines(
+                  QStringList{"He was not an ill-disposed young man.", "She was sorry to leave her home."})
+                  .digest());
 }
 
 // vxscore beside a stand-in core that tells what it was given (tests/run/echocore.cpp):
@@ -436,7 +436,7 @@ TEST_F(VxScore, AnswersAreHeardAgainstTheReferenceAndNothingBesideThemIsReplaced
     EXPECT_EQ(run.err.count("保留了录音旁原有的文件"), 1) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(teachers) && run.err.contains(other)) << run.err.toStdString();
     // Each recording has its own transcript, heard from its own sound.
-    const vx::Recognition recognition{"en-US", vx::ExpectedText(heardLesson.split('|')).digest()};
+    const vx::Recognition recognition{"en-US", vx::ExpectedLines(heardLesson.split('|')).digest()};
     const QString annaCopy = vx::RecordingOutputs(anna).privateFolder() + "anna.wav";
     for (const auto& [recording, heard] : {std::pair{anna, annaCopy}, std::pair{other, other}}) {
         const QStringList usable = vx::RecordingOutputs(recording).usableTranscripts(recognition);

@@ -60,7 +60,7 @@ void ClassRun::scoreClass(const ClassRunSettings& settings)
     post([this, reference] { emit referenceRead(reference); });
 
     // The reference recording itself was recognised without an expected text.
-    if (settings.newerSwitches) request.expected = ExpectedText(reference.lines);
+    if (settings.newerSwitches) request.expected = ExpectedLines(reference.lines);
     ClassTranscription transcription(answers.paths, request, std::nullopt, settings.jobs);
     while (std::optional<ClassTranscription::Done> done = transcription.next()) {
         ClassRow row;

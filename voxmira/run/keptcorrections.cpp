@@ -1,6 +1,6 @@
 #include "keptcorrections.h"
 
-#include "expectedtext.h"
+#include "expectedlines.h"
 #include "nativepath.h"
 #include "outputrecord.h"
 #include "recordingfiles.h"
@@ -16,7 +16,7 @@ namespace {
 // was heard against it: corrections are verdicts on the reference's units.
 Recognition madeFor(const QString& language, const QStringList& referenceLines)
 {
-    return {language, ExpectedText(referenceLines).digest()};
+    return {language, ExpectedLines(referenceLines).digest()};
 }
 
 void removeKept(const QString& path)

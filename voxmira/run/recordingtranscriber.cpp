@@ -105,7 +105,7 @@ TranscriptionResult transcribeRecording(const TranscriptionRequest& request)
         return result;
     }
     // Both files are removed when this transcription ends.
-    const ExpectedTextFile expectedFile(request.expected);
+    const ExpectedLinesFile expectedFile(request.expected);
     const WordTimesFile wordsFile(request.wordTimes);
     const FileTranscription job{.wavPath = wav.path,
                                 .languageCode = request.language.code,

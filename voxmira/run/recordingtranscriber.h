@@ -13,7 +13,7 @@
 // up once the flag is set (from any thread): the converter or core it started is
 // ended by its process and nothing is kept.
 
-#include "expectedtext.h"
+#include "expectedlines.h"
 #include "programwait.h"
 #include "runlanguage.h"
 #include "speechserviceaccess.h"
@@ -29,7 +29,7 @@ struct TranscriptionRequest
 {
     QString recording;
     RunLanguage language;
-    ExpectedText expected;    // none: recognised without an expected text
+    ExpectedLines expected;   // none: recognised without an expected text
     bool ignoreCache = false; // transcribe again although a cached transcript exists
     bool cacheOnly = false;   // take the cached transcript or fail; run and write nothing
     QString programFolder;    // where the converter and the speech core are, with a separator

@@ -1,10 +1,9 @@
 #pragma once
 // What the scoring run and the result channel need of the windows around them, each
 // a small interface the main window's side implements (voxmira/shell/). The run reaches
-// no window's controls: it asks for these. User-interface thread only.
+// no window's controls: it asks for these, and hands what it found back to the window
+// (runoutcome.h), which scores it. User-interface thread only.
 
-#include "processcontrol.h"
-#include "scoredrecordings.h"
 #include "speechserviceaccess.h"
 
 #include <QString>
@@ -55,34 +54,15 @@ public:
     virtual void stopBusy() = 0;
 };
 
-// The speech core as the main window runs it: its file, the port of the result
-// channel, the cores that report there, and the channel's pending datagrams.
-class CoreChannel
+// The speech core as the main window runs it: its file, the speech service access and
+// the debug menu item.
+class SpeechCoreSettings
 {
 public:
-    virtual ~CoreChannel() = default;
+    virtual ~SpeechCoreSettings() = default;
     virtual QString coreFileName() const = 0;
-    virtual quint16 resultPort() const = 0;
-    virtual ArgumentsFilter ownCores() const = 0;
     virtual SpeechServiceAccess speechAccess() const = 0;
     virtual bool debugWindow() const = 0; // the debug menu item is ticked
-    // Handles every datagram that has reached the channel, before it returns.
-    virtual void handlePendingDatagrams() = 0;
-};
-
-// The comparison and the record of a finished run (voxmira/scoring/).
-class RunScoring
-{
-public:
-    virtual ~RunScoring() = default;
-    // True when the run's score log line was written. `recordings`: the word times and
-    // the corrections kept for the answer.
-    virtual bool score(const QStringList& reference, const QStringList& answer, bool wordMode,
-                       const ScoredRecordings& recordings) = 0;
-    // Empty when the record service took the record or none is configured, else why not.
-    virtual QString uploadRecord(const QString& title, const QString& note) = 0;
-    // Nothing of the last run's result stays shown: its unit lists, its word-by-word view.
-    virtual void clearScore() = 0;
 };
 
 // The player as the run uses it: embedded in the main window with the answer and the
@@ -97,8 +77,8 @@ public:
 };
 
 // The main window around a run: the tools, the language buttons, the exam area, the
-// transcript area and the run's mode.
-class RunWindow : public RunStatus, public BusyView, public CoreChannel, public RunScoring
+// answer's text area and the last run's result.
+class RunWindow : public RunStatus, public BusyView, public SpeechCoreSettings
 {
 public:
     virtual QWidget* messageParent() = 0; // the window messages are shown over
@@ -108,10 +88,8 @@ public:
     virtual void showExamArea() = 0;
     // The answer area unwrapped with its scroll bar, a fifth of the window's height.
     virtual void prepareAnswerArea() = 0;
-    virtual void setMode(const QString& mode) = 0; // modestr
-    // Which transcript the result channel fills (AIst: the reference's).
-    virtual void setReferenceActive(bool active) = 0;
-    virtual TranscriptSink& answerTranscript() = 0;
+    // Nothing of the last run's result stays shown: its unit lists, its word-by-word view.
+    virtual void clearScore() = 0;
 };
 
 } // namespace vx

@@ -1,10 +1,11 @@
 #include "scoringrun.h"
 
-#include "expectedtext.h"
+#include "expectedlines.h"
 #include "keptcorrections.h"
+#include "recognitionmodel.h"
 #include "recordingdamage.h"
 #include "recordingfiles.h"
-#include "recordnote.h"
+#include "resultchannel.h"
 #include "selectdialog.h"
 #include "speechcorelaunch.h"
 #include "transcriptfile.h"
@@ -31,8 +32,6 @@ const QString section = QStringLiteral("vxlab");
 const QString analysingText = QStringLiteral("\r\n口语\r\n分析中...");
 const QString countingText = QStringLiteral("\r\n得分\r\n统计中...");
 const QString noResultText = QStringLiteral("标准正确率无结果。");
-const QString cutShortText = QStringLiteral("语音核心超时，已结束识别，使用已识别的部分。");
-const QString cutShortScoreNote = QStringLiteral("（转写不完整：识别超时）");
 
 // One pass of a wait that keeps the windows alive: every pending event is handled,
 // and the pass lasts about `ms` unless the application is asked to quit.
@@ -62,8 +61,8 @@ QString failureStatus(int exitCode)
 } // namespace
 
 ScoringRun::ScoringRun(AppContext& context, RunWindow& window, Tfrmselectfile& dialog, RunPlayer& player,
-                       QObject* parent)
-    : QObject(parent), context_(context), window_(window), dialog_(dialog), player_(player)
+                       ResultChannel& channel, QObject* parent)
+    : QObject(parent), context_(context), window_(window), dialog_(dialog), player_(player), channel_(channel)
 {}
 
 bool ScoringRun::closing() const
@@ -76,13 +75,15 @@ bool ScoringRun::abandoned() const
     return closing();
 }
 
-void ScoringRun::cmdselect_cnClick(QPushButton* sender)
+std::optional<RunOutcome> ScoringRun::cmdselect_cnClick(QPushButton* sender)
 {
     const std::optional<RunLanguage> language = runLanguage(sender->property("tag").toInt());
-    if (!language) return;
+    if (!language) return std::nullopt;
+    // Said before the dialog: only a text reference and kept transcripts can be scored.
+    if (const QString missing = missingModel(*language); !missing.isEmpty()) window_.setStatusText(missing);
     if (!prepareAndShowDialog(sender, *language)) {
         restoreButtonsAfterCancel(sender);
-        return;
+        return std::nullopt;
     }
     window_.setToolsEnabled(false);
     running_ = true;
@@ -93,7 +94,10 @@ void ScoringRun::cmdselect_cnClick(QPushButton* sender)
     });
     // A configuration file that cannot be written ends the run with the general error
     // display; the tool panel comes back all the same.
-    guarded(*context_.messages, window_.messageParent(), applicationTitle(), [&] { run(sender, *language); });
+    std::optional<RunOutcome> found;
+    guarded(*context_.messages, window_.messageParent(), applicationTitle(),
+            [&] { found = run(sender, *language); });
+    return found;
 }
 
 bool ScoringRun::prepareAndShowDialog(QPushButton* sender, const RunLanguage& language)
@@ -113,35 +117,29 @@ void ScoringRun::restoreButtonsAfterCancel(QPushButton* sender)
     if (const int last = dialog_.lastRunLanguage(); last >= 0) window_.setLanguageButtonChecked(last, true);
 }
 
-void ScoringRun::run(QPushButton* sender, const RunLanguage& language)
+std::optional<RunOutcome> ScoringRun::run(QPushButton* sender, const RunLanguage& language)
 {
     displaced_.clear();
     damaged_.clear();
     answerWords_.reset();
     referenceWords_.reset();
-    prepare(sender, language);
-    if (closing() || !obtainReferenceTranscript(language) || closing()) return;
-    if (!obtainAnswerTranscript(language) || closing()) return;
-    scoreAndRecord(sender, language);
-    // Once per run, after what the score says: where outputs went that could not go
-    // beside their recordings.
-    if (!displaced_.isEmpty())
-        window_.setStatusText(window_.statusText() + QStringLiteral("；") +
-                              displacedOutputsNote(displaced_, true));
-    // The score of a damaged recording says less than it seems.
-    for (const QString& damage : std::as_const(damaged_))
-        window_.setStatusText(window_.statusText() + QStringLiteral("；") + damage);
+    prepare(language);
+    if (closing() || !canRecognise(language)) return std::nullopt;
+    player_.showRecordings(dialog_.answerPath(), dialog_.referencePath());
+    channel_.setReferenceActive(false);
+    if (!obtainReferenceTranscript(language) || closing()) return std::nullopt;
+    if (!obtainAnswerTranscript(language) || closing()) return std::nullopt;
+    return outcome(sender, language);
 }
 
-void ScoringRun::prepare(QPushButton* sender, const RunLanguage& language)
+void ScoringRun::prepare(const RunLanguage& language)
 {
-    window_.setMode(sender->text().left(2));
     dialog_.setLastRunLanguage(language.index);
     window_.holdFailure(false);
-    killexe(window_.coreFileName(), window_.ownCores());
+    killexe(window_.coreFileName(), coresReportingTo(channel_.port()));
     // Nothing of the previous student stays on screen, whatever becomes of this run.
     window_.clearScore();
-    window_.answerTranscript().clear();
+    channel_.answerTranscript().clear();
     cutShort_ = false;
     window_.prepareAnswerArea();
     context_.ini->writeString(section, language.referenceKey(), dialog_.referencePath());
@@ -150,36 +148,75 @@ void ScoringRun::prepare(QPushButton* sender, const RunLanguage& language)
     if (dialog_.referencePath() != dialog_.loadedReferencePath()) dialog_.cmdopentextClick(false);
     window_.setScoreText(analysingText);
     window_.setStatusText(QStringLiteral("口语分析中，请稍候..."));
+}
 
-    player_.showRecordings(dialog_.answerPath(), dialog_.referencePath());
-    window_.setReferenceActive(false);
+QString ScoringRun::missingModel(const RunLanguage& language) const
+{
+    return missingModelText(context_.programFolder, window_.coreFileName(), language);
+}
+
+bool ScoringRun::canRecognise(const RunLanguage& language)
+{
+    if (missingModel(language).isEmpty()) return true;
+    const ReferenceSource source = referenceSource();
+    if (source == ReferenceSource::Unusable) return true; // the reference's step says why
+    const bool reference = source == ReferenceSource::Recording;
+    if (!reference && !answerToRecognise(language)) return true;
+    // The core would refuse the language only once the recording had started playing.
+    reportFailure(transcriptionFailureText(TranscriptionStep::Recognition, corestatus::noModel,
+                                           reference ? dialog_.referencePath() : dialog_.answerPath(),
+                                           language));
+    return false;
+}
+
+ScoringRun::ReferenceSource ScoringRun::referenceSource() const
+{
+    const QString reference = dialog_.referencePath();
+    const bool text = isTextReference(reference);
+    if (!dialog_.referenceIsEmpty() && (text || !dialog_.mustRecognise())) return ReferenceSource::Loaded;
+    // A text without a line, or a reference that is not there, leaves nothing to score against.
+    if (text || inputFileKind(reference) != InputProblem::None) return ReferenceSource::Unusable;
+    return ReferenceSource::Recording;
+}
+
+bool ScoringRun::answerToRecognise(const RunLanguage& language) const
+{
+    if (dialog_.mustRecognise()) return true;
+    TranscriptFile scratch;
+    return !lookUpCachedTranscript(RecordingOutputs(dialog_.answerPath()),
+                                   {language.code, expectedLines().digest()}, scratch)
+                .hasText;
+}
+
+ExpectedLines ScoringRun::expectedLines() const
+{
+    return coreTakesNewerSwitches() ? ExpectedLines(dialog_.referenceTranscript().lines()) : ExpectedLines();
 }
 
 bool ScoringRun::obtainReferenceTranscript(const RunLanguage& language)
 {
     const QString reference = dialog_.referencePath();
     const bool text = isTextReference(reference);
-    if (!dialog_.referenceIsEmpty() && !dialog_.mustRecognise()) {
-        // The recording's transcript as the dialog loaded it (or as the teacher changed it).
+    const ReferenceSource source = referenceSource();
+    if (source == ReferenceSource::Loaded) {
+        // The text, or the recording's transcript as the dialog loaded it (or as the teacher changed it).
         if (!text && inputFileKind(reference) == InputProblem::None)
             referenceWords_ = lookUpCachedWordTimes(RecordingOutputs(reference), {language.code, {}},
                                                     dialog_.referenceTranscript().lines());
         return true;
     }
-    // A text without a line, or a reference that is not there, leaves nothing to score against.
-    if (text && !dialog_.referenceIsEmpty()) return true;
-    const InputProblem problem = text ? dialog_.referenceProblem() : inputFileKind(reference);
-    if (text || problem != InputProblem::None) {
+    if (source == ReferenceSource::Unusable) {
+        const InputProblem problem = text ? dialog_.referenceProblem() : inputFileKind(reference);
         reportFailure(referenceProblemText(reference, problem),
                       QStringLiteral("口语分析未完成：没有可用的标准答卷。"));
         return false;
     }
 
     TranscriptSink& transcript = dialog_.referenceTranscript();
-    TranscriptSink& answerArea = window_.answerTranscript();
+    TranscriptSink& answerArea = channel_.answerTranscript();
     transcript.clear();
-    window_.setReferenceActive(true);
-    const auto answerAgain = qScopeGuard([this] { window_.setReferenceActive(false); });
+    channel_.setReferenceActive(true);
+    const auto answerAgain = qScopeGuard([this] { channel_.setReferenceActive(false); });
     const RecordingOutputs outputs(reference);
     const WavCopy copy =
         wavCopy(outputs, reference, language, QStringLiteral("转换原稿录音"), player_.referenceSeconds());
@@ -191,14 +228,14 @@ bool ScoringRun::obtainReferenceTranscript(const RunLanguage& language)
     const WordTimesFile wordsFile(coreTakesNewerSwitches()); // removed when the run has the transcript
     const FileTranscription job{.wavPath = wav,
                                 .languageCode = language.code,
-                                .port = window_.resultPort(),
+                                .port = channel_.port(),
                                 .wordTimesPath = wordsFile.path()};
     window_.setScoreText(analysingText);
     writeRunBatch(context_.writable(), window_.coreFileName(), access, job,
                   answerArea.file().lastReadEncoding().value_or(TextEncoding::Utf8));
     answerArea.clear();
     const CoreRun core = recognise(access, job, reference, language, QStringLiteral("识别原稿"));
-    window_.handlePendingDatagrams(); // what the core sent last still belongs to the reference
+    channel_.deliverPending(); // what the core sent last still belongs to the reference
     if (!succeeded(core.failure)) return false;
     const QStringList damage = copy.damage + core.damage;
     noteDamage(reference, damage);
@@ -212,12 +249,11 @@ bool ScoringRun::obtainReferenceTranscript(const RunLanguage& language)
 bool ScoringRun::obtainAnswerTranscript(const RunLanguage& language)
 {
     const QString answer = dialog_.answerPath();
-    TranscriptSink& transcript = window_.answerTranscript();
+    TranscriptSink& transcript = channel_.answerTranscript();
     window_.setScoreText(countingText);
 
     const bool newerSwitches = coreTakesNewerSwitches();
-    const ExpectedText expected =
-        newerSwitches ? ExpectedText(dialog_.referenceTranscript().lines()) : ExpectedText();
+    const ExpectedLines expected = expectedLines();
     const RecordingOutputs outputs(answer);
     // The first cache made as this run would make it that holds text. One that is there
     // but cannot be used counts as none, and the teacher is told.
@@ -240,20 +276,20 @@ bool ScoringRun::obtainAnswerTranscript(const RunLanguage& language)
     if (wav.isEmpty()) return false;
     const SpeechServiceAccess access = window_.speechAccess();
     // Both files are removed when the run has the transcript.
-    const ExpectedTextFile expectedFile(expected);
+    const ExpectedLinesFile expectedFile(expected);
     const WordTimesFile wordsFile(newerSwitches);
     const FileTranscription job{.wavPath = wav,
                                 .languageCode = language.code,
-                                .port = window_.resultPort(),
+                                .port = channel_.port(),
                                 .expectedTextPath = expectedFile.path(),
                                 .wordTimesPath = wordsFile.path()};
     transcript.clear();
     window_.setScoreText(analysingText);
-    killexe(window_.coreFileName(), window_.ownCores());
+    killexe(window_.coreFileName(), coresReportingTo(channel_.port()));
     const CoreRun core = recognise(access, job, answer, language, QStringLiteral("识别答卷"));
     if (!succeeded(core.failure)) return false;
     PDelay(500);
-    window_.handlePendingDatagrams();
+    channel_.deliverPending();
     const QStringList damage = copy.damage + core.damage;
     noteDamage(answer, damage);
     // An expected text that could not be handed over was not recognised against.
@@ -300,7 +336,7 @@ CoreRun ScoringRun::recognise(const SpeechServiceAccess& access, const FileTrans
     const CoreRun core = runCore(context_.programFolder, window_.coreFileName(), access, job,
                                  window_.debugWindow(), recording, language, limits, *this, what);
     if (core.timedOut) {
-        window_.setStatusText(cutShortText);
+        window_.setStatusText(cutShortText());
         cutShort_ = true;
     }
     return core;
@@ -334,34 +370,27 @@ void ScoringRun::waitingForCore()
     handleEventsFor(20);
 }
 
-void ScoringRun::scoreAndRecord(QPushButton* sender, const RunLanguage& language)
+RunOutcome ScoringRun::outcome(QPushButton* sender, const RunLanguage& language) const
 {
-    const QStringList reference = dialog_.referenceTranscript().lines();
-    const QStringList answer = window_.answerTranscript().lines();
-    ScoredRecordings recordings{.languageCode = language.code, .recordLabel = sender->text()};
+    RunOutcome found{.reference = dialog_.referenceTranscript().lines(),
+                     .answer = channel_.answerTranscript().lines(),
+                     .wordMode = language.wordMode,
+                     .mode = sender->text().left(2),
+                     .cutShort = cutShort_,
+                     .outputsElsewhere = displaced_,
+                     .damage = damaged_};
+    ScoredRecordings& recordings = found.recordings;
+    recordings = {.languageCode = language.code, .recordLabel = sender->text()};
     if (!isTextReference(dialog_.referencePath())) recordings.referenceRecording = dialog_.referencePath();
     recordings.answerRecording = dialog_.answerPath();
     recordings.answerWords = answerWords_;
     recordings.referenceWords = referenceWords_;
     const KeptCorrections kept =
-        lookUpCorrections(recordings.answerRecording, language.code, reference, answer);
+        lookUpCorrections(recordings.answerRecording, language.code, found.reference, found.answer);
     recordings.corrections = kept.corrections;
     if (kept.dropped)
         recordings.correctionsNote = droppedCorrectionsNote(extractFileName(recordings.answerRecording));
-    const bool logged = window_.score(reference, answer, language.wordMode, recordings);
-    const QString text = window_.answerTranscript().lines().join(QChar('\n'));
-    if (!hasTranscriptText({text})) return;
-    const QString problem =
-        window_.uploadRecord(QStringLiteral("VoxMira"), scoredRunNote(sender->text(), text));
-    // " (已记录)" only for a line in the score log; a record service that did not take
-    // the record is said here rather than in a box, as the score stands.
-    // A score of a transcript the core did not finish says so, on its panel and in the
-    // status line, which keeps the notice rather than "finished".
-    if (cutShort_) window_.setScoreText(window_.scoreText() + QStringLiteral("\r\n") + cutShortScoreNote);
-    QString status = cutShort_ ? cutShortText : window_.statusText();
-    if (logged) status += QStringLiteral(" (已记录)");
-    if (!problem.isEmpty()) status += QStringLiteral("；记录服务没有收到这次的记录：") + problem;
-    window_.setStatusText(status);
+    return found;
 }
 
 void ScoringRun::reportFailure(const QString& text, const QString& status)

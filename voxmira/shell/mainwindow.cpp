@@ -11,6 +11,7 @@
 #include "assistant/slotvoice.h"
 #include "logwindow.h"
 #include "mainwindowports.h"
+#include "run/textareatranscript.h"
 #include "widgets/captionpanel.h"
 #include "widgets/clickablelabel.h"
 

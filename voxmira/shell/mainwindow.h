@@ -42,12 +42,14 @@ class ClassWindow;
 struct OpenedAnswer;
 class CaptionPanel;
 class ClickableLabel;
-class DatagramReceiver;
 class Assistant;
 class LiveCoreWatch;
 class SlotVoice;
 class MainWindowPorts;
 class RecordUploader;
+class ResultChannel;
+struct RunOutcome;
+class TextAreaTranscript;
 class BusyIndicator;
 class ScorePresenter;
 class ScoringRun;
@@ -84,11 +86,17 @@ public:
     void Timer1Timer();
     void enabletools(bool enabled);
     void cmdxiaolanClick();
-    // The scoring run of the language button `sender` (vx::ScoringRun).
+    // The scoring run of the language button `sender` (vx::ScoringRun), then the
+    // comparison, the score log and the record of what it found.
     void cmdselect_cnClick(QPushButton* sender);
 
-    // One datagram of the recognition result channel, on the user-interface thread.
+    // One datagram of the recognition result channel (vx::ResultChannel), on the
+    // user-interface thread, as if it had just arrived.
     void IdUDPServer1UDPRead(const QByteArray& data, const QHostAddress& peer);
+    // Which transcript the result channel fills: the reference's while the scoring run
+    // recognises it. The channel holds it; the run sets it.
+    bool AIst() const;
+    void setAIst(bool referenceActive);
     // Voice assistant (mainwindow_assistant.cpp, its behaviour vx::Assistant's): the
     // command matcher, handed every recognised text; speaking a text until it has ended;
     // the tray icon's balloon.
@@ -127,9 +135,6 @@ public:
     bool openClassAnswer(const vx::OpenedAnswer& answer);
     vx::ClassWindow* classWindow() const { return classWindow_; }
 
-    // Handles at once every datagram that has reached the result channel, so what a
-    // program sent before it ended is in its transcript.
-    void handlePendingDatagrams();
     // The speech cores this window ends by name (killexe): those that
     // report to its UDP server (mainwindow_run.cpp).
     vx::ArgumentsFilter ownCores() const;
@@ -142,7 +147,6 @@ public:
     QString corefilename;
     QString SubscriptionKey;
     QString SubscriptionArea;
-    bool AIst = false;
     // The status line shows why a run failed: recognised texts leave it alone until the
     // next run or live listening starts.
     bool lblinfoHeld = false;
@@ -217,10 +221,13 @@ private:
     bool embeddedPlayer() const;
     void fitEmbeddedPlayer();
     void showStartMessage(const QString& text);
-    void setupRun();                // mainwindow_run.cpp
-    void loadSpeechServiceAccess(); // mainwindow_run.cpp
-    void setupScoring();            // mainwindow_scoring.cpp
-    void loadScoreLog();            // mainwindow_scoring.cpp
+    void setupRun();                          // mainwindow_run.cpp
+    void scoreRun(const vx::RunOutcome& run); // mainwindow_run.cpp
+    void loadSpeechServiceAccess();           // mainwindow_run.cpp
+    // Each language button's tool tip says when the core has no model for its language.
+    void showMissingModels(); // mainwindow_run.cpp
+    void setupScoring();      // mainwindow_scoring.cpp
+    void loadScoreLog();      // mainwindow_scoring.cpp
     void setupAssistant();
     void sayListeningProblem(const QString& problem);
 
@@ -237,7 +244,8 @@ private:
     bool inActivationMessage_ = false;
     bool skipNextActivation_ = false;
 
-    vx::DatagramReceiver* receiver_ = nullptr;
+    std::unique_ptr<vx::TextAreaTranscript> answerTranscript_; // over Memo1
+    vx::ResultChannel* channel_ = nullptr;
     vx::ScoringRun* scoringRun_ = nullptr;
     vx::ClassWindow* classWindow_ = nullptr;
     vx::ScorePresenter* scoring_ = nullptr;

@@ -11,6 +11,7 @@
 #include "run/recordingfiles.h"
 #include "run/scoringrun.h"
 #include "run/selectdialog.h"
+#include "run/textareatranscript.h"
 #include "scoring/scorepresenter.h"
 
 #include "apppaths.h"
@@ -52,7 +53,7 @@ bool Tfrmmainai::openClassAnswer(const vx::OpenedAnswer& answer)
             recordings.correctionsNote = vx::droppedCorrectionsNote(vx::extractFileName(answer.answer));
         ports_->showRecordings(answer.answer, answer.reference);
     }
-    ports_->answerTranscript().setLines(answer.answerLines);
+    answerTranscript_->setLines(answer.answerLines);
     scoring_->showScored(answer.referenceLines, answer.answerLines, language.wordMode, recordings);
     raise();
     activateWindow();

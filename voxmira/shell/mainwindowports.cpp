@@ -16,7 +16,7 @@
 
 namespace vx {
 
-MainWindowPorts::MainWindowPorts(Tfrmmainai& main) : main_(main), answer_(*main.Memo1, main.answerFile) {}
+MainWindowPorts::MainWindowPorts(Tfrmmainai& main) : main_(main) {}
 
 void MainWindowPorts::attach(Tfrmselectfile& dialog, Tfrmcutplayer& player)
 {
@@ -64,16 +64,6 @@ QString MainWindowPorts::coreFileName() const
     return main_.corefilename;
 }
 
-quint16 MainWindowPorts::resultPort() const
-{
-    return main_.IdUDPServer1->localPort();
-}
-
-ArgumentsFilter MainWindowPorts::ownCores() const
-{
-    return main_.ownCores();
-}
-
 SpeechServiceAccess MainWindowPorts::speechAccess() const
 {
     return {main_.SubscriptionKey, main_.SubscriptionArea};
@@ -82,22 +72,6 @@ SpeechServiceAccess MainWindowPorts::speechAccess() const
 bool MainWindowPorts::debugWindow() const
 {
     return main_.mnudebug->isChecked();
-}
-
-void MainWindowPorts::handlePendingDatagrams()
-{
-    main_.handlePendingDatagrams();
-}
-
-bool MainWindowPorts::score(const QStringList& reference, const QStringList& answer, bool wordMode,
-                            const ScoredRecordings& recordings)
-{
-    return main_.processword(reference, answer, wordMode, recordings);
-}
-
-QString MainWindowPorts::uploadRecord(const QString& title, const QString& note)
-{
-    return main_.uploadRecord(title, note);
 }
 
 void MainWindowPorts::clearScore()
@@ -138,16 +112,6 @@ void MainWindowPorts::prepareAnswerArea()
     main_.setPanelbottomHeight(main_.height() / 5);
 }
 
-void MainWindowPorts::setMode(const QString& mode)
-{
-    main_.modestr = mode;
-}
-
-void MainWindowPorts::setReferenceActive(bool active)
-{
-    main_.AIst = active;
-}
-
 void MainWindowPorts::showRecordings(const QString& answer, const QString& reference)
 {
     main_.cmdshowcutClick();
@@ -162,16 +126,6 @@ double MainWindowPorts::answerSeconds() const
 double MainWindowPorts::referenceSeconds() const
 {
     return player_->referenceSeconds();
-}
-
-bool MainWindowPorts::referenceActive() const
-{
-    return main_.AIst;
-}
-
-TranscriptSink& MainWindowPorts::transcript(bool reference)
-{
-    return reference && dialog_ ? dialog_->referenceTranscript() : answer_;
 }
 
 void MainWindowPorts::showProgress(const QString& text)

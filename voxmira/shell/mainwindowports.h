@@ -10,7 +10,6 @@
 #include "classscoring/classwindowhost.h"
 #include "run/resultchannel.h"
 #include "run/runwindow.h"
-#include "run/textareatranscript.h"
 #include "scoring/scoreview.h"
 
 class Tfrmcutplayer;
@@ -40,18 +39,10 @@ public:
     void setScoreText(const QString& text) override;
     void startBusy(const QString& what, double recordingSeconds) override;
     void stopBusy() override;
-    // CoreChannel
+    // SpeechCoreSettings
     QString coreFileName() const override;
-    quint16 resultPort() const override;
-    ArgumentsFilter ownCores() const override;
     SpeechServiceAccess speechAccess() const override;
     bool debugWindow() const override;
-    void handlePendingDatagrams() override;
-    // RunScoring
-    bool score(const QStringList& reference, const QStringList& answer, bool wordMode,
-               const ScoredRecordings& recordings) override;
-    QString uploadRecord(const QString& title, const QString& note) override;
-    void clearScore() override;
     // RunWindow
     QWidget* messageParent() override;
     bool isClosing() const override;
@@ -59,16 +50,12 @@ public:
     void setLanguageButtonChecked(int languageIndex, bool checked) override;
     void showExamArea() override;
     void prepareAnswerArea() override;
-    void setMode(const QString& mode) override;
-    void setReferenceActive(bool active) override;
-    TranscriptSink& answerTranscript() override { return answer_; }
+    void clearScore() override;
     // RunPlayer
     void showRecordings(const QString& answer, const QString& reference) override;
     double answerSeconds() const override;
     double referenceSeconds() const override;
     // RecognitionTarget
-    bool referenceActive() const override;
-    TranscriptSink& transcript(bool reference) override;
     void showProgress(const QString& text) override;
     void passOn(const QString& text) override;
     // ScoredRunNames
@@ -91,7 +78,6 @@ private:
     Tfrmmainai& main_;
     Tfrmselectfile* dialog_ = nullptr;
     Tfrmcutplayer* player_ = nullptr;
-    TextAreaTranscript answer_;
 };
 
 } // namespace vx

@@ -27,7 +27,7 @@ Stream::Stream(std::unique_ptr<Decoder> decoder, bool decodeOnly, int outRate)
     pcm_.resize(kChunkFrames * channels);
     if (decodeOnly_) return;
     if (decoder_->rate() != outRate_)
-        resampler_ = std::make_unique<Resampler>(
+        resampler_ = std::make_unique<PlaybackResampler>(
             decoder_->rate(), outRate_, channels,
             [this](std::int16_t* out, std::int64_t frames) { return readSource(out, frames); });
     converted_.resize(kChunkFrames * channels);

@@ -10,7 +10,7 @@
 
 #include "decoder.h"
 #include "levelwindow.h"
-#include "resampler.h"
+#include "playbackresampler.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -86,8 +86,8 @@ private:
     std::unique_ptr<Decoder> decoder_;
     const bool decodeOnly_;
     const int outRate_;
-    LevelWindowReader levelWindows_;       // a decoding stream's levels
-    std::unique_ptr<Resampler> resampler_; // null when the rates match
+    LevelWindowReader levelWindows_;               // a decoding stream's levels
+    std::unique_ptr<PlaybackResampler> resampler_; // null when the rates match
 
     State state_ = State::Stopped;
     std::int64_t stoppedFrame_ = 0;     // position while not playing

@@ -1,7 +1,8 @@
 #pragma once
-// The expected text an answer's recording is recognised against: the reference's
-// lines as the run holds them (the text file as read, or the reference recording's
-// transcript), handed to the speech core as a UTF-8 file through " /expect:".
+// The expected text an answer's recording is recognised against, on the sending side:
+// the reference's lines as the run holds them (the text file as read, or the reference
+// recording's transcript), handed to the speech core as a UTF-8 file through
+// " /expect:" (the core reads it back and cuts it into sentences itself).
 //
 // The text is the lines up to the last one that holds text, each followed by "\n",
 // UTF-8 without mark; its digest (SHA-256, in hex) is what a cached transcript records
@@ -18,11 +19,11 @@ namespace vx {
 
 class HeldTemporary;
 
-class ExpectedText
+class ExpectedLines
 {
 public:
-    ExpectedText() = default; // none: recognition without an expected text
-    explicit ExpectedText(const QStringList& referenceLines);
+    ExpectedLines() = default; // none: recognition without an expected text
+    explicit ExpectedLines(const QStringList& referenceLines);
 
     bool isNone() const { return bytes_.isEmpty(); }
     const QByteArray& bytes() const { return bytes_; }
@@ -39,13 +40,13 @@ private:
 // the core has ended) or a signal ends the process, and at a later start when a
 // SIGKILL left it (heldtemporary.h). path() is empty for none or when it could not be
 // written.
-class ExpectedTextFile
+class ExpectedLinesFile
 {
 public:
-    explicit ExpectedTextFile(const ExpectedText& text);
-    ~ExpectedTextFile();
-    ExpectedTextFile(const ExpectedTextFile&) = delete;
-    ExpectedTextFile& operator=(const ExpectedTextFile&) = delete;
+    explicit ExpectedLinesFile(const ExpectedLines& text);
+    ~ExpectedLinesFile();
+    ExpectedLinesFile(const ExpectedLinesFile&) = delete;
+    ExpectedLinesFile& operator=(const ExpectedLinesFile&) = delete;
 
     QString path() const;
 

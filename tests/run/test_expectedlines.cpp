@@ -1,6 +1,6 @@
 // The expected text handed to the speech core: its bytes, its digest and its file.
 
-#include "expectedtext.h"
+#include "expectedlines.h"
 #include "testfiles.h"
 
 #include <QFileInfo>
@@ -8,29 +8,29 @@
 
 using namespace vx;
 
-TEST(ExpectedText, ReferenceLinesUpToTheLastTextAsUtf8)
+TEST(ExpectedLines, ReferenceLinesUpToTheLastTextAsUtf8)
 {
-    const ExpectedText text({"Mr. Dashwood's", "", "  daughter ", "", " \t"});
+    const ExpectedLines text({"Mr. Dashwood's", "", "  daughter ", "", " \t"});
     EXPECT_EQ(text.bytes(), "Mr. Dashwood's\n\n  daughter \n");
     // Blank lines at the end (a transcript's last empty line) do not change it.
-    EXPECT_EQ(ExpectedText({"Mr. Dashwood's", "", "  daughter "}).digest(), text.digest());
-    EXPECT_NE(ExpectedText({"Mr. Dashwood's", "", "daughter"}).digest(), text.digest());
+    EXPECT_EQ(ExpectedLines({"Mr. Dashwood's", "", "  daughter "}).digest(), text.digest());
+    EXPECT_NE(ExpectedLines({"Mr. Dashwood's", "", "daughter"}).digest(), text.digest());
     EXPECT_EQ(text.digest().size(), 64);
-    EXPECT_EQ(ExpectedText({"我们去学校。"}).bytes(), QByteArray("我们去学校。\n"));
+    EXPECT_EQ(ExpectedLines({"我们去学校。"}).bytes(), QByteArray("我们去学校。\n"));
 
     for (const QStringList& none : {QStringList{}, QStringList{""}, QStringList{" ", "\t", ""}}) {
-        EXPECT_TRUE(ExpectedText(none).isNone());
-        EXPECT_TRUE(ExpectedText(none).digest().isEmpty());
-        EXPECT_TRUE(ExpectedTextFile(ExpectedText(none)).path().isEmpty()) << "no file, no switch";
+        EXPECT_TRUE(ExpectedLines(none).isNone());
+        EXPECT_TRUE(ExpectedLines(none).digest().isEmpty());
+        EXPECT_TRUE(ExpectedLinesFile(ExpectedLines(none)).path().isEmpty()) << "no file, no switch";
     }
 }
 
-TEST(ExpectedText, FileIsTheUsersAloneAndGoesWithTheObject)
+TEST(ExpectedLines, FileIsTheUsersAloneAndGoesWithTheObject)
 {
-    const ExpectedText text({"he was not an ill disposed young man"});
+    const ExpectedLines text({"he was not an ill disposed young man"});
     QString path;
     {
-        const ExpectedTextFile file(text);
+        const ExpectedLinesFile file(text);
         path = file.path();
         ASSERT_FALSE(path.isEmpty());
         EXPECT_EQ(vx::test::readBytes(path), text.bytes());

@@ -1,4 +1,4 @@
-#include "expectedtext.h"
+#include "expectedlines.h"
 
 #include "heldtemporary.h"
 #include "recordingfiles.h"
@@ -9,7 +9,7 @@
 
 namespace vx {
 
-ExpectedText::ExpectedText(const QStringList& referenceLines)
+ExpectedLines::ExpectedLines(const QStringList& referenceLines)
 {
     qsizetype end = referenceLines.size();
     while (end > 0 && !hasTranscriptText({referenceLines[end - 1]}))
@@ -19,7 +19,7 @@ ExpectedText::ExpectedText(const QStringList& referenceLines)
     if (!bytes_.isEmpty()) digest_ = QCryptographicHash::hash(bytes_, QCryptographicHash::Sha256).toHex();
 }
 
-ExpectedTextFile::ExpectedTextFile(const ExpectedText& text)
+ExpectedLinesFile::ExpectedLinesFile(const ExpectedLines& text)
 {
     if (text.isNone()) return;
     // QTemporaryFile makes the file readable and writable by its owner alone.
@@ -33,9 +33,9 @@ ExpectedTextFile::ExpectedTextFile(const ExpectedText& text)
     if (file_->write(text.bytes()) != text.bytes().size() || !file_->flush()) file_.reset();
 }
 
-ExpectedTextFile::~ExpectedTextFile() = default;
+ExpectedLinesFile::~ExpectedLinesFile() = default;
 
-QString ExpectedTextFile::path() const
+QString ExpectedLinesFile::path() const
 {
     return file_ ? file_->fileName() : QString();
 }

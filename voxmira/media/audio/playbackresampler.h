@@ -1,6 +1,7 @@
 #pragma once
-// Streaming sample-rate conversion (libsoxr, high quality) from 16-bit frames at the
-// source rate to float frames at the output rate, same channel count. The output is
+// Playback's streaming sample-rate conversion (libsoxr, high quality) from 16-bit
+// frames at the source rate to float frames at the output device's rate, same channel
+// count (what the recogniser hears is the speech core's own conversion). The output is
 // aligned with the input: output frame k stands for input time k / outRate seconds,
 // which is what position reporting relies on.
 
@@ -12,16 +13,16 @@ struct soxr;
 
 namespace vx::audio {
 
-class Resampler
+class PlaybackResampler
 {
 public:
     // Pulls up to `frames` source frames into `out`; returns how many, 0 at the end.
     using Source = std::function<std::int64_t(std::int16_t* out, std::int64_t frames)>;
 
-    Resampler(int inRate, int outRate, int channels, Source source);
-    ~Resampler();
-    Resampler(const Resampler&) = delete;
-    Resampler& operator=(const Resampler&) = delete;
+    PlaybackResampler(int inRate, int outRate, int channels, Source source);
+    ~PlaybackResampler();
+    PlaybackResampler(const PlaybackResampler&) = delete;
+    PlaybackResampler& operator=(const PlaybackResampler&) = delete;
 
     bool valid() const { return soxr_ != nullptr; }
 
