@@ -3,34 +3,19 @@
 // as it was before), 3 when it failed because the output's disk is full (or the quota
 // used up), 2 for a wrong command line. A damaged recording is converted as
 // far as it decodes; what was skipped, or that it ends early, is said on standard
-// error, and it fails only when nothing of it decodes. It ends with its parent.
+// error, and it fails only when nothing of it decodes. It ends with its starter
+// (endwithstarter.h): a conversion whose starter has gone is for nobody.
 
 #include "conversion.h"
 #include "conversionerror.h"
+#include "endwithstarter.h"
 
-#include <csignal>
 #include <cstdio>
 #include <stdexcept>
-#include <sys/prctl.h>
-#include <unistd.h>
-
-namespace {
-
-// A conversion whose starter has gone is for nobody: it gets SIGTERM when the parent
-// dies (which removes the unfinished output), and ends at once when the parent died
-// before the request was made.
-void endWithParent()
-{
-    const pid_t parent = getppid();
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent) std::raise(SIGTERM);
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
-    endWithParent();
+    vx::endWithStarter();
     if (argc != 3) {
         std::fprintf(stderr, "usage: mp3towav.exe INPUT OUTPUT\n"
                              "Writes a 16-bit PCM WAV copy of an MP3 or WAV recording.\n");

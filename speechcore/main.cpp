@@ -15,6 +15,7 @@
 #include "capturesource.h"
 #include "corecommandline.h"
 #include "datagramsender.h"
+#include "endwithstarter.h"
 #include "expectedtext.h"
 #include "expectedtextfile.h"
 #include "modelsettings.h"
@@ -30,7 +31,6 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 using namespace vx::speechcore;
@@ -47,16 +47,6 @@ enum ExitStatus
 };
 
 std::atomic<bool> stopRequested{false};
-
-// A core whose parent has gone has nobody to report to: it gets SIGTERM when the parent
-// dies (live listening takes it as its stop), and ends at once when the parent died
-// before the request was made.
-void endWithParent()
-{
-    const pid_t parent = getppid();
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent) std::raise(SIGTERM);
-}
 
 void warn(const QString& message)
 {
@@ -126,7 +116,7 @@ void listen(CaptureSource& capture, Transcriber& transcriber)
 
 int main(int argc, char* argv[])
 {
-    endWithParent();
+    vx::endWithStarter();
     QCoreApplication app(argc, argv);
     // The file name as given, byte for byte, also where it is not UTF-8.
     const CommandLineParse parsed = parseCoreCommandLine(vx::nativeArguments(argc, argv).mid(1));

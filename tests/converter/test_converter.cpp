@@ -16,6 +16,7 @@
 #include <random>
 #include <sndfile.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -367,6 +368,35 @@ TEST(Converter, InterruptedConversionLeavesNothingBehind)
         ASSERT_TRUE(process.waitForFinished());
         EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
         EXPECT_EQ(filesIn(dir), QStringList{QStringLiteral("long.mp3")});
+    }
+}
+
+// A conversion is for its starter alone: one started for a starter that is no longer
+// its parent (it ended while the converter was loading) ends at once and writes nothing;
+// started for its parent, it converts.
+TEST(Converter, EndsAtOnceWhenItsStarterHasGone)
+{
+    QTemporaryDir dir;
+    const QString mp3 = makeMp3(dir, QStringLiteral("short.mp3"), 1);
+    for (const bool starterGone : {true, false}) {
+        SCOPED_TRACE(starterGone);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // This test's own parent is not the converter's: a starter that has gone.
+        environment.insert(QStringLiteral("VOXMIRA_STARTER_PID"),
+                           QString::number(starterGone ? getppid() : getpid()));
+        process.setProcessEnvironment(environment);
+        process.start(converter, {mp3, dir.filePath(QStringLiteral("short.wav"))});
+        ASSERT_TRUE(process.waitForFinished());
+        if (starterGone) {
+            EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+            EXPECT_EQ(process.exitCode(), SIGTERM);
+            EXPECT_EQ(filesIn(dir), QStringList{QStringLiteral("short.mp3")});
+        } else {
+            EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+            EXPECT_EQ(filesIn(dir).size(), 2);
+        }
     }
 }
 

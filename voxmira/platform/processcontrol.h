@@ -66,7 +66,8 @@ int RunAndWait(const QString& commandLine, bool show, const QString& programFold
 // Starts a command line without waiting; the child is reaped when it ends, so it
 // never lingers as a zombie. Returns the process identifier, or -1. With `errorOutput`
 // (a descriptor the caller keeps, see CapturedOutput) the program's standard error goes
-// there instead of where `mode` sends its output.
+// there instead of where `mode` sends its output. The program finds this process's
+// number in its environment (endwithstarter.h), so it can end with it.
 pid_t startProgram(const QString& commandLine, ShowMode mode, const QString& programFolder,
                    int errorOutput = -1);
 

@@ -1,6 +1,7 @@
 #include "processcontrol.h"
 
 #include "endonsignal.h"
+#include "endwithstarter.h"
 #include "nativepath.h"
 #include "writablelocations.h"
 
@@ -17,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -163,8 +165,18 @@ pid_t spawn(const QString& commandLine, ShowMode mode, const QString& programFol
     posix_spawnattr_setsigdefault(&attr, &all);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
+    // The child learns who started it, so it can tell that its starter has gone
+    // (endwithstarter.h).
+    const std::string starter = std::string(starterVariable) + '=' + std::to_string(getpid());
+    std::vector<char*> environment;
+    const std::size_t nameLength = std::strlen(starterVariable) + 1;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::strncmp(*entry, starter.c_str(), nameLength) != 0) environment.push_back(*entry);
+    environment.push_back(const_cast<char*>(starter.c_str()));
+    environment.push_back(nullptr);
+
     pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     close(output);
