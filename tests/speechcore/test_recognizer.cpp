@@ -73,8 +73,10 @@ TEST(Recognizer, HearsAsOnTheWholeDictionary)
 }
 
 // Plain and listening for an expected text whose words the dictionary lacks (one the
-// first recogniser could pronounce, one it could not): the sibling, made on another
-// thread while the first decodes, hears the same words and the same unpronounceable ones.
+// first recogniser could pronounce, one it could not), over the whole general model and
+// over it cut to its commonest words: the sibling, made on another thread while the
+// first decodes (from the cut model alone, where it is cut), hears the same words and
+// the same unpronounceable ones.
 TEST(RecognizerSibling, HearsWhatTheFirstHears)
 {
     const std::vector<std::int16_t> samples = samplesOf("0920");
@@ -86,10 +88,16 @@ TEST(RecognizerSibling, HearsWhatTheFirstHears)
     expected.guess = [](const QString& word, const PronunciationLookup&) {
         return word == "dashwoods" ? QStringLiteral("D AE SH W UH D Z") : QString();
     };
-    for (const bool withText : {false, true}) {
-        SCOPED_TRACE(withText ? "expected text" : "plain");
+    ExpectedSearch cut = expected;
+    cut.tuning.commonWords = 10000;
+    const QStringList options = ModelSettings::defaultDecoder.split(' ');
+    for (const int way : {0, 1, 2}) {
+        const bool withText = way > 0;
+        SCOPED_TRACE(way == 0 ? "plain" : way == 1 ? "expected text" : "expected text, the model cut");
         const ModelPaths model = ModelSettings::debianEnglishModel();
-        Recognizer first = withText ? Recognizer(model, expected) : Recognizer(model);
+        Recognizer first = way == 0   ? Recognizer(model, options)
+                           : way == 1 ? Recognizer(model, expected)
+                                      : Recognizer(model, cut);
         std::unique_ptr<Recognizer> sibling;
         std::thread making([&] { sibling = first.sibling(); });
         const std::string firstWords = heard(first, samples);
@@ -102,6 +110,9 @@ TEST(RecognizerSibling, HearsWhatTheFirstHears)
         if (withText) {
             EXPECT_FALSE(first.unpronounceable().contains("dashwoods")) << "its pronunciation was guessed";
             EXPECT_TRUE(first.unpronounceable().contains("qxzrtq"));
+            EXPECT_EQ(firstWords, "had he married a more amiable woman he might have been made still more "
+                                  "respectable than he was")
+                << "a correct reading";
         }
     }
 }
