@@ -13,14 +13,6 @@ const int endingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, 
 char notedPath[PATH_MAX];
 volatile std::sig_atomic_t noted = 0;
 
-extern "C" void removeNotedFile(int signal)
-{
-    if (noted) unlink(notedPath);
-    // SA_RESETHAND has put the default action back: raising ends the program as the
-    // signal would have (a crash returns to the faulting instruction and ends there).
-    if (signal != SIGSEGV && signal != SIGBUS && signal != SIGFPE && signal != SIGILL) raise(signal);
-}
-
 sigset_t endingSignalSet()
 {
     sigset_t set;
@@ -30,6 +22,15 @@ sigset_t endingSignalSet()
     return set;
 }
 
+extern "C" void removeNotedFile(int signal)
+{
+    if (noted) unlink(notedPath);
+    // SA_RESETHAND has put the default action back. Raised, the signal waits (it is
+    // blocked while the handler runs) and ends the program as it would have once the
+    // handler returns; a crash returns to the faulting instruction and ends there.
+    if (signal != SIGSEGV && signal != SIGBUS && signal != SIGFPE && signal != SIGILL) raise(signal);
+}
+
 void installHandlers()
 {
     static bool installed = false;
@@ -37,8 +38,10 @@ void installHandlers()
     installed = true;
     struct sigaction action = {};
     action.sa_handler = removeNotedFile;
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    sigemptyset(&action.sa_mask);
+    // A second ending signal (a starter's SIGTERM, then the parent-death one) waits until
+    // the file is gone: arriving mid-handler it would end the program before the removal.
+    action.sa_flags = SA_RESETHAND;
+    action.sa_mask = endingSignalSet();
     for (int signal : endingSignals) {
         struct sigaction previous = {};
         // A signal the caller chose to ignore (nohup, a parent's SIG_IGN) stays ignored.
