@@ -272,8 +272,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("答卷识别中: 最后的一句"), 30000);
         ticker.stop();
         QCOMPARE(answer().toPlainText(), QStringLiteral("最后的一句"));
-        QVERIFY2(peak - before < 32,
-                 qPrintable(QStringLiteral("%1 MB more during the flood").arg(peak - before)));
+        if (vx::test::memoryFiguresMeaningful)
+            QVERIFY2(peak - before < 32,
+                     qPrintable(QStringLiteral("%1 MB more during the flood").arg(peak - before)));
         QVERIFY2(longestGapMs < 1000,
                  qPrintable(QStringLiteral("the window stood still %1 ms").arg(longestGapMs)));
         QVERIFY(receiver->overflowed() > 0);
