@@ -5,6 +5,7 @@
 #include "nativepath.h"
 #include "readingrate.h"
 #include "runlanguage.h"
+#include "scorereport.h"
 #include "textfile.h"
 #include "transcriptalignment.h"
 
@@ -115,17 +116,6 @@ std::optional<ShareHeader> parseHeader(const QJsonObject& o)
     return h;
 }
 
-std::optional<AlignmentOp> opByName(const QString& name)
-{
-    const std::pair<const char*, AlignmentOp> ops[] = {{"match", AlignmentOp::Match},
-                                                       {"substitution", AlignmentOp::Substitution},
-                                                       {"omission", AlignmentOp::Omission},
-                                                       {"insertion", AlignmentOp::Insertion}};
-    for (const auto& [text, op] : ops)
-        if (name == QLatin1String(text)) return op;
-    return std::nullopt;
-}
-
 // The time of an answer step, if it has one: "start_ms", "end_ms" and "confidence"
 // all three or none, whole milliseconds in order, a confidence from 0 to 1; "doubtful",
 // only with a time, true when present (a share written before words could be doubtful
@@ -155,7 +145,8 @@ bool parseAlignment(const QJsonArray& steps, UnitAlignment& alignment)
     QList<std::optional<qint64>> points;
     for (const QJsonValue& value : steps) {
         const QJsonObject step = value.toObject();
-        const std::optional<AlignmentOp> op = opByName(step.value(QLatin1String("op")).toString());
+        const std::optional<AlignmentOp> op =
+            ScoreReport::opByName(step.value(QLatin1String("op")).toString());
         if (!op) return false;
         AlignmentStep s{*op};
         const QJsonValue referenceUnit = step.value(QLatin1String("reference"));

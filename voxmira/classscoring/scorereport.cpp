@@ -139,21 +139,6 @@ QString jsonString(const QString& raw)
     return out + QChar('"');
 }
 
-const char* opName(AlignmentOp op)
-{
-    switch (op) {
-    case AlignmentOp::Match:
-        return "match";
-    case AlignmentOp::Substitution:
-        return "substitution";
-    case AlignmentOp::Omission:
-        return "omission";
-    case AlignmentOp::Insertion:
-        return "insertion";
-    }
-    return "";
-}
-
 QString alignmentJson(const ScoredAnswer& a)
 {
     if (!a.error.isEmpty()) return QStringLiteral("null");
@@ -162,7 +147,7 @@ QString alignmentJson(const ScoredAnswer& a)
     QStringList steps;
     for (qsizetype i = 0; i < alignment.steps.size(); ++i) {
         const AlignmentStep& s = alignment.steps[i];
-        QString step = QStringLiteral("{\"op\":\"") + QLatin1String(opName(s.op)) + QChar('"');
+        QString step = QStringLiteral("{\"op\":\"") + QLatin1String(ScoreReport::opName(s.op)) + QChar('"');
         if (s.reference >= 0)
             step += QStringLiteral(",\"reference\":") + jsonString(alignment.referenceUnits[s.reference]);
         if (s.answer >= 0)
@@ -323,6 +308,29 @@ QByteArray ScoreReport::csvFile(const QList<ScoredAnswer>& answers)
     for (const ScoredAnswer& entry : answers)
         csv += csvRow(entry);
     return encodeText(csv, TextEncoding::Utf8Bom);
+}
+
+const char* ScoreReport::opName(AlignmentOp op)
+{
+    switch (op) {
+    case AlignmentOp::Match:
+        return "match";
+    case AlignmentOp::Substitution:
+        return "substitution";
+    case AlignmentOp::Omission:
+        return "omission";
+    case AlignmentOp::Insertion:
+        return "insertion";
+    }
+    return "";
+}
+
+std::optional<AlignmentOp> ScoreReport::opByName(const QString& name)
+{
+    for (const AlignmentOp op :
+         {AlignmentOp::Match, AlignmentOp::Substitution, AlignmentOp::Omission, AlignmentOp::Insertion})
+        if (name == QLatin1String(opName(op))) return op;
+    return std::nullopt;
 }
 
 } // namespace vx

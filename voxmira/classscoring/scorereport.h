@@ -57,6 +57,11 @@ public:
     // such a byte in another text shows as "\xe9" too.
     static QString jsonLine(const ScoredAnswer& answer);
 
+    // The name of a step's "op" in jsonLine, and the step a name stands for (nullopt
+    // for any other text), so that what reads the lines back spells them alike.
+    static const char* opName(AlignmentOp op);
+    static std::optional<AlignmentOp> opByName(const QString& name);
+
     // A JSON string literal of the text, as in jsonLine.
     static QString jsonText(const QString& text);
 
