@@ -13,6 +13,7 @@
 #include <malloc.h>
 #endif
 #include <pocketsphinx.h>
+#include <sphinxbase/ckd_alloc.h>
 #include <sphinxbase/cmn.h>
 #include <sphinxbase/err.h>
 #include <sphinxbase/fe.h>
@@ -292,11 +293,12 @@ Recognizer::~Recognizer()
     cmd_ln_free_r(config_);
 }
 
-void Recognizer::beginRecording(const CepstralMean& start)
+void Recognizer::beginRecording(const CepstralMean& start, const std::vector<std::int16_t>& before)
 {
     const CepstralMean& state = start.mean.size() == initialMean_.mean.size() ? start : initialMean_;
     ps_end_utt(decoder_);
     ps_start_stream(decoder_);
+    learnNoise(before);
     cmn_t* mean = ps_get_feat(decoder_)->cmn_struct;
     std::copy(state.mean.begin(), state.mean.end(), mean->cmn_mean);
     std::copy(state.sum.begin(), state.sum.end(), mean->sum);
@@ -304,6 +306,28 @@ void Recognizer::beginRecording(const CepstralMean& start)
     ps_start_utt(decoder_);
     fed_ = 0;
     kept_->beginUtterance(0);
+}
+
+// The front end's noise estimate (which its speech detector and noise removal use)
+// follows all it computes; the frames themselves are dropped, and the utterance that
+// starts next resets everything else.
+void Recognizer::learnNoise(const std::vector<std::int16_t>& samples)
+{
+    if (samples.empty()) return;
+    fe_t* frontEnd = ps_get_fe(decoder_);
+    fe_start_utt(frontEnd);
+    constexpr int rows = 256;
+    mfcc_t** frames =
+        static_cast<mfcc_t**>(ckd_calloc_2d(rows, std::size_t(fe_get_output_size(frontEnd)), sizeof(mfcc_t)));
+    const std::int16_t* at = samples.data();
+    std::size_t left = samples.size();
+    while (left > 0) {
+        int32 made = rows;
+        const std::size_t was = left;
+        fe_process_frames(frontEnd, &at, &left, frames, &made, nullptr);
+        if (left == was && made == 0) break;
+    }
+    ckd_free_2d(frames);
 }
 
 cmd_ln_s* Recognizer::settings() const

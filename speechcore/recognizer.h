@@ -114,8 +114,10 @@ public:
     // Forgets every earlier recording (the front end's noise and speech state) and opens
     // a sentence with the given cepstral mean (empty: as loaded): what follows decodes
     // as on a recogniser just loaded that had heard the speech the mean comes from,
-    // whatever this one decoded before.
-    void beginRecording(const CepstralMean& start = {});
+    // whatever this one decoded before. The front end first hears `before` (audio that
+    // came just before, not decoded) to learn the room's noise from it, as a recogniser
+    // that had decoded it would have.
+    void beginRecording(const CepstralMean& start = {}, const std::vector<std::int16_t>& before = {});
 
     // The cepstral mean as loaded.
     const CepstralMean& initialMean() const { return initialMean_; }
@@ -150,6 +152,7 @@ private:
         const Recognizer& first;
     };
     explicit Recognizer(SiblingOf sibling);
+    void learnNoise(const std::vector<std::int16_t>& samples);
     // Reads the general model, makes the dictionary (unless dictionary_ holds one
     // already), loads the decoder and builds its search.
     void load();

@@ -50,6 +50,8 @@ void SentenceCutter::endSentence()
 {
     detector_.sentenceEnded();
     const int index = next_.index;
+    next_.before = recent_;
+    remember(next_.samples.data(), next_.samples.size());
     cut_(std::move(next_));
     next_ = SentenceAudio();
     next_.index = index + 1;
@@ -68,11 +70,20 @@ void SentenceCutter::keepOnlyLeadIn()
         ++drop;
     if (drop == 0) return;
     const std::size_t cut = drop < pieceStarts_.size() ? pieceStarts_[drop] : next_.samples.size();
+    remember(next_.samples.data(), cut);
     next_.samples.erase(next_.samples.begin(), next_.samples.begin() + std::ptrdiff_t(cut));
     next_.startSample += std::int64_t(cut);
     pieceStarts_.erase(pieceStarts_.begin(), pieceStarts_.begin() + std::ptrdiff_t(drop));
     for (std::size_t& start : pieceStarts_)
         start -= cut;
+}
+
+// Keeps the last noiseLearning samples of what came before the open sentence.
+void SentenceCutter::remember(const std::int16_t* samples, std::size_t count)
+{
+    recent_.insert(recent_.end(), samples, samples + count);
+    if (std::int64_t(recent_.size()) > noiseLearning)
+        recent_.erase(recent_.begin(), recent_.end() - noiseLearning);
 }
 
 } // namespace vx::speechcore

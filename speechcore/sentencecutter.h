@@ -8,9 +8,12 @@
 // recording would put them. Each sentence is handed on with the audio a recogniser
 // needs to hear it as it would in the whole recording: the first from the start of the
 // recording, each later one with up to `leadIn` samples of what came before it (whole
-// pieces, after the previous sentence), for the recogniser's detector to learn the
-// room's noise. The pieces after which the transcriber would send a partial text go
-// with it, and the cepstral mean the detector followed up to it. A sentence in which the
+// pieces, after the previous sentence) to decode, as the transcriber's recogniser hears
+// the pause before a sentence, and the seconds before that (`before`), not decoded, for
+// the recogniser's front end to learn the room's noise: on a recogniser that has heard
+// nothing else of the recording, a second's pause is too little for that, and the
+// sentence is heard otherwise. The pieces after which the transcriber would send a
+// partial text go with it, and the cepstral mean the detector followed up to it. A sentence in which the
 // detector never heard speech does not exist.
 //
 // Counts are in 16 kHz samples. Not thread-safe; the sentence callback runs on the
@@ -34,12 +37,19 @@ struct SentenceAudio
     std::vector<std::int64_t> partialsAfter;
     // The cepstral mean a recogniser decoding the whole recording would start it with.
     CepstralMean startMean;
+    // Up to `noiseLearning` samples of the recording just before `samples`, for the
+    // recogniser's front end to learn the room's noise from (empty for the first).
+    std::vector<std::int16_t> before;
 };
 
 class SentenceCutter
 {
 public:
     static constexpr std::int64_t defaultLeadIn = 16000; // 1 s
+    // Enough for the front end's noise estimate to settle as in the whole recording:
+    // short sentences after one-second pauses (bench_speechcore's held-out speech)
+    // are heard on four recognisers as on one with 5 s, and no better with 20.
+    static constexpr std::int64_t noiseLearning = 5 * 16000;
 
     using Cut = std::function<void(SentenceAudio&&)>;
 
@@ -55,12 +65,14 @@ private:
     void takePiece(const std::int16_t* samples, std::size_t count);
     void endSentence();
     void keepOnlyLeadIn();
+    void remember(const std::int16_t* samples, std::size_t count);
 
     SpeechDetector& detector_;
     Cut cut_;
     std::int64_t leadIn_;
     SentenceSegmenter segmenter_;
     std::vector<std::int16_t> pending_;    // audio not yet taken as a piece
+    std::vector<std::int16_t> recent_;     // the recording's last samples before next_'s
     std::int64_t taken_ = 0;               // samples of the recording taken as pieces
     SentenceAudio next_;                   // the open sentence, or what may lead into the next
     std::vector<std::size_t> pieceStarts_; // where each piece kept in next_.samples begins

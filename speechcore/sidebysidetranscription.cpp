@@ -15,7 +15,7 @@ namespace {
 void decodeSentence(Recognizer& recognizer, const SentenceAudio& sentence, SentenceMessages messages,
                     InOrderRelease& release, WordRecord* words)
 {
-    recognizer.beginRecording(sentence.startMean);
+    recognizer.beginRecording(sentence.startMean, sentence.before);
     const std::int64_t total = std::int64_t(sentence.samples.size());
     auto partial = sentence.partialsAfter.begin();
     for (std::int64_t at = 0; at < total;) {

@@ -107,3 +107,26 @@ TEST(SentenceCutter, NumbersSentencesAndMarksTheirPartialTexts)
     EXPECT_EQ(sentences[1].partialsAfter, (std::vector<std::int64_t>{4 * piece}));
     EXPECT_EQ(ended, (std::vector<std::size_t>{10, 17})) << "the detector restarts where sentences end";
 }
+
+TEST(SentenceCutter, GivesEachLaterSentenceTheRecordingJustBeforeIt)
+{
+    const std::int64_t learning = SentenceCutter::noiseLearning;
+    // Pauses shorter and longer than what the noise estimate needs, and a recording
+    // shorter than it.
+    for (const std::string& script :
+         {std::string("ss" + std::string(60, '.') + "ss..sss."), std::string("ss...ss.")}) {
+        const std::vector<SentenceAudio> sentences = cut(script, piece);
+        ASSERT_GE(sentences.size(), 2u) << script;
+        EXPECT_TRUE(sentences[0].before.empty());
+        for (std::size_t i = 1; i < sentences.size(); ++i) {
+            const SentenceAudio& s = sentences[i];
+            const std::int64_t start = s.startSample;
+            ASSERT_EQ(std::int64_t(s.before.size()), std::min(learning, start))
+                << script << " sentence " << i;
+            // Piece k holds k: the samples run up to the sentence's first without a gap.
+            EXPECT_EQ(s.before.front(), std::int16_t((start - std::int64_t(s.before.size())) / piece));
+            EXPECT_EQ(s.before.back(), std::int16_t((start - 1) / piece));
+            EXPECT_EQ(s.samples.front(), std::int16_t(start / piece));
+        }
+    }
+}

@@ -198,22 +198,72 @@ TEST(SpeechCoreSideBySide, PartialTextsOnlyForTheEarliestOpenSentence)
     }
 }
 
+// Short sentences after pauses of a second, from other speakers and rooms: card names,
+// commands, digits and a channel name (pocketsphinx-testdata, alsa-utils), 28 s. A
+// recogniser starting on such a sentence has only the pause before it to learn the
+// room's noise from, unless it is given more of the recording.
+QString shortSentences(const QTemporaryDir& dir, QStringList& reference)
+{
+    const QString data = QStringLiteral("/usr/share/pocketsphinx/test/data/");
+    const QStringList raw{"-t", "raw", "-r", "16000", "-e", "signed", "-b", "16", "-c", "1"};
+    const struct
+    {
+        QStringList input;
+        const char* text;
+    } parts[] = {
+        {{data + "cards/001.wav"}, "ten of clubs"},
+        {{data + "cards/002.wav"}, "four queen of clubs"},
+        {{data + "cards/003.wav"}, "seven of clubs"},
+        {{data + "cards/004.wav"}, "five five"},
+        {{data + "cards/005.wav"}, "eight of spades four of clubs seven of hearts"},
+        {raw + QStringList{data + "goforward.raw"}, "go forward ten meters"},
+        {raw + QStringList{data + "something.raw"}, "go somewhere and do something"},
+        {raw + QStringList{data + "tidigits/dhd.2934z.raw"}, "two nine three four zero"},
+        {{"/usr/share/sounds/alsa/Front_Left.wav"}, "front left"},
+    };
+    QStringList padded;
+    for (const auto& part : parts) {
+        padded << dir.filePath(QStringLiteral("short%1.wav").arg(padded.size()));
+        if (!sox(part.input +
+                 QStringList{"-r", "16000", "-c", "1", "-b", "16", padded.back(), "pad", "0", "1"}))
+            return {};
+        reference << part.text;
+    }
+    const QString joined = dir.filePath("short.wav");
+    return sox(padded + QStringList{joined}) ? joined : QString();
+}
+
 TEST(SpeechCoreSideBySide, HearsTheSameWordsAsOneRecogniser)
 {
     QTemporaryDir dir;
-    const QString wav = joinedSentences(dir, "all.wav", sentenceIds);
-    QStringList reference;
+    QStringList libriVoxText;
     QFile transcription(QFileInfo(librivox).absolutePath() + "/transcription");
     ASSERT_TRUE(transcription.open(QIODevice::ReadOnly));
     for (const QString& line : QString::fromUtf8(transcription.readAll()).split('\n', Qt::SkipEmptyParts))
-        reference << QString(line).remove(QRegularExpression(" \\(.*\\)$")).remove("<s>").remove("</s>");
-    const QStringList words = normalisedWords(reference.join(' '));
-    ASSERT_EQ(reference.size(), 5);
-
-    const double oneWer = wordErrorRate(words, normalisedWords(joined(finals(onThreads(wav, 1).datagrams))));
-    const double severalWer =
-        wordErrorRate(words, normalisedWords(joined(finals(onThreads(wav, 2).datagrams))));
-    EXPECT_LE(severalWer, oneWer + 0.01) << "one recogniser " << oneWer << ", two " << severalWer;
+        libriVoxText << QString(line).remove(QRegularExpression(" \\(.*\\)$")).remove("<s>").remove("</s>");
+    ASSERT_EQ(libriVoxText.size(), 5);
+    QStringList shortText;
+    const QString shortWav = shortSentences(dir, shortText);
+    const struct
+    {
+        const char* what;
+        QString wav;
+        QStringList reference;
+        int recognisers;
+    } cases[] = {
+        {"LibriVox sentences", joinedSentences(dir, "all.wav", sentenceIds), libriVoxText, 2},
+        {"short sentences after short pauses", shortWav, shortText, 4},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.wav.isEmpty()) << c.what;
+        const QStringList words = normalisedWords(c.reference.join(' '));
+        const double oneWer =
+            wordErrorRate(words, normalisedWords(joined(finals(onThreads(c.wav, 1).datagrams))));
+        const double severalWer =
+            wordErrorRate(words, normalisedWords(joined(finals(onThreads(c.wav, c.recognisers).datagrams))));
+        EXPECT_LE(severalWer, oneWer + 0.01)
+            << c.what << ": one recogniser " << oneWer << ", " << c.recognisers << ": " << severalWer;
+    }
 }
 
 TEST(SpeechCoreSideBySide, TheNumberOfRecognisersComesFromOptionSettingsOrCores)
