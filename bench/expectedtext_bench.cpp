@@ -283,7 +283,8 @@ public:
         const QString mp3 = dir_.filePath(QStringLiteral("%1-%2.mp3").arg(recording, format));
         if (!QFile::exists(mp3)) {
             const QString at16k = dir_.filePath(recording + "-16k.wav");
-            if (!QFile::exists(at16k)) QProcess::execute("sox", {wav, "-r", "16000", "-c", "1", at16k});
+            // Without dither, so that every run encodes the same samples.
+            if (!QFile::exists(at16k)) QProcess::execute("sox", {"-D", wav, "-r", "16000", "-c", "1", at16k});
             QProcess::execute("lame", {"--quiet", "-b", format, at16k, mp3});
         }
         return mp3;

@@ -9,7 +9,8 @@
 //   - held out, never tuned on: the other real speech Debian ships (pocketsphinx-testdata's
 //     cards, "go forward", "go somewhere", a digit string, and the channel names
 //     alsa-utils speaks), each followed by 1 s of pause, once in order and once
-//     backwards: one recording of 90 s, made now with sox;
+//     backwards: one recording of 90 s, made now with sox (without dither: the same
+//     samples every run);
 //   - start-up: 0.3 s of silence (its expected text "ten of clubs"), what loading the
 //     model and making the search cost.
 //
@@ -104,7 +105,8 @@ std::vector<Recording> heldOut(const QTemporaryDir& dir)
         if (part.file.endsWith(".raw"))
             in = QStringList{"-t", "raw", "-r", "16000", "-e", "signed", "-b", "16", "-c", "1", part.file};
         if (QProcess::execute(
-                "sox", in + QStringList{"-r", "16000", "-c", "1", "-b", "16", out, "pad", "0", "1"}) != 0)
+                "sox", QStringList{"-D"} + in +
+                           QStringList{"-r", "16000", "-c", "1", "-b", "16", out, "pad", "0", "1"}) != 0)
             return {};
         padded << out;
         texts << part.text;

@@ -20,7 +20,8 @@ const QString alsaVoice = QStringLiteral("/usr/share/sounds/alsa/Front_Left.wav"
 QString made(const QTemporaryDir& dir, const QString& source, int kbps)
 {
     const QString wav = dir.filePath(QFileInfo(source).baseName() + ".wav");
-    if (!QFileInfo::exists(wav) && QProcess::execute("sox", {source, "-r", "16000", "-c", "1", wav}) != 0)
+    if (!QFileInfo::exists(wav) &&
+        QProcess::execute("sox", {"-D", source, "-r", "16000", "-c", "1", wav}) != 0)
         return {};
     if (kbps == 0) return wav;
     const QString mp3 = dir.filePath(QStringLiteral("%1-%2.mp3").arg(QFileInfo(source).baseName()).arg(kbps));

@@ -52,7 +52,8 @@ protected:
             // At 16 kHz first: the channel names are 48 kHz, "go forward" raw samples.
             const QString wav = folder->filePath(QString(name) + ".wav");
             const QStringList raw = {"-t", "raw", "-r", "16000", "-e", "signed", "-b", "16", "-c", "1"};
-            ASSERT_EQ(QProcess::execute("sox", (source.endsWith(".raw") ? raw : QStringList()) +
+            ASSERT_EQ(QProcess::execute("sox", QStringList{"-D"} +
+                                                   (source.endsWith(".raw") ? raw : QStringList()) +
                                                    QStringList{source, "-r", "16000", "-c", "1", wav}),
                       0);
             ASSERT_EQ(QProcess::execute(

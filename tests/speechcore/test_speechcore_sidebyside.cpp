@@ -201,7 +201,8 @@ TEST(SpeechCoreSideBySide, PartialTextsOnlyForTheEarliestOpenSentence)
 // Short sentences after pauses of a second, from other speakers and rooms: card names,
 // commands, digits and a channel name (pocketsphinx-testdata, alsa-utils), 28 s. A
 // recogniser starting on such a sentence has only the pause before it to learn the
-// room's noise from, unless it is given more of the recording.
+// room's noise from, unless it is given more of the recording. Resampled without dither,
+// so that every run hears the same samples.
 QString shortSentences(const QTemporaryDir& dir, QStringList& reference)
 {
     const QString data = QStringLiteral("/usr/share/pocketsphinx/test/data/");
@@ -224,7 +225,7 @@ QString shortSentences(const QTemporaryDir& dir, QStringList& reference)
     QStringList padded;
     for (const auto& part : parts) {
         padded << dir.filePath(QStringLiteral("short%1.wav").arg(padded.size()));
-        if (!sox(part.input +
+        if (!sox(QStringList{"-D"} + part.input +
                  QStringList{"-r", "16000", "-c", "1", "-b", "16", padded.back(), "pad", "0", "1"}))
             return {};
         reference << part.text;
