@@ -44,8 +44,7 @@
 //
 // The search itself, in PocketSphinx's own options (decoderoptions.h), for a language:
 //
-//   Decoder=-maxhmmpf 4000 -fwdflat no -maxwpf 10
-//                                        ; plain recognition; missing or not taken:
+//   Decoder=-maxhmmpf 4000 -fwdflat no   ; plain recognition; missing or not taken:
 //                                        ; defaultDecoder
 //   ExpectedTextDecoder=-fwdflat yes     ; listening for an expected text; missing or
 //                                        ; not taken: defaultExpectedTextDecoder
@@ -106,7 +105,7 @@ public:
 
     // PocketSphinx's search settings for the language, plainly or listening for an
     // expected text, as option names and values.
-    static inline const QString defaultDecoder = QStringLiteral("-maxhmmpf 4000 -fwdflat no -maxwpf 10");
+    static inline const QString defaultDecoder = QStringLiteral("-maxhmmpf 4000 -fwdflat no");
     static inline const QString defaultExpectedTextDecoder = QStringLiteral("-fwdflat yes");
     QStringList decoderOptionsFor(const QString& language, bool expectedText = false) const;
 
