@@ -45,7 +45,10 @@ struct SentenceAudio
 class SentenceCutter
 {
 public:
-    static constexpr std::int64_t defaultLeadIn = 16000; // 1 s
+    // The transcriber's recogniser decodes the whole pause before a sentence; 1 s of
+    // it heard some sentences otherwise (the card names of pocketsphinx-testdata after
+    // their pauses), 4 s and 10 s as it does.
+    static constexpr std::int64_t defaultLeadIn = 4 * 16000;
     // Enough for the front end's noise estimate to settle as in the whole recording:
     // short sentences after one-second pauses (bench_speechcore's held-out speech)
     // are heard on four recognisers as on one with 5 s, and no better with 20.

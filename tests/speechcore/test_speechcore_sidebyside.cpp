@@ -234,6 +234,24 @@ QString shortSentences(const QTemporaryDir& dir, QStringList& reference)
     return sox(padded + QStringList{joined}) ? joined : QString();
 }
 
+// The five card names twice, 19 s: the second "eight of spades four of clubs seven of
+// hearts" is heard otherwise by a recogniser that decodes only the last second of the
+// pause before it (one recogniser decodes all of it).
+QString cardsTwice(const QTemporaryDir& dir, QStringList& reference)
+{
+    const QString cards = QStringLiteral("/usr/share/pocketsphinx/test/data/cards/");
+    const QStringList texts{"ten of clubs", "four queen of clubs", "seven of clubs", "five five",
+                            "eight of spades four of clubs seven of hearts"};
+    QStringList padded;
+    for (int i = 1; i <= 5; ++i) {
+        padded << dir.filePath(QStringLiteral("card%1.wav").arg(i));
+        if (!sox({cards + QStringLiteral("00%1.wav").arg(i), padded.back(), "pad", "0", "1"})) return {};
+    }
+    reference = texts + texts;
+    const QString joined = dir.filePath("cards.wav");
+    return sox(padded + padded + QStringList{joined}) ? joined : QString();
+}
+
 TEST(SpeechCoreSideBySide, HearsTheSameWordsAsOneRecogniser)
 {
     QTemporaryDir dir;
@@ -245,6 +263,8 @@ TEST(SpeechCoreSideBySide, HearsTheSameWordsAsOneRecogniser)
     ASSERT_EQ(libriVoxText.size(), 5);
     QStringList shortText;
     const QString shortWav = shortSentences(dir, shortText);
+    QStringList cardsText;
+    const QString cardsWav = cardsTwice(dir, cardsText);
     const struct
     {
         const char* what;
@@ -254,6 +274,7 @@ TEST(SpeechCoreSideBySide, HearsTheSameWordsAsOneRecogniser)
     } cases[] = {
         {"LibriVox sentences", joinedSentences(dir, "all.wav", sentenceIds), libriVoxText, 2},
         {"short sentences after short pauses", shortWav, shortText, 4},
+        {"card names after longer pauses", cardsWav, cardsText, 2},
     };
     for (const auto& c : cases) {
         ASSERT_FALSE(c.wav.isEmpty()) << c.what;
