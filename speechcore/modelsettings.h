@@ -46,7 +46,8 @@
 //
 //   Decoder=-maxhmmpf 4000 -fwdflat no   ; plain recognition; missing or not taken:
 //                                        ; defaultDecoder
-//   ExpectedTextDecoder=-fwdflat yes     ; listening for an expected text; missing or
+//   ExpectedTextDecoder=-fwdflat yes -maxhmmpf 15000
+//                                        ; listening for an expected text; missing or
 //                                        ; not taken: defaultExpectedTextDecoder
 //
 // How many recognisers decode a recording's sentences side by side (file transcription
@@ -106,7 +107,7 @@ public:
     // PocketSphinx's search settings for the language, plainly or listening for an
     // expected text, as option names and values.
     static inline const QString defaultDecoder = QStringLiteral("-maxhmmpf 4000 -fwdflat no");
-    static inline const QString defaultExpectedTextDecoder = QStringLiteral("-fwdflat yes");
+    static inline const QString defaultExpectedTextDecoder = QStringLiteral("-fwdflat yes -maxhmmpf 15000");
     QStringList decoderOptionsFor(const QString& language, bool expectedText = false) const;
 
     static constexpr int maxThreads = 64;
