@@ -64,11 +64,7 @@ struct Classroom
     explicit Classroom(const QString& corePath = QStringLiteral(VX_PROGRAM_DIR "/nimbrelspeechcore.exe"))
     {
         folder = dir.path() + '/';
-        QDir::setCurrent(dir.path());
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(folder + QStringLiteral("cache")));
-        QDir(folder).mkdir(QStringLiteral("mp3files"));
-        QFile::link(corePath, folder + QStringLiteral("nimbrelspeechcore.exe"));
-        QFile::link(QStringLiteral(VX_PROGRAM_DIR "/mp3towav.exe"), folder + QStringLiteral("mp3towav.exe"));
+        vx::test::prepareProgramFolder(folder, corePath);
         context.programFolder = folder;
         context.programPath = folder + QStringLiteral("voxmira");
         context.messages = &messages;
@@ -83,11 +79,7 @@ struct Classroom
     // The two LibriVox sentences of the reference as one recording (WAV or MP3).
     QString recording(const QString& name) const { return vx::test::readingRecording(path(name)); }
 
-    QString referenceText(const QString& name) const
-    {
-        writeBytes(path(name), referenceLines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
-        return path(name);
-    }
+    QString referenceText(const QString& name) const { return vx::test::writeReferenceText(path(name)); }
 
     // Presses a language button and answers the dialog: OK with these paths, or Cancel.
     void score(QPushButton* button, const QString& answer, const QString& reference, bool ignoreCache = false,
