@@ -50,7 +50,7 @@ void SentenceCutter::endSentence()
 {
     detector_.sentenceEnded();
     const int index = next_.index;
-    next_.before = recent_;
+    next_.before.assign(recent_.begin(), recent_.end());
     remember(next_.samples.data(), next_.samples.size());
     cut_(std::move(next_));
     next_ = SentenceAudio();
@@ -82,6 +82,7 @@ void SentenceCutter::keepOnlyLeadIn()
 void SentenceCutter::remember(const std::int16_t* samples, std::size_t count)
 {
     recent_.insert(recent_.end(), samples, samples + count);
+    // A deque: between sentences this drops a piece from the front at every piece.
     if (std::int64_t(recent_.size()) > noiseLearning)
         recent_.erase(recent_.begin(), recent_.end() - noiseLearning);
 }

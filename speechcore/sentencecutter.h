@@ -23,6 +23,7 @@
 #include "voiceactivity.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -75,7 +76,7 @@ private:
     std::int64_t leadIn_;
     SentenceSegmenter segmenter_;
     std::vector<std::int16_t> pending_;    // audio not yet taken as a piece
-    std::vector<std::int16_t> recent_;     // the recording's last samples before next_'s
+    std::deque<std::int16_t> recent_;      // the recording's last samples before next_'s
     std::int64_t taken_ = 0;               // samples of the recording taken as pieces
     SentenceAudio next_;                   // the open sentence, or what may lead into the next
     std::vector<std::size_t> pieceStarts_; // where each piece kept in next_.samples begins
